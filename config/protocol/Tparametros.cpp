@@ -1,0 +1,10 @@
+#include "Tparametros.h"
+
+namespace orvalis::config {
+
+DeviceState& ProgramState() {
+    static DeviceState state;
+    return state;
+}
+
+}  // namespace orvalis::config

@@ -1,0 +1,10 @@
+// The main() of every test program: a QApplication (offscreen in CTest) so
+// that widgets, timers and queued calls work, then GoogleTest.
+#include <QApplication>
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
