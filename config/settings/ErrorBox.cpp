@@ -1,6 +1,5 @@
 #include "ErrorBox.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -23,9 +22,7 @@ std::string ErrorBoxText(const std::string& message) {
 void SetErrorBoxObserver(ErrorBoxObserver o) { observer() = std::move(o); }
 
 void ShowErrorBox(QWidget* parent, const std::string& message) {
-    const QString caption = QApplication::applicationDisplayName().isEmpty()
-                                ? QString::fromLatin1(kApplicationTitle)
-                                : QApplication::applicationDisplayName();
+    const QString caption = QString::fromUtf8(kApplicationTitle);
     const QString text = FromWindows1252(ErrorBoxText(message));
     if (observer()) {
         observer()(caption, text);
