@@ -1,1 +1,73 @@
 #include "Handover.h"
+
+#include <chrono>
+
+#include <QMetaObject>
+#include <QObject>
+
+namespace orvalis::config {
+
+Handover::Handover(QObject* context, Handler handler) : context_(context), handler_(std::move(handler)) {}
+
+void Handover::Deliver(std::string datagram) {
+    std::unique_lock lock(mutex_);
+    if (cancelled_) return;
+    pending_ = std::move(datagram);
+    changed_.notify_all();  // a closing UI thread may be waiting to serve it
+    QObject* context = context_.data();
+    if (!context) {
+        pending_.reset();
+        return;
+    }
+    lock.unlock();
+    QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->RunPending(); }, Qt::QueuedConnection);
+    lock.lock();
+    changed_.wait(lock, [this] { return !pending_ || cancelled_; });
+}
+
+void Handover::RunPending() {
+    std::unique_lock lock(mutex_);
+    if (!pending_ || running_) return;
+    running_ = true;
+    const std::string datagram = *pending_;
+    lock.unlock();
+    try {
+        if (handler_) handler_(datagram);
+    } catch (...) {
+        // Errors in the reply handler are dropped without a message.
+    }
+    lock.lock();
+    running_ = false;
+    pending_.reset();
+    changed_.notify_all();
+}
+
+void Handover::ServeUntil(const std::function<bool()>& finished) {
+    for (;;) {
+        RunPending();
+        std::unique_lock lock(mutex_);
+        if (finished()) return;
+        // Woken by a new delivery or by Wake(); the timeout only guards
+        // against a missed notification.
+        changed_.wait_for(lock, std::chrono::milliseconds(20),
+                          [&] { return (pending_ && !running_) || finished(); });
+    }
+}
+
+void Handover::Wake() {
+    std::lock_guard lock(mutex_);
+    changed_.notify_all();
+}
+
+bool Handover::HasPending() {
+    std::lock_guard lock(mutex_);
+    return pending_.has_value();
+}
+
+void Handover::Cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    changed_.notify_all();
+}
+
+}  // namespace orvalis::config

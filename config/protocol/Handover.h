@@ -1,1 +1,60 @@
 #pragma once
+// Hands a datagram from the receive thread to the UI thread and makes the
+// receive thread wait until the handler has returned there.
+//
+// The UI thread may itself be waiting for the receive thread (closing the
+// listener); it then serves the pending delivery while it waits, so the two
+// never block each other.
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <QPointer>
+
+class QObject;
+
+namespace orvalis::config {
+
+class Handover : public std::enable_shared_from_this<Handover> {
+public:
+    using Handler = std::function<void(const std::string&)>;
+
+    // context lives on the UI thread; queued calls run the handler there.
+    Handover(QObject* context, Handler handler);
+
+    // Receive thread: hands the datagram over and waits until the handler has
+    // returned on the UI thread (or the hand-over is cancelled). Exceptions
+    // from the handler are dropped.
+    void Deliver(std::string datagram);
+
+    // UI thread: runs the pending delivery, if there is one and none runs.
+    void RunPending();
+
+    // UI thread: serves deliveries until finished() is true. finished is
+    // checked under the hand-over's lock after every wake-up; call Wake()
+    // when the condition may have changed.
+    void ServeUntil(const std::function<bool()>& finished);
+    void Wake();
+
+    // Releases a receive thread that waits for a delivery that will never
+    // run (its UI thread is gone). Later deliveries return at once.
+    void Cancel();
+
+    // True while a datagram waits to be handled or is being handled.
+    bool HasPending();
+
+private:
+    QPointer<QObject> context_;
+    Handler handler_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::string> pending_;
+    bool running_ = false;
+    bool cancelled_ = false;
+};
+
+}  // namespace orvalis::config

@@ -68,7 +68,9 @@ public:
     void Open();   // throws SocketError
     void Close();  // returns within about a second; runs a pending delivery meanwhile
     bool IsActive() const { return fd_ >= 0; }
-    std::uint16_t Port() const { return port_; }
+    std::uint16_t Port() const { return port_; }  // the bound port once open
+    // True while a received datagram waits for the UI thread.
+    bool DeliveryWaiting() const;
 
 private:
     void ReceiveLoop();

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv) {
+    // Offscreen unless told otherwise, also when CTest lists the cases.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

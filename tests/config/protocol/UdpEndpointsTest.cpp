@@ -1,0 +1,233 @@
+// The broadcast sender and the listener on real sockets, inside the test's
+// private network namespace (a broadcast loops back to local listeners).
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "Handover.h"
+#include "UdpEndpoints.h"
+#include "UdpPeer.h"
+
+namespace orvalis::config {
+namespace {
+
+using testing::Received;
+using testing::UdpPeer;
+
+TEST(BroadcastSender, SendsEachDatagramWholeFromOneSourcePort) {
+    UdpPeer board;
+    BroadcastSender sender(kBroadcastAddress, board.port());
+    sender.Open();
+    const std::string request = "KT-XL";
+    const std::string write = "KT-XD" + std::string(60, '\x7f');
+    const std::string control = std::string("RESET") + std::string("\x00\x1a\x2b\x3c\x4d\x5e", 6);
+
+    std::vector<Received> got;
+    for (const auto& datagram : {request, write, control}) {
+        sender.Send(datagram);
+        auto r = board.receive();
+        ASSERT_TRUE(r) << "datagram of " << datagram.size() << " bytes did not arrive";
+        got.push_back(*r);
+    }
+    EXPECT_EQ(got[0].bytes, request);
+    EXPECT_EQ(got[1].bytes.size(), 65u);
+    EXPECT_EQ(got[1].bytes, write);
+    EXPECT_EQ(got[2].bytes.size(), 11u);
+    EXPECT_EQ(got[2].bytes, control);
+    EXPECT_EQ(got[0].sourcePort, got[1].sourcePort);
+    EXPECT_EQ(got[1].sourcePort, got[2].sourcePort);
+}
+
+TEST(BroadcastSender, SendWithoutOpenCreatesTheSocket) {
+    UdpPeer board;
+    BroadcastSender sender(kBroadcastAddress, board.port());
+    ASSERT_FALSE(sender.IsActive());
+    sender.Send("KT-XL");
+    EXPECT_TRUE(sender.IsActive());
+    auto r = board.receive();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->bytes, "KT-XL");
+
+    sender.Close();
+    EXPECT_FALSE(sender.IsActive());
+    sender.Close();  // closing an inactive sender does nothing
+    sender.Send("KT-XL");
+    EXPECT_TRUE(board.receive());
+}
+
+TEST(BroadcastSender, TooLongDatagramIsReported) {
+    BroadcastSender sender(kBroadcastAddress, 9);
+    try {
+        sender.Send(std::string(70000, 'x'));
+        FAIL() << "no error for a 70000-byte datagram";
+    } catch (const SocketError& e) {
+        EXPECT_STREQ(e.what(), "Package Size Too Big.");
+    }
+}
+
+TEST(BroadcastSender, SocketErrorTextCarriesNumberAndDescription) {
+    EXPECT_EQ(SocketErrorText(EADDRINUSE), "Socket Error # 98\r\nAddress already in use.");
+    EXPECT_EQ(SocketErrorText(ENETUNREACH), "Socket Error # 101\r\nNetwork is unreachable.");
+}
+
+// A namespace without a default route: the broadcast has nowhere to go.
+TEST(BroadcastSender, NoRouteGivesTheSystemError) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string message;
+        if (::unshare(CLONE_NEWNET) != 0) {
+            message = std::string("unshare failed: ") + std::strerror(errno);
+        } else {
+            try {
+                BroadcastSender sender;
+                sender.Send("KT-XL");
+                message = "sent";
+            } catch (const SocketError& e) {
+                message = e.what();
+            }
+        }
+        [[maybe_unused]] auto n = ::write(pipeFds[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string message;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) message.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(message, "Socket Error # 101\r\nNetwork is unreachable.");
+}
+
+// Records every delivery with the thread it ran on.
+struct Deliveries {
+    std::vector<std::string> datagrams;
+    bool allOnUiThread = true;
+
+    UdpListener::Handler handler() {
+        return [this](const std::string& d) {
+            allOnUiThread = allOnUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            datagrams.push_back(d);
+        };
+    }
+};
+
+class ListenerTest : public ::testing::Test {
+protected:
+    QObject context;
+    Deliveries seen;
+    UdpListener listener{&context, seen.handler(), 0};
+    UdpPeer board;
+
+    void SetUp() override {
+        listener.Open();
+        ASSERT_TRUE(listener.IsActive());
+        ASSERT_NE(listener.Port(), 0);
+    }
+    bool waitFor(std::size_t count) {
+        return QTest::qWaitFor([&] { return seen.datagrams.size() >= count; }, 3000);
+    }
+};
+
+TEST_F(ListenerTest, DeliversInOrderOnTheUiThread) {
+    for (int i = 0; i < 50; ++i) board.sendTo(listener.Port(), "datagram " + std::to_string(i));
+    ASSERT_TRUE(waitFor(50));
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(seen.datagrams[static_cast<std::size_t>(i)], "datagram " + std::to_string(i));
+    EXPECT_TRUE(seen.allOnUiThread);
+}
+
+TEST_F(ListenerTest, DropsOnlyDatagramsLongerThanTheBuffer) {
+    const std::string full(8192, 'F');
+    board.sendTo(listener.Port(), std::string(9000, 'x'));
+    board.sendTo(listener.Port(), std::string());
+    board.sendTo(listener.Port(), std::string(8193, 'y'));
+    board.sendTo(listener.Port(), full);
+    board.sendTo(listener.Port(), "end");
+    // Loopback keeps one sender's datagrams in order: once "end" is here,
+    // the two long ones have been received and dropped.
+    ASSERT_TRUE(waitFor(3));
+    ASSERT_EQ(seen.datagrams.size(), 3u);
+    EXPECT_EQ(seen.datagrams[0], std::string());
+    EXPECT_EQ(seen.datagrams[1], full);
+    EXPECT_EQ(seen.datagrams[2], "end");
+}
+
+TEST_F(ListenerTest, AnErrorInTheHandlerIsDroppedAndReceivingGoesOn) {
+    QObject ctx;
+    std::vector<std::string> got;
+    UdpListener throwing(&ctx, [&](const std::string& d) {
+        got.push_back(d);
+        if (d == "bad") throw std::runtime_error("handler failed");
+    }, 0);
+    throwing.Open();
+    board.sendTo(throwing.Port(), "bad");
+    board.sendTo(throwing.Port(), "good");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() >= 2; }, 3000));
+    EXPECT_EQ(got, (std::vector<std::string>{"bad", "good"}));
+}
+
+TEST_F(ListenerTest, CloseIsPromptAndFinal) {
+    QElapsedTimer clock;
+    clock.start();
+    listener.Close();
+    EXPECT_LT(clock.elapsed(), 1100);
+    EXPECT_FALSE(listener.IsActive());
+    listener.Close();  // closing an inactive listener does nothing
+}
+
+TEST_F(ListenerTest, CloseDuringAHandOverRunsItAndReturns) {
+    board.sendTo(listener.Port(), "in flight");
+    // Without serving events, wait until the receive thread has handed the
+    // datagram over and waits for the UI thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!listener.DeliveryWaiting() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(listener.DeliveryWaiting());
+
+    QElapsedTimer clock;
+    clock.start();
+    listener.Close();
+    EXPECT_LT(clock.elapsed(), 1100);
+    EXPECT_EQ(seen.datagrams, (std::vector<std::string>{"in flight"}));
+    EXPECT_TRUE(seen.allOnUiThread);
+    QCoreApplication::processEvents();  // the queued call finds nothing left
+    EXPECT_EQ(seen.datagrams.size(), 1u);
+}
+
+TEST(Listener, ASecondListenerOnTheSamePortGetsTheBindMessage) {
+    QObject context;
+    UdpListener first(&context, nullptr, 0);
+    first.Open();
+    UdpListener second(&context, nullptr, first.Port());
+    try {
+        second.Open();
+        FAIL() << "second bind succeeded";
+    } catch (const SocketError& e) {
+        EXPECT_STREQ(e.what(), "Could not bind socket. Address and port are already in use.");
+    }
+    EXPECT_FALSE(second.IsActive());
+}
+
+}  // namespace
+}  // namespace orvalis::config
