@@ -1,0 +1,70 @@
+#include "CicloDescoberta.h"
+
+#include <algorithm>
+
+#include "Codec.h"
+#include "UdpEndpoints.h"
+
+namespace orvalis::config {
+
+CicloDescoberta::CicloDescoberta(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3,
+                                 DiscoveryView& view, Broadcast broadcast, ReportError reportError)
+    : state_(state), timer1_(timer1), timer2_(timer2), timer3_(timer3), view_(view), broadcast_(std::move(broadcast)) {
+    timer1_.OnTimer = [this] { Timer1Timer(); };
+    timer2_.OnTimer = [this] { Timer2Timer(); };
+    timer3_.OnTimer = [this, report = std::move(reportError)] {
+        try {
+            Timer3Timer();
+        } catch (const std::exception& e) {
+            if (report) report(e.what());
+        }
+    };
+}
+
+void CicloDescoberta::Iniciar() {
+    state_.TotalEquipamentos = 0;
+    view_.ClearDevices();
+    view_.SetProgress(0);
+    timer1_.SetInterval(kStepFirstMs);
+    timer1_.SetEnabled(true);
+    timer3_.SetEnabled(true);
+}
+
+void CicloDescoberta::Timer1Timer() {
+    timer1_.SetEnabled(false);
+    timer1_.SetInterval(kStepMs);
+    view_.ShowWaitDialog();
+    view_.SetProgress(std::min(view_.Progress() + 1, kProgressMax));
+    if (view_.Progress() == kProgressMax)
+        timer2_.SetEnabled(true);
+    else
+        timer1_.SetEnabled(true);
+}
+
+void CicloDescoberta::Timer2Timer() {
+    timer2_.SetEnabled(false);
+    view_.HideWaitDialog();
+}
+
+void CicloDescoberta::Timer3Timer() {
+    timer3_.SetEnabled(false);
+    timer1_.SetEnabled(true);
+    broadcast_(kDiscoveryRequest);
+}
+
+void CicloDescoberta::IdUDPServer1UDPRead(const std::string& datagram) {
+    const std::size_t length = std::min(datagram.size(), kReceiveBufferSize);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(datagram.data());
+    const std::size_t count = length / kParameterDatagramSize;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* record = bytes + i * kParameterDatagramSize;
+        if (!HasReplyMagic(record)) continue;
+        if (state_.TotalEquipamentos >= TEquipamentos::kSlots) continue;  // table full: dropped
+        ++state_.TotalEquipamentos;
+        Tparametros& slot = state_.Equipamentos[state_.TotalEquipamentos];
+        DecodificarParametros(record, slot);
+        view_.AppendDevice(slot.MACAdd, slot.LocIPAdd);
+    }
+}
+
+}  // namespace orvalis::config

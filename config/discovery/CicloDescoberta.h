@@ -1,0 +1,60 @@
+#pragma once
+// The discovery cycle: empties the device list, shows the wait dialog,
+// broadcasts the discovery request once, and turns every reply record into a
+// slot of the device table and a row of the list.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Timer.h"
+#include "Tparametros.h"
+
+namespace orvalis::config {
+
+// What the cycle needs of the main window and the wait dialog.
+class DiscoveryView {
+public:
+    virtual ~DiscoveryView() = default;
+    virtual void ClearDevices() = 0;
+    virtual void AppendDevice(const std::string& mac, const std::string& ip) = 0;
+    virtual void ShowWaitDialog() = 0;  // shows it and brings it to the front
+    virtual void HideWaitDialog() = 0;
+    virtual void SetProgress(int position) = 0;
+    virtual int Progress() const = 0;
+};
+
+class CicloDescoberta {
+public:
+    using Broadcast = std::function<void(std::string_view datagram)>;
+    using ReportError = std::function<void(const std::string& message)>;
+
+    static constexpr int kProgressMax = 2;
+    static constexpr int kStepFirstMs = 100;
+    static constexpr int kStepMs = 1000;
+    static constexpr int kCloseMs = 2000;
+    static constexpr int kRequestMs = 1000;
+
+    // Binds the three timers (step, close, request) to the handlers below.
+    // A failed broadcast in the request timer goes to reportError.
+    CicloDescoberta(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3, DiscoveryView& view,
+                    Broadcast broadcast, ReportError reportError);
+
+    void Iniciar();      // starts a cycle; a running one is not refused
+    void Timer1Timer();  // step timer
+    void Timer2Timer();  // close timer
+    void Timer3Timer();  // request timer; throws what the broadcast throws
+    // The reply handler: every 65-byte record with the reply magic takes the
+    // next slot and one row. Records that find all 255 slots used are dropped.
+    void IdUDPServer1UDPRead(const std::string& datagram);
+
+private:
+    DeviceState& state_;
+    Timer& timer1_;
+    Timer& timer2_;
+    Timer& timer3_;
+    DiscoveryView& view_;
+    Broadcast broadcast_;
+};
+
+}  // namespace orvalis::config

@@ -1,0 +1,240 @@
+#include "untPrincipal.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ErrorBox.h"
+#include "Placement.h"
+#include "untAguarde.h"
+
+namespace orvalis::config {
+
+namespace {
+constexpr int kStatusBarHeight = 19;
+}
+
+TfrmPrincipal::TfrmPrincipal(DeviceState& state, EndpointAddresses addresses)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      state_(state),
+      sender_(addresses.broadcastHost, addresses.boardPort),
+      listener_(this, [this](const std::string& d) { IdUDPServer1UDPRead(d); }, addresses.replyPort),
+      ciclo_(state, Timer1, Timer2, Timer3, *this, [this](std::string_view d) { sender_.Send(d); },
+             [this](const std::string& message) { ShowErrorBox(this, message); }) {
+    BuildWindow();
+}
+
+TfrmPrincipal::~TfrmPrincipal() {
+    // The listener may still run a delivery while it closes; close it while
+    // the cycle and the list it fills are still there.
+    FormClose();
+}
+
+void TfrmPrincipal::BuildWindow() {
+    setObjectName("frmPrincipal");
+    setWindowTitle(QStringLiteral("Orvalis Line, Ethernet Config - Versão 1.0.0.0"));
+
+    auto* arquivo = menuBar()->addMenu(QStringLiteral("Arquivo"));
+    arquivo->setObjectName("Arquivo1");
+    Sair1 = arquivo->addAction(QStringLiteral("&Sair"));
+    Sair1->setObjectName("Sair1");
+    connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(); });
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar1");
+    status->setSizeGripEnabled(false);
+    status->setFixedHeight(kStatusBarHeight);
+    auto* panel = new QLabel(status);
+    panel->setFixedWidth(60);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    status->addWidget(panel);
+    setStatusBar(status);
+
+    auto* panel1 = new QWidget(this);
+    panel1->setObjectName("Panel1");
+    auto* panel1Layout = new QVBoxLayout(panel1);
+    panel1Layout->setContentsMargins(0, 0, 0, 0);
+    auto* pages = new QTabWidget(panel1);
+    pages->setObjectName("PageControl1");
+    panel1Layout->addWidget(pages);
+
+    auto* tabSheet1 = new QWidget;
+    tabSheet1->setObjectName("TabSheet1");
+    pages->addTab(tabSheet1, QStringLiteral("Equipamentos"));
+    auto* pageLayout = new QHBoxLayout(tabSheet1);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+
+    auto* panel3 = new QWidget(tabSheet1);
+    panel3->setObjectName("Panel3");
+    auto* listLayout = new QVBoxLayout(panel3);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    vlstedtrEquipamentos = new QTableWidget(1, 2, panel3);
+    vlstedtrEquipamentos->setObjectName("vlstedtrEquipamentos");
+    listLayout->addWidget(vlstedtrEquipamentos);
+
+    auto* panel2 = new QWidget(tabSheet1);
+    panel2->setObjectName("Panel2");
+    panel2->setFixedWidth(86);
+    btnAtualizar = new QPushButton(QStringLiteral("Atualizar"), panel2);
+    btnAtualizar->setObjectName("btnAtualizar");
+    btnAtualizar->setGeometry(6, 8, 75, 25);
+    btnAtualizar->setToolTip(QStringLiteral("Atualizar lista de equipamentos presentes na rede"));
+    connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });
+
+    pageLayout->addWidget(panel3, 1);
+    pageLayout->addWidget(panel2);
+    setCentralWidget(panel1);
+
+    auto* list = vlstedtrEquipamentos;
+    list->setHorizontalHeaderLabels({QStringLiteral("Endereço MAC"), QStringLiteral("Endereço IP")});
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(18);
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    list->horizontalHeader()->setStretchLastSection(false);
+    list->horizontalHeader()->setSectionsClickable(false);
+    list->horizontalHeader()->setHighlightSections(false);
+    list->setColumnWidth(0, 264);
+    list->setColumnWidth(1, 256);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setShowGrid(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setWordWrap(false);
+    for (int c = 0; c < 2; ++c) list->setItem(0, c, new QTableWidgetItem);
+    {
+        // The list starts with the blank row current; that is not reported.
+        const QSignalBlocker quiet(list);
+        list->setCurrentCell(0, 0);
+    }
+    connect(list, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        if (!listChanging_ && row >= 0) ReportCurrentRow(row);
+    });
+    connect(list, &QTableWidget::cellPressed, this, [this](int row, int) { ReportCurrentRow(row); });
+    list->viewport()->installEventFilter(this);
+    list->horizontalHeader()->viewport()->installEventFilter(this);
+
+    setFixedSize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
+}
+
+bool TfrmPrincipal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        vlstedtrEquipamentosDblClick();
+        return watched != vlstedtrEquipamentos->viewport();
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == vlstedtrEquipamentos->viewport()) {
+        // A press below the last row neither moves nor clears the current row.
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (!vlstedtrEquipamentos->indexAt(press->position().toPoint()).isValid()) return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmPrincipal::ReportCurrentRow(int tableRow) { vlstedtrEquipamentosSelectCell(0, tableRow + 1); }
+
+// ---------------------------------------------------------------- handlers
+
+void TfrmPrincipal::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownBefore_ || event->spontaneous()) return;
+    shownBefore_ = true;
+    FormShow();
+    if (const QScreen* s = screen()) {
+        const QSize outer = frameGeometry().size();
+        const Point p = CentredOnScreen({s->geometry().width(), s->geometry().height()}, {outer.width(), outer.height()});
+        move(p.x, p.y);
+    }
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+void TfrmPrincipal::FormShow() {
+    try {
+        if (!sender_.IsActive()) {
+            sender_.Open();
+            listener_.Open();
+        }
+        ciclo_.Iniciar();
+    } catch (const std::exception& e) {
+        ShowErrorBox(this, e.what());
+    }
+}
+
+void TfrmPrincipal::FormClose() {
+    sender_.Close();
+    listener_.Close();
+}
+
+void TfrmPrincipal::Sair1Click() { close(); }
+
+void TfrmPrincipal::btnAtualizarClick() { ciclo_.Iniciar(); }
+
+void TfrmPrincipal::vlstedtrEquipamentosSelectCell(int /*ACol*/, int ARow) { state_.EquipamentoAtual = ARow; }
+
+void TfrmPrincipal::vlstedtrEquipamentosDblClick() {
+    if (state_.EquipamentoAtual >= 1 && state_.EquipamentoAtual <= state_.TotalEquipamentos && abrirConfiguracoes_)
+        abrirConfiguracoes_();
+}
+
+void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData) { ciclo_.IdUDPServer1UDPRead(AData); }
+
+// ------------------------------------------------------------ list, dialog
+
+void TfrmPrincipal::ClearDevices() {
+    listChanging_ = true;
+    vlstedtrEquipamentos->setRowCount(1);
+    for (int c = 0; c < 2; ++c) vlstedtrEquipamentos->setItem(0, c, new QTableWidgetItem);
+    vlstedtrEquipamentos->setCurrentCell(0, 0);
+    deviceRows_ = 0;
+    listChanging_ = false;
+    // Emptying the list leaves the blank row current, and that is reported.
+    ReportCurrentRow(0);
+}
+
+void TfrmPrincipal::AppendDevice(const std::string& mac, const std::string& ip) {
+    listChanging_ = true;
+    // The first device takes the place of the blank row.
+    const int row = deviceRows_++;
+    if (row > 0) vlstedtrEquipamentos->insertRow(row);
+    vlstedtrEquipamentos->setItem(row, 0, new QTableWidgetItem(FromWindows1252(mac)));
+    vlstedtrEquipamentos->setItem(row, 1, new QTableWidgetItem(FromWindows1252(ip)));
+    listChanging_ = false;
+}
+
+void TfrmPrincipal::ShowWaitDialog() {
+    if (!frmAguarde_) return;
+    frmAguarde_->show();
+    frmAguarde_->raise();
+}
+
+void TfrmPrincipal::HideWaitDialog() {
+    if (frmAguarde_) frmAguarde_->hide();
+}
+
+void TfrmPrincipal::SetProgress(int position) {
+    if (frmAguarde_) frmAguarde_->ProgressBar1->setValue(position);
+}
+
+int TfrmPrincipal::Progress() const { return frmAguarde_ ? frmAguarde_->ProgressBar1->value() : 0; }
+
+}  // namespace orvalis::config

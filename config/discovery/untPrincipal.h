@@ -1,0 +1,94 @@
+#pragma once
+// The main window of OrvalisConfig: the device list, "Atualizar", and the
+// owner of the two UDP endpoints and the discovery cycle's three timers.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "CicloDescoberta.h"
+#include "QtTimer.h"
+#include "UdpEndpoints.h"
+
+class QAction;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+
+namespace orvalis::config {
+
+class TfrmAguarde;
+
+// Where the endpoints send and listen; the program uses the defaults.
+struct EndpointAddresses {
+    std::string broadcastHost = kBroadcastAddress;
+    std::uint16_t boardPort = kBoardPort;
+    std::uint16_t replyPort = kReplyPort;
+};
+
+class TfrmPrincipal : public QMainWindow, private DiscoveryView {
+    Q_OBJECT
+public:
+    static constexpr int kInnerWidth = 624;
+    static constexpr int kInnerHeight = 422;
+
+    explicit TfrmPrincipal(DeviceState& state, EndpointAddresses addresses = {});
+    ~TfrmPrincipal() override;
+
+    // Wired by the program after the dialogs exist.
+    void SetAguarde(TfrmAguarde* aguarde) { frmAguarde_ = aguarde; }
+    void SetAbrirConfiguracoes(std::function<void()> open) { abrirConfiguracoes_ = std::move(open); }
+
+    BroadcastSender& IdUDPClient1() { return sender_; }
+    UdpListener& IdUDPServer1() { return listener_; }
+
+    // Handlers.
+    void FormShow();
+    void FormClose();
+    void Sair1Click();
+    void btnAtualizarClick();
+    void vlstedtrEquipamentosSelectCell(int ACol, int ARow);
+    void vlstedtrEquipamentosDblClick();
+    void IdUDPServer1UDPRead(const std::string& AData);
+
+    QTableWidget* vlstedtrEquipamentos = nullptr;
+    QPushButton* btnAtualizar = nullptr;
+    QAction* Sair1 = nullptr;
+
+signals:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // DiscoveryView
+    void ClearDevices() override;
+    void AppendDevice(const std::string& mac, const std::string& ip) override;
+    void ShowWaitDialog() override;
+    void HideWaitDialog() override;
+    void SetProgress(int position) override;
+    int Progress() const override;
+
+    void BuildWindow();
+    void ReportCurrentRow(int tableRow);
+
+    DeviceState& state_;
+    BroadcastSender sender_;
+    UdpListener listener_;
+    QtTimer Timer1{100};
+    QtTimer Timer2{2000};
+    QtTimer Timer3{1000};
+    CicloDescoberta ciclo_;
+    TfrmAguarde* frmAguarde_ = nullptr;
+    std::function<void()> abrirConfiguracoes_;
+    bool shownBefore_ = false;
+    bool listChanging_ = false;
+    int deviceRows_ = 0;  // rows below the title that show a device
+};
+
+}  // namespace orvalis::config

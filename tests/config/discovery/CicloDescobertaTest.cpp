@@ -1,0 +1,273 @@
+// The discovery cycle on a virtual clock, and the reply handler on a table
+// of datagrams.
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CicloDescoberta.h"
+#include "VirtualClock.h"
+
+namespace orvalis::config {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+struct Step {
+    std::int64_t at;
+    int position;
+    bool operator==(const Step&) const = default;
+};
+
+// Records what the cycle does to the list and the wait dialog, with times.
+class RecordingView : public DiscoveryView {
+public:
+    explicit RecordingView(const VirtualClock& clock) : clock_(clock) {}
+
+    void ClearDevices() override {
+        rows.clear();
+        clearedAt.push_back(clock_.Now());
+    }
+    void AppendDevice(const std::string& mac, const std::string& ip) override { rows.push_back(mac + " " + ip); }
+    void ShowWaitDialog() override {
+        if (!visible) shownAt.push_back(clock_.Now());
+        visible = true;
+    }
+    void HideWaitDialog() override {
+        if (visible) hiddenAt.push_back(clock_.Now());
+        visible = false;
+    }
+    void SetProgress(int p) override {
+        position = p;
+        if (p != 0) steps.push_back({clock_.Now(), p});
+    }
+    int Progress() const override { return position; }
+
+    std::vector<std::string> rows;
+    std::vector<std::int64_t> clearedAt, shownAt, hiddenAt;
+    std::vector<Step> steps;
+    bool visible = false;
+    int position = 0;
+
+private:
+    const VirtualClock& clock_;
+};
+
+class CycleFixture {
+public:
+    VirtualClock clock;
+    Timer& timer1 = clock.MakeTimer(100);
+    Timer& timer2 = clock.MakeTimer(2000);
+    Timer& timer3 = clock.MakeTimer(1000);
+    DeviceState state;
+    RecordingView view{clock};
+    std::vector<std::int64_t> requestsAt;
+    std::vector<std::string> errors;
+    bool failSend = false;
+    CicloDescoberta ciclo{state, timer1, timer2, timer3, view,
+                          [this](std::string_view d) {
+                              if (failSend) throw std::runtime_error("Socket Error # 101\r\nNetwork is unreachable.");
+                              EXPECT_EQ(d, "KT-XL");
+                              requestsAt.push_back(clock.Now());
+                          },
+                          [this](const std::string& m) { errors.push_back(m); }};
+
+    bool AllTimersOff() const { return !timer1.Enabled() && !timer2.Enabled() && !timer3.Enabled(); }
+};
+
+TEST(Timer, KeepsItsCountWhenEnabledAgainOrGivenTheSameInterval) {
+    VirtualClock clock;
+    Timer& t = clock.MakeTimer(1000);
+    std::vector<std::int64_t> fired;
+    t.OnTimer = [&] { fired.push_back(clock.Now()); };
+
+    t.SetInterval(500);  // disabled: only kept
+    clock.Advance(2000);
+    EXPECT_TRUE(fired.empty());
+    t.SetEnabled(true);  // starts at 2000
+    clock.AdvanceTo(2300);
+    t.SetEnabled(true);   // already enabled: count goes on
+    t.SetInterval(500);   // same interval: nothing
+    clock.AdvanceTo(3100);
+    EXPECT_THAT(fired, ElementsAreArray({2500, 3000}));
+    t.SetInterval(200);  // new interval on an enabled timer restarts it at 3100
+    clock.AdvanceTo(3500);
+    EXPECT_THAT(fired, ElementsAreArray({2500, 3000, 3300, 3500}));
+    t.SetEnabled(false);
+    t.SetEnabled(false);
+    clock.AdvanceTo(5000);
+    EXPECT_EQ(fired.size(), 4u);
+}
+
+TEST(DiscoveryCycle, UndisturbedCycleFollowsItsTimeline) {
+    CycleFixture f;
+    f.ciclo.Iniciar();
+    EXPECT_EQ(f.view.position, 0);
+    EXPECT_FALSE(f.view.visible);
+    f.clock.AdvanceTo(99);
+    EXPECT_FALSE(f.view.visible);
+    f.clock.AdvanceTo(10000);
+    EXPECT_THAT(f.requestsAt, ElementsAreArray({1000}));
+    EXPECT_THAT(f.view.steps, ElementsAreArray({Step{100, 1}, Step{1100, 2}}));
+    EXPECT_THAT(f.view.shownAt, ElementsAreArray({100}));
+    EXPECT_THAT(f.view.hiddenAt, ElementsAreArray({3100}));
+    EXPECT_TRUE(f.AllTimersOff());
+}
+
+struct RestartCase {
+    const char* name;
+    std::int64_t restartAt;
+    std::vector<std::int64_t> requests;
+    std::vector<Step> steps;
+    std::vector<std::int64_t> shown;
+    std::vector<std::int64_t> hidden;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+class RestartTest : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(RestartTest, RequestStepsAndDialogFollowTheTimerRules) {
+    const RestartCase& c = GetParam();
+    CycleFixture f;
+    f.ciclo.Iniciar();
+    f.clock.AdvanceTo(c.restartAt);
+    f.view.rows = {"left over"};
+    f.state.TotalEquipamentos = 3;
+    f.ciclo.Iniciar();
+    EXPECT_TRUE(f.view.rows.empty());
+    EXPECT_EQ(f.state.TotalEquipamentos, 0);
+    EXPECT_EQ(f.view.position, 0);
+    EXPECT_THAT(f.view.clearedAt, ElementsAreArray({std::int64_t{0}, c.restartAt}));
+
+    f.clock.AdvanceTo(20000);
+    EXPECT_THAT(f.requestsAt, ElementsAreArray(c.requests));
+    EXPECT_THAT(f.view.steps, ElementsAreArray(c.steps));
+    EXPECT_THAT(f.view.shownAt, ElementsAreArray(c.shown));
+    EXPECT_THAT(f.view.hiddenAt, ElementsAreArray(c.hidden));
+    EXPECT_TRUE(f.AllTimersOff());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiscoveryCycle, RestartTest,
+    ::testing::Values(
+        RestartCase{"BeforeFirstStep", 50, {1000}, {{100, 1}, {1100, 2}}, {100}, {3100}},
+        RestartCase{"BeforeRequest", 500, {1000}, {{100, 1}, {600, 1}, {1600, 2}}, {100}, {3600}},
+        RestartCase{"AfterRequestBeforeSecondStep", 1050, {1000, 2050}, {{100, 1}, {1150, 1}, {2150, 2}}, {100}, {4150}},
+        RestartCase{"WhileClosing", 1500, {1000, 2500}, {{100, 1}, {1100, 2}, {1600, 1}, {2600, 2}}, {100}, {3100}},
+        RestartCase{"LateWhileClosing", 2500, {1000, 3500}, {{100, 1}, {1100, 2}, {2600, 1}, {3600, 2}},
+                    {100, 3600}, {3100, 5600}},
+        RestartCase{"JustBeforeClose", 3050, {1000, 4050}, {{100, 1}, {1100, 2}, {3150, 1}, {4150, 2}},
+                    {100, 3150}, {3100, 6150}},
+        RestartCase{"AfterClose", 4000, {1000, 5000}, {{100, 1}, {1100, 2}, {4100, 1}, {5100, 2}}, {100, 4100},
+                    {3100, 7100}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DiscoveryCycle, FailedRequestIsReportedAndTheCycleStillEnds) {
+    CycleFixture f;
+    f.failSend = true;
+    f.ciclo.Iniciar();
+    f.clock.AdvanceTo(10000);
+    EXPECT_THAT(f.errors, ElementsAreArray({"Socket Error # 101\r\nNetwork is unreachable."}));
+    EXPECT_THAT(f.view.hiddenAt, ElementsAreArray({3100}));
+    EXPECT_TRUE(f.AllTimersOff());
+}
+
+// ------------------------------------------------------------ reply handler
+
+std::string Record(int board, const char* magic = "KT-XL") {
+    std::string r(65, '\0');
+    std::memcpy(r.data(), magic, 5);
+    const unsigned char mac[6] = {0x00, 0x1A, 0x2B, 0x3C, static_cast<unsigned char>(board >> 8),
+                                  static_cast<unsigned char>(board)};
+    std::memcpy(r.data() + 5, mac, 6);
+    const unsigned char ip[4] = {10, 0, static_cast<unsigned char>(board >> 8), static_cast<unsigned char>(board)};
+    std::memcpy(r.data() + 29, ip, 4);
+    return r;
+}
+
+std::string Row(int board) {
+    char text[64];
+    std::snprintf(text, sizeof text, "00:1A:2B:3C:%02X:%02X 10.0.%d.%d", board >> 8, board & 0xFF, board >> 8,
+                  board & 0xFF);
+    return text;
+}
+
+std::string Records(int first, int count) {
+    std::string d;
+    for (int i = 0; i < count; ++i) d += Record(first + i);
+    return d;
+}
+
+struct ReplyCase {
+    const char* name;
+    std::vector<std::string> datagrams;
+    std::vector<int> boards;  // the boards that must be listed, in order
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplyHandlerTest : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ReplyHandlerTest, ListsEveryAcceptedRecordInItsSlot) {
+    const ReplyCase& c = GetParam();
+    CycleFixture f;
+    f.ciclo.Iniciar();
+    for (const auto& d : c.datagrams) f.ciclo.IdUDPServer1UDPRead(d);
+
+    std::vector<std::string> expected;
+    for (int b : c.boards) expected.push_back(Row(b));
+    EXPECT_THAT(f.view.rows, ElementsAreArray(expected));
+    ASSERT_EQ(f.state.TotalEquipamentos, static_cast<int>(c.boards.size()));
+    for (int slot = 1; slot <= f.state.TotalEquipamentos; ++slot) {
+        const auto& p = f.state.Equipamentos[slot];
+        EXPECT_EQ(p.MACAdd + " " + p.LocIPAdd, expected[static_cast<std::size_t>(slot - 1)]) << "slot " << slot;
+    }
+}
+
+std::vector<int> Range(int first, int count) {
+    std::vector<int> v;
+    for (int i = 0; i < count; ++i) v.push_back(first + i);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiscoveryCycle, ReplyHandlerTest,
+    ::testing::Values(
+        ReplyCase{"Empty", {std::string()}, {}},
+        ReplyCase{"SixtyFourBytes", {Record(1).substr(0, 64)}, {}},
+        ReplyCase{"OneRecord", {Record(1)}, {1}},
+        ReplyCase{"WriteMagic", {Record(1, "KT-XD")}, {}},
+        ReplyCase{"LowerCaseMagic", {Record(1, "kt-xl")}, {}},
+        ReplyCase{"TwoRecords", {Record(1) + Record(2)}, {1, 2}},
+        ReplyCase{"OnlySecondRecordValid", {Record(1, "KT-XD") + Record(2)}, {2}},
+        ReplyCase{"HundredBytes", {Record(7) + std::string(35, 'z')}, {7}},
+        ReplyCase{"FullBuffer", {Records(1, 126) + std::string(2, 'z')}, Range(1, 126)},
+        ReplyCase{"SameBoardTwice", {Record(5), Record(5)}, {5, 5}},
+        ReplyCase{"MoreThanTheTableHolds", {Records(1, 126), Records(127, 126), Records(253, 126)}, Range(1, 255)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DiscoveryCycle, LaterCycleOverwritesFromTheFrontAndKeepsTheRest) {
+    CycleFixture f;
+    f.ciclo.Iniciar();
+    f.ciclo.IdUDPServer1UDPRead(Records(1, 3));
+    f.clock.AdvanceTo(4000);
+    f.ciclo.Iniciar();
+    f.ciclo.IdUDPServer1UDPRead(Record(9));
+    EXPECT_EQ(f.state.TotalEquipamentos, 1);
+    EXPECT_THAT(f.view.rows, ElementsAreArray({Row(9)}));
+    EXPECT_EQ(f.state.Equipamentos[1].MACAdd, "00:1A:2B:3C:00:09");
+    EXPECT_EQ(f.state.Equipamentos[2].MACAdd, "00:1A:2B:3C:00:02");
+    EXPECT_EQ(f.state.Equipamentos[3].MACAdd, "00:1A:2B:3C:00:03");
+    // A late answer, long after the dialog closed, still adds its row.
+    f.clock.AdvanceTo(14000);
+    f.ciclo.IdUDPServer1UDPRead(Record(10));
+    EXPECT_EQ(f.state.TotalEquipamentos, 2);
+    EXPECT_EQ(f.view.rows.size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvalis::config
