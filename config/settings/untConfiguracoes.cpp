@@ -1,0 +1,318 @@
+#include "untConfiguracoes.h"
+
+#include <exception>
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+#include "Codec.h"
+#include "ErrorBox.h"
+#include "ListCombo.h"
+#include "MaskedEdit.h"
+#include "UdpEndpoints.h"
+
+namespace orvalis::config {
+
+namespace {
+
+constexpr const char* kMacMask = "AA:AA:AA:AA:AA:AA;1; ";
+constexpr const char* kIpMask = "999.999.999.999;1; ";
+constexpr const char* kPortMask = "99999;1; ";
+constexpr const char* kDelayMask = "999;1; ";
+constexpr const char* kTimeoutMask = "99;1; ";
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Entries are written here in UTF-8 and kept as the record's 8-bit text.
+std::vector<std::string> Entries(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> entries;
+    for (const char* e : utf8) entries.push_back(ToWindows1252(Utf8(e)));
+    return entries;
+}
+
+QLabel* MakeLabel(QWidget* page, const char* name, const char* caption, int x, int y, int width) {
+    auto* label = new QLabel(Utf8(caption), page);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(x, y, width, 15);
+    return label;
+}
+
+template <typename Control>
+Control* Place(Control* control, const char* name, int x, int y, int width) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(x, y, width, 21);
+    return control;
+}
+
+QPushButton* MakeButton(QWidget* bar, const char* name, const char* caption, const char* hint, int x) {
+    auto* button = new QPushButton(Utf8(caption), bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, 9, 60, 25);
+    button->setToolTip(Utf8(hint));
+    // Enter in a field must not start an action.
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Columns and rows of the pages.
+constexpr int kLeft = 10, kRight = 240, kSerial = 250, kWidth = 200;
+constexpr int LabelY(int row) { return 5 + 40 * row; }
+constexpr int ControlY(int row) { return 20 + 40 * row; }
+
+}  // namespace
+
+TfrmConfiguracoes::TfrmConfiguracoes(DeviceState& state, BroadcastSender& sender, QWidget* parent)
+    : QDialog(parent), state_(state), sender_(sender) {
+    setObjectName(QStringLiteral("frmConfiguracoes"));
+    setWindowTitle(Utf8("Configurações"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(464, 442);
+
+    pnl1 = new QFrame(this);
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    pnl1->setGeometry(0, 0, 464, 401);
+    pgc1 = new QTabWidget(pnl1);
+    pgc1->setObjectName(QStringLiteral("pgc1"));
+    pgc1->setGeometry(1, 1, 462, 399);
+    tsInterface = new QWidget;
+    tsInterface->setObjectName(QStringLiteral("tsInterface"));
+    pgc1->addTab(tsInterface, QStringLiteral("Ethernet"));
+    tsOutros = new QWidget;
+    tsOutros->setObjectName(QStringLiteral("tsOutros"));
+    pgc1->addTab(tsOutros, QStringLiteral("Outros"));
+    pnl2 = new QFrame(this);
+    pnl2->setObjectName(QStringLiteral("pnl2"));
+    pnl2->setGeometry(0, 401, 464, 41);
+
+    buildEthernetPage();
+    buildOutrosPage();
+    buildButtonBar();
+    bind();
+
+    // Focus order: the page control and its pages, then the bar.
+    QWidget* order[] = {pgc1, medtMACAdd, cbbDHCP, cbbOpeMod, medtConTim, medtLocIPAdd, medtLocPor,
+                        medtGatIPAdd, medtSubNetMas, medtRemIPAdd, medtRemPor, medtFirVer, medtHarID,
+                        medtSerialNumber, medtDate, cbbSerBauRat, cbbSerPar, cbbSerDatBit, medtSerIntChaDel,
+                        btnOk, btnDefault, btnReset, btnCancelar};
+    for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+
+    connect(cbbOpeMod, &ListCombo::Change, this, &TfrmConfiguracoes::cbbOpeModChange);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmConfiguracoes::btnOkClick);
+    connect(btnReset, &QPushButton::clicked, this, &TfrmConfiguracoes::btnResetClick);
+    connect(btnDefault, &QPushButton::clicked, this, &TfrmConfiguracoes::btnDefaultClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &TfrmConfiguracoes::btnCancelarClick);
+}
+
+TfrmConfiguracoes::~TfrmConfiguracoes() = default;
+
+void TfrmConfiguracoes::buildEthernetPage() {
+    QWidget* p = tsInterface;
+    lblMACAdd = MakeLabel(p, "lblMACAdd", "Endereço MAC", kLeft, LabelY(0), kWidth);
+    medtMACAdd = Place(new MaskedEdit(kMacMask, p), "medtMACAdd", kLeft, ControlY(0), kWidth);
+    lblDHCP = MakeLabel(p, "lblDHCP", "DHCP", kLeft, LabelY(1), kWidth);
+    cbbDHCP = Place(new ListCombo(Entries({"0- Desabilitado", "1- Habilitado"}), p), "cbbDHCP", kLeft,
+                    ControlY(1), kWidth);
+    lblOpeMod = MakeLabel(p, "lblOpeMod", "Modo de operação", kLeft, LabelY(2), kWidth);
+    cbbOpeMod = Place(new ListCombo(Entries({"0- Servidor", "1- Cliente"}), p), "cbbOpeMod", kLeft,
+                      ControlY(2), kWidth);
+    lblConTim = MakeLabel(p, "lblConTim", "Tempo de inatividade (min)", kLeft, LabelY(3), kWidth);
+    medtConTim = Place(new MaskedEdit(kTimeoutMask, p), "medtConTim", kLeft, ControlY(3), kWidth);
+
+    lblLocIPAdd = MakeLabel(p, "lblLocIPAdd", "IP local", kRight, LabelY(0), kWidth);
+    medtLocIPAdd = Place(new MaskedEdit(kIpMask, p), "medtLocIPAdd", kRight, ControlY(0), kWidth);
+    lblLocPor = MakeLabel(p, "lblLocPor", "Porta local", kRight, LabelY(1), kWidth);
+    medtLocPor = Place(new MaskedEdit(kPortMask, p), "medtLocPor", kRight, ControlY(1), kWidth);
+    lbl5GatIPAdd = MakeLabel(p, "lbl5GatIPAdd", "IP do Gateway", kRight, LabelY(2), kWidth);
+    medtGatIPAdd = Place(new MaskedEdit(kIpMask, p), "medtGatIPAdd", kRight, ControlY(2), kWidth);
+    lblSubNetMas = MakeLabel(p, "lblSubNetMas", "Máscara de sub-rede", kRight, LabelY(3), kWidth);
+    medtSubNetMas = Place(new MaskedEdit(kIpMask, p), "medtSubNetMas", kRight, ControlY(3), kWidth);
+    lblRemIPAdd = MakeLabel(p, "lblRemIPAdd", "IP remoto", kRight, LabelY(4), kWidth);
+    medtRemIPAdd = Place(new MaskedEdit(kIpMask, p), "medtRemIPAdd", kRight, ControlY(4), kWidth);
+    lblRemPor = MakeLabel(p, "lblRemPor", "Porta remota", kRight, LabelY(5), kWidth);
+    medtRemPor = Place(new MaskedEdit(kPortMask, p), "medtRemPor", kRight, ControlY(5), kWidth);
+
+    for (QWidget* w : {static_cast<QWidget*>(lblMACAdd), static_cast<QWidget*>(medtMACAdd),
+                       static_cast<QWidget*>(lblRemIPAdd), static_cast<QWidget*>(medtRemIPAdd),
+                       static_cast<QWidget*>(lblRemPor), static_cast<QWidget*>(medtRemPor)})
+        w->setEnabled(false);
+}
+
+void TfrmConfiguracoes::buildOutrosPage() {
+    QWidget* p = tsOutros;
+    lblHarID = MakeLabel(p, "lblHarID", "Código da placa", kLeft, LabelY(0), kWidth);
+    medtHarID = Place(new QLineEdit(p), "medtHarID", kLeft, ControlY(0), kWidth);
+    lblSerialNumber = MakeLabel(p, "lblSerialNumber", "Número de série", kLeft, LabelY(1), kWidth);
+    medtSerialNumber = Place(new QLineEdit(p), "medtSerialNumber", kLeft, ControlY(1), kWidth);
+    lblDate = MakeLabel(p, "lblDate", "Data de fabricação", kLeft, LabelY(2), kWidth);
+    medtDate = Place(new QLineEdit(p), "medtDate", kLeft, ControlY(2), kWidth);
+    lblFirver = MakeLabel(p, "lblFirver", "Versão firmware", kLeft, LabelY(3), kWidth);
+    medtFirVer = Place(new QLineEdit(p), "medtFirVer", kLeft, ControlY(3), kWidth);
+    for (QWidget* w : {static_cast<QWidget*>(lblHarID), static_cast<QWidget*>(medtHarID),
+                       static_cast<QWidget*>(lblSerialNumber), static_cast<QWidget*>(medtSerialNumber),
+                       static_cast<QWidget*>(lblDate), static_cast<QWidget*>(medtDate),
+                       static_cast<QWidget*>(lblFirver), static_cast<QWidget*>(medtFirVer)})
+        w->setEnabled(false);
+
+    // Serial settings: never shown, but loaded and stored like the others.
+    lbl1 = MakeLabel(p, "lbl1", "Baud-rate", kSerial, LabelY(0), 199);
+    cbbSerBauRat = Place(new ListCombo(Entries({"1- 2400 bps", "2- 4800 bps", "3- 9600 bps", "4- 19200 bps",
+                                                "5- 38400 bps", "6- 57600 bps", "7- 115200 bps"}),
+                                       p),
+                         "cbbSerBauRat", kSerial, ControlY(0), 199);
+    cbbSerBauRat->SetItemIndex(4);
+    lbl2 = MakeLabel(p, "lbl2", "Paridade", kSerial, LabelY(1), 199);
+    cbbSerPar = Place(new ListCombo(Entries({" 0- Sem paridade", "1- Paridade par", "2- Paridade ímpar",
+                                             "3- Paridade marca", "4- Paridade espaço"}),
+                                    p),
+                      "cbbSerPar", kSerial, ControlY(1), 199);
+    lblSerDatBit = MakeLabel(p, "lblSerDatBit", "Data-bit", kSerial, LabelY(2), 199);
+    cbbSerDatBit = Place(new ListCombo(Entries({"1- 8 bits"}), p), "cbbSerDatBit", kSerial, ControlY(2), 199);
+    lblSerIntChaDel = MakeLabel(p, "lblSerIntChaDel", "Tempo entre caracteres (ms)", kSerial, LabelY(3), 199);
+    medtSerIntChaDel = Place(new MaskedEdit(kDelayMask, p), "medtSerIntChaDel", kSerial, ControlY(3), 195);
+    for (QWidget* w : {static_cast<QWidget*>(lbl1), static_cast<QWidget*>(cbbSerBauRat),
+                       static_cast<QWidget*>(lbl2), static_cast<QWidget*>(cbbSerPar),
+                       static_cast<QWidget*>(lblSerDatBit), static_cast<QWidget*>(cbbSerDatBit),
+                       static_cast<QWidget*>(lblSerIntChaDel), static_cast<QWidget*>(medtSerIntChaDel)})
+        w->setVisible(false);
+}
+
+void TfrmConfiguracoes::buildButtonBar() {
+    btnDefault = MakeButton(pnl2, "btnDefault", "Padrão", "Voltar os parâmetros ao padrão de fábrica", 10);
+    btnReset = MakeButton(pnl2, "btnReset", "Re-iniciar", "Re-inicializar o equipamento", 75);
+    btnOk = MakeButton(pnl2, "btnOk", "Enviar", "Enviar parâmetros para o equipamento", 331);
+    btnCancelar = MakeButton(pnl2, "btnCancelar", "Fechar", "Fechar a janela", 394);
+}
+
+void TfrmConfiguracoes::bind() {
+    const auto at = [this](Control c) -> QWidget*& { return bound_[static_cast<std::size_t>(c)]; };
+    at(Control::MACAdd) = medtMACAdd;
+    at(Control::SerialNumber) = medtSerialNumber;
+    at(Control::Date) = medtDate;
+    at(Control::HarID) = medtHarID;
+    at(Control::FirVer) = medtFirVer;
+    at(Control::DHCP) = cbbDHCP;
+    at(Control::LocIPAdd) = medtLocIPAdd;
+    at(Control::LocPor) = medtLocPor;
+    at(Control::GatIPAdd) = medtGatIPAdd;
+    at(Control::SubNetMas) = medtSubNetMas;
+    at(Control::ConTim) = medtConTim;
+    at(Control::OpeMod) = cbbOpeMod;
+    at(Control::RemIPAdd) = medtRemIPAdd;
+    at(Control::RemPor) = medtRemPor;
+    at(Control::SerBauRat) = cbbSerBauRat;
+    at(Control::SerPar) = cbbSerPar;
+    at(Control::SerDatBit) = cbbSerDatBit;
+    at(Control::SerIntChaDel) = medtSerIntChaDel;
+    at(Control::LblRemIPAdd) = lblRemIPAdd;
+    at(Control::LblRemPor) = lblRemPor;
+}
+
+// --- Operations ---------------------------------------------------------------
+
+void TfrmConfiguracoes::Abrir() {
+    if (!isHidden()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (!placed_) {
+        const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (screen) move(screen->availableGeometry().center() - rect().center());
+        placed_ = true;
+    }
+    FormShow();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmConfiguracoes::CarregarParametros() { config::CarregarParametros(state_, *this); }
+void TfrmConfiguracoes::AplicarModoOperacao(std::int32_t mode) { config::AplicarModoOperacao(*this, mode); }
+void TfrmConfiguracoes::GravarParametros() { config::GravarParametros(state_, *this); }
+void TfrmConfiguracoes::GravarMAC() { config::GravarMAC(state_, *this); }
+void TfrmConfiguracoes::Fechar() { hide(); }
+
+// --- Handlers -----------------------------------------------------------------
+
+void TfrmConfiguracoes::FormShow() {
+    try {
+        CarregarParametros();
+    } catch (const std::exception& e) {
+        ShowErrorBox(this, e.what());
+    }
+}
+
+void TfrmConfiguracoes::cbbOpeModChange() { AplicarModoOperacao(cbbOpeMod->ItemIndex()); }
+
+void TfrmConfiguracoes::btnOkClick() {
+    try {
+        GravarParametros();
+        sender_.Send(AsBytes(CodificarParametros(state_.Equipamentos[state_.EquipamentoAtual])));
+        Fechar();
+    } catch (const std::exception& e) {
+        ShowErrorBox(this, e.what());
+    }
+}
+
+void TfrmConfiguracoes::btnResetClick() {
+    try {
+        enviarOrdem(kCommandReset);
+    } catch (const std::exception& e) {
+        ShowErrorBox(this, e.what());
+    }
+}
+
+void TfrmConfiguracoes::btnDefaultClick() {
+    try {
+        enviarOrdem(kCommandDefault);
+    } catch (const std::exception& e) {
+        ShowErrorBox(this, e.what());
+    }
+}
+
+void TfrmConfiguracoes::enviarOrdem(std::string_view command) {
+    GravarMAC();
+    sender_.Send(AsBytes(MontarComando(command, state_.Equipamentos[state_.EquipamentoAtual].MACAdd)));
+    Fechar();
+}
+
+void TfrmConfiguracoes::btnCancelarClick() { Fechar(); }
+
+// --- The controls as the load and the store see them ----------------------------
+
+void TfrmConfiguracoes::ShowEthernetPage() { pgc1->setCurrentIndex(0); }
+
+void TfrmConfiguracoes::SetText(Control control, const std::string& text) {
+    QWidget* w = bound_[static_cast<std::size_t>(control)];
+    if (auto* masked = qobject_cast<MaskedEdit*>(w))
+        masked->SetText(text);
+    else
+        static_cast<QLineEdit*>(w)->setText(FromWindows1252(text));
+}
+
+std::string TfrmConfiguracoes::Text(Control control) const {
+    QWidget* w = bound_[static_cast<std::size_t>(control)];
+    if (auto* masked = qobject_cast<MaskedEdit*>(w)) return masked->Text();
+    return ToWindows1252(static_cast<QLineEdit*>(w)->text());
+}
+
+void TfrmConfiguracoes::SetItemIndex(Control control, int index) {
+    static_cast<ListCombo*>(bound_[static_cast<std::size_t>(control)])->SetItemIndex(index);
+}
+
+int TfrmConfiguracoes::ItemIndex(Control control) const {
+    return static_cast<ListCombo*>(bound_[static_cast<std::size_t>(control)])->ItemIndex();
+}
+
+void TfrmConfiguracoes::SetEnabled(Control control, bool enabled) {
+    bound_[static_cast<std::size_t>(control)]->setEnabled(enabled);
+}
+
+}  // namespace orvalis::config

@@ -1,0 +1,129 @@
+#pragma once
+// The configuration dialog frmConfiguracoes: shows slot EquipamentoAtual of
+// the device table in editable controls and sends it back ("Enviar"), or
+// orders the board shown to restart ("Re-iniciar") or to return to its
+// factory settings ("Padrão"). Modeless; created once, hidden, and only
+// shown and hidden afterwards.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include <QDialog>
+
+#include "Configuracao.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace orvalis::config {
+
+class BroadcastSender;
+class ListCombo;
+class MaskedEdit;
+
+class TfrmConfiguracoes : public QDialog, private ConfigControls {
+    Q_OBJECT
+public:
+    TfrmConfiguracoes(DeviceState& state, BroadcastSender& sender, QWidget* parent = nullptr);
+    ~TfrmConfiguracoes() override;
+
+    // Open: when hidden, loads slot EquipamentoAtual (FormShow) and shows the
+    // dialog, centred on the screen the first time in a run and where it was
+    // last afterwards; when visible, only brings it to the front.
+    void Abrir();
+
+    // The operations of the dialog; each reads EquipamentoAtual when it runs.
+    void CarregarParametros();  // throws ConversionError
+    void AplicarModoOperacao(std::int32_t mode);
+    void GravarParametros();
+    void GravarMAC();
+    // Close: hides; nothing is stored and the controls keep their contents.
+    void Fechar();
+
+    // The controls, named as their objects.
+    QFrame* pnl1 = nullptr;
+    QTabWidget* pgc1 = nullptr;
+    QWidget* tsInterface = nullptr;
+    QWidget* tsOutros = nullptr;
+    QFrame* pnl2 = nullptr;
+
+    QLabel* lblMACAdd = nullptr;
+    MaskedEdit* medtMACAdd = nullptr;
+    QLabel* lblDHCP = nullptr;
+    ListCombo* cbbDHCP = nullptr;
+    QLabel* lblOpeMod = nullptr;
+    ListCombo* cbbOpeMod = nullptr;
+    QLabel* lblConTim = nullptr;
+    MaskedEdit* medtConTim = nullptr;
+    QLabel* lblLocIPAdd = nullptr;
+    MaskedEdit* medtLocIPAdd = nullptr;
+    QLabel* lblLocPor = nullptr;
+    MaskedEdit* medtLocPor = nullptr;
+    QLabel* lbl5GatIPAdd = nullptr;
+    MaskedEdit* medtGatIPAdd = nullptr;
+    QLabel* lblSubNetMas = nullptr;
+    MaskedEdit* medtSubNetMas = nullptr;
+    QLabel* lblRemIPAdd = nullptr;
+    MaskedEdit* medtRemIPAdd = nullptr;
+    QLabel* lblRemPor = nullptr;
+    MaskedEdit* medtRemPor = nullptr;
+
+    QLabel* lblFirver = nullptr;
+    QLineEdit* medtFirVer = nullptr;
+    QLabel* lblHarID = nullptr;
+    QLineEdit* medtHarID = nullptr;
+    QLabel* lblSerialNumber = nullptr;
+    QLineEdit* medtSerialNumber = nullptr;
+    QLabel* lblDate = nullptr;
+    QLineEdit* medtDate = nullptr;
+    QLabel* lbl1 = nullptr;
+    ListCombo* cbbSerBauRat = nullptr;
+    QLabel* lbl2 = nullptr;
+    ListCombo* cbbSerPar = nullptr;
+    QLabel* lblSerDatBit = nullptr;
+    ListCombo* cbbSerDatBit = nullptr;
+    QLabel* lblSerIntChaDel = nullptr;
+    MaskedEdit* medtSerIntChaDel = nullptr;
+
+    QPushButton* btnDefault = nullptr;
+    QPushButton* btnReset = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancelar = nullptr;
+
+private:
+    void buildEthernetPage();
+    void buildOutrosPage();
+    void buildButtonBar();
+    void bind();
+    // "Re-iniciar" and "Padrão": store the MAC address, send the control
+    // datagram for it, close.
+    void enviarOrdem(std::string_view command);
+
+    // Handlers.
+    void FormShow();
+    void cbbOpeModChange();
+    void btnOkClick();
+    void btnResetClick();
+    void btnDefaultClick();
+    void btnCancelarClick();
+
+    // ConfigControls: the load and the store see the controls through these.
+    void ShowEthernetPage() override;
+    void SetText(Control control, const std::string& text) override;
+    std::string Text(Control control) const override;
+    void SetItemIndex(Control control, int index) override;
+    int ItemIndex(Control control) const override;
+    void SetEnabled(Control control, bool enabled) override;
+
+    DeviceState& state_;
+    BroadcastSender& sender_;
+    std::array<QWidget*, static_cast<std::size_t>(Control::LblRemPor) + 1> bound_{};
+    bool placed_ = false;
+};
+
+}  // namespace orvalis::config
