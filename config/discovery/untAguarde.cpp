@@ -54,7 +54,7 @@ void TfrmAguarde::FormShow() {
         // The inner area leaves out the frame, the caption and the menu bar.
         QSize mainInner = mainWindow_->size();
         if (const auto* w = qobject_cast<const QMainWindow*>(mainWindow_); w && w->menuWidget())
-            mainInner.rheight() -= w->menuWidget()->height();
+            mainInner.rheight() -= w->menuWidget()->sizeHint().height();
         place = OverMainWindow({mainTopLeft.x(), mainTopLeft.y()}, {mainInner.width(), mainInner.height()},
                                {width(), height()});
     }

@@ -1,0 +1,269 @@
+// The main window with its real endpoints, list and wait dialog, inside the
+// test's private network namespace; a board peer answers on loopback.
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstring>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "../protocol/UdpPeer.h"
+#include "ErrorBox.h"
+#include "untAguarde.h"
+#include "untPrincipal.h"
+
+namespace orvalis::config {
+namespace {
+
+using testing::UdpPeer;
+
+std::string Reply(int board) {
+    std::string r(65, '\0');
+    std::memcpy(r.data(), "KT-XL", 5);
+    const unsigned char mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, static_cast<unsigned char>(board)};
+    std::memcpy(r.data() + 5, mac, 6);
+    const unsigned char ip[4] = {192, 168, 0, static_cast<unsigned char>(board)};
+    std::memcpy(r.data() + 29, ip, 4);
+    return r;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    DeviceState state;
+    UdpPeer board;  // stands for the boards' port
+    std::vector<QString> errors;
+    int opened = 0;
+    std::unique_ptr<TfrmPrincipal> window;
+    std::unique_ptr<TfrmAguarde> aguarde;
+
+    void SetUp() override {
+        SetErrorBoxObserver([this](const QString& caption, const QString& text) {
+            EXPECT_EQ(caption, "Orvalis Line, Ethernet Config");
+            errors.push_back(text);
+        });
+    }
+    void TearDown() override { SetErrorBoxObserver(nullptr); }
+
+    void Make(std::uint16_t replyPort = 0) {
+        window = std::make_unique<TfrmPrincipal>(state, EndpointAddresses{kBroadcastAddress, board.port(), replyPort});
+        aguarde = std::make_unique<TfrmAguarde>(window.get());
+        window->SetAguarde(aguarde.get());
+        window->SetAbrirConfiguracoes([this] { ++opened; });
+    }
+
+    QTableWidget* list() { return window->vlstedtrEquipamentos; }
+    QStringList Rows() {
+        QStringList rows;
+        for (int r = 0; r < list()->rowCount(); ++r)
+            rows << list()->item(r, 0)->text() + " " + list()->item(r, 1)->text();
+        return rows;
+    }
+    QPoint RowCentre(int row) { return list()->visualRect(list()->model()->index(row - 1, 0)).center(); }
+    void Click(int row) { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, RowCentre(row)); }
+    void DoubleClick(QPoint at) { QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at); }
+
+    // Waits for the discovery request at the board port and answers it.
+    bool AnswerRequest(const std::string& answer) {
+        std::optional<testing::Received> request;
+        if (!QTest::qWaitFor([&] { return (request = board.receive(0)).has_value(); }, 3000)) return false;
+        EXPECT_EQ(request->bytes, "KT-XL");
+        board.sendTo(window->IdUDPServer1().Port(), answer);
+        return true;
+    }
+};
+
+TEST_F(MainWindowTest, HasItsCaptionsAndGeometry) {
+    Make();
+    EXPECT_EQ(window->windowTitle(), "Orvalis Line, Ethernet Config - Versão 1.0.0.0");
+    const int menuHeight = window->menuBar()->sizeHint().height();
+    EXPECT_EQ(window->size(), QSize(624, 422 + menuHeight));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const auto menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->text(), "Arquivo");
+    ASSERT_EQ(menus[0]->menu()->actions().size(), 1);
+    EXPECT_EQ(menus[0]->menu()->actions()[0]->text(), "&Sair");
+    EXPECT_EQ(window->statusBar()->height(), 19);
+
+    auto* pages = window->findChild<QTabWidget*>("PageControl1");
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->count(), 1);
+    EXPECT_EQ(pages->tabText(0), "Equipamentos");
+    EXPECT_EQ(window->btnAtualizar->text(), "Atualizar");
+    EXPECT_EQ(window->btnAtualizar->geometry(), QRect(6, 8, 75, 25));
+    EXPECT_EQ(window->btnAtualizar->toolTip(), "Atualizar lista de equipamentos presentes na rede");
+    EXPECT_EQ(window->findChild<QWidget*>("Panel2")->width(), 86);
+
+    EXPECT_EQ(list()->horizontalHeaderItem(0)->text(), "Endereço MAC");
+    EXPECT_EQ(list()->horizontalHeaderItem(1)->text(), "Endereço IP");
+    EXPECT_EQ(list()->columnWidth(0), 264);
+    EXPECT_EQ(list()->columnWidth(1), 256);
+    EXPECT_EQ(list()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(Rows(), QStringList{" "});  // one blank row
+    EXPECT_EQ(list()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(list()->showGrid());
+
+    EXPECT_EQ(aguarde->windowTitle(), "Aguarde...");
+    EXPECT_EQ(aguarde->size(), QSize(292, 66));
+    EXPECT_FALSE(aguarde->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
+    EXPECT_EQ(aguarde->Label1->text(), "Aguarde, localizando equipamentos na rede...");
+    EXPECT_EQ(aguarde->ProgressBar1->geometry(), QRect(11, 33, 270, 17));
+    EXPECT_EQ(aguarde->ProgressBar1->maximum(), 2);
+}
+
+TEST_F(MainWindowTest, SelectionReportsClicksKeysAndEmptying) {
+    Make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (int b = 1; b <= 6; ++b) window->IdUDPServer1UDPRead(Reply(b));
+    ASSERT_EQ(list()->rowCount(), 6);
+    EXPECT_EQ(Rows().front(), "00:1A:2B:3C:4D:01 192.168.0.1");
+
+    Click(3);
+    EXPECT_EQ(state.EquipamentoAtual, 3);
+    state.EquipamentoAtual = 0;
+    Click(3);  // the current row again: still reported
+    EXPECT_EQ(state.EquipamentoAtual, 3);
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(state.EquipamentoAtual, 4);
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(state.EquipamentoAtual, 5);
+    QTest::keyClick(list(), Qt::Key_Up);
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(state.EquipamentoAtual, 5);
+
+    // A refresh with row 5 current moves to the blank row 1 and reports it.
+    window->btnAtualizarClick();
+    EXPECT_EQ(state.EquipamentoAtual, 1);
+    EXPECT_EQ(state.TotalEquipamentos, 0);
+    EXPECT_EQ(Rows(), QStringList{" "});
+    EXPECT_EQ(list()->currentRow(), 0);
+}
+
+TEST_F(MainWindowTest, DoubleClickOpensTheDialogOnlyOnADevice) {
+    Make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->btnAtualizarClick();
+
+    DoubleClick(RowCentre(1));  // the blank row of an empty list
+    EXPECT_EQ(opened, 0);
+
+    for (int b = 1; b <= 4; ++b) window->IdUDPServer1UDPRead(Reply(b));
+    DoubleClick(RowCentre(3));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(state.EquipamentoAtual, 3);
+
+    // Below the last row: the current row stays, and it holds a device.
+    const QPoint below(RowCentre(4).x(), list()->viewport()->height() - 3);
+    ASSERT_FALSE(list()->indexAt(below).isValid());
+    DoubleClick(below);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(state.EquipamentoAtual, 3);
+
+    // A refresh before any board answered: nothing opens anywhere.
+    window->btnAtualizarClick();
+    DoubleClick(RowCentre(1));
+    DoubleClick(below);
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(MainWindowTest, TitleRowDoubleClickBeforeAnySelectionOpensNothing) {
+    Make();
+    for (int b = 1; b <= 2; ++b) window->IdUDPServer1UDPRead(Reply(b));
+    window->show();  // no endpoints opened yet matter here: EquipamentoAtual is what counts
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    state.EquipamentoAtual = 0;
+    QTest::mouseDClick(list()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(MainWindowTest, FindsBoardsThatAnswerOnTheRealEndpoints) {
+    Make();
+    window->show();
+    ASSERT_TRUE(window->IdUDPClient1().IsActive());
+    ASSERT_TRUE(window->IdUDPServer1().IsActive());
+    EXPECT_TRUE(errors.empty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aguarde->isVisible(); }, 2000));
+    ASSERT_TRUE(AnswerRequest(Reply(1)));
+    board.sendTo(window->IdUDPServer1().Port(), Reply(2) + Reply(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list()->rowCount() == 3 && state.TotalEquipamentos == 3; }, 3000));
+    EXPECT_EQ(Rows(), (QStringList{"00:1A:2B:3C:4D:01 192.168.0.1", "00:1A:2B:3C:4D:02 192.168.0.2",
+                                   "00:1A:2B:3C:4D:03 192.168.0.3"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aguarde->ProgressBar1->value() == 2; }, 1000));
+
+    // The wait dialog closes about 3.1 s after the start; a later answer
+    // still adds its row.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !aguarde->isVisible(); }, 4000));
+    board.sendTo(window->IdUDPServer1().Port(), Reply(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list()->rowCount() == 4; }, 3000));
+    EXPECT_EQ(state.Equipamentos[4].LocIPAdd, "192.168.0.4");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainWindowTest, HeldReplyPortShowsTheBindErrorAndStartsNoCycle) {
+    UdpPeer holder;
+    Make(holder.port());
+    window->show();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Could not bind socket. Address and port are already in use.");
+    EXPECT_TRUE(window->IdUDPClient1().IsActive());
+    EXPECT_FALSE(window->IdUDPServer1().IsActive());
+    // No cycle ran: the list was never emptied, so nothing was reported.
+    EXPECT_EQ(state.EquipamentoAtual, 0);
+    EXPECT_EQ(Rows(), QStringList{" "});
+
+    // "Atualizar" still broadcasts; no answer can arrive.
+    window->btnAtualizarClick();
+    std::optional<testing::Received> request;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (request = board.receive(0)).has_value(); }, 3000));
+    EXPECT_EQ(request->bytes, "KT-XL");
+    holder.sendTo(holder.port(), Reply(1));
+    EXPECT_EQ(state.TotalEquipamentos, 0);
+}
+
+TEST_F(MainWindowTest, WaitDialogIsCentredOnTheScreenFirstThenOverTheMainWindow) {
+    Make();
+    const QRect screen = aguarde->screen()->geometry();
+    aguarde->show();
+    EXPECT_EQ(aguarde->pos(), QPoint((screen.width() - aguarde->frameGeometry().width()) / 2,
+                                     (screen.height() - aguarde->frameGeometry().height()) / 2));
+    aguarde->hide();
+    window->move(100, 50);
+    aguarde->show();
+    const QPoint mainTopLeft = window->frameGeometry().topLeft();
+    EXPECT_EQ(aguarde->pos(), mainTopLeft + QPoint(166, 178));
+}
+
+TEST_F(MainWindowTest, SairEndsAtOnceWithTheWaitDialogShowing) {
+    Make();
+    QSignalSpy closed(window.get(), &TfrmPrincipal::closed);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aguarde->isVisible(); }, 2000));
+    window->Sair1->trigger();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IdUDPClient1().IsActive());
+    EXPECT_FALSE(window->IdUDPServer1().IsActive());
+}
+
+}  // namespace
+}  // namespace orvalis::config
