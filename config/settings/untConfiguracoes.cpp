@@ -119,9 +119,11 @@ void TfrmConfiguracoes::buildEthernetPage() {
     lblDHCP = MakeLabel(p, "lblDHCP", "DHCP", kLeft, LabelY(1), kWidth);
     cbbDHCP = Place(new ListCombo(Entries({"0- Desabilitado", "1- Habilitado"}), p), "cbbDHCP", kLeft,
                     ControlY(1), kWidth);
+    cbbDHCP->SetItemIndex(0);
     lblOpeMod = MakeLabel(p, "lblOpeMod", "Modo de operação", kLeft, LabelY(2), kWidth);
     cbbOpeMod = Place(new ListCombo(Entries({"0- Servidor", "1- Cliente"}), p), "cbbOpeMod", kLeft,
                       ControlY(2), kWidth);
+    cbbOpeMod->SetItemIndex(0);
     lblConTim = MakeLabel(p, "lblConTim", "Tempo de inatividade (min)", kLeft, LabelY(3), kWidth);
     medtConTim = Place(new MaskedEdit(kTimeoutMask, p), "medtConTim", kLeft, ControlY(3), kWidth);
 
@@ -172,8 +174,10 @@ void TfrmConfiguracoes::buildOutrosPage() {
                                              "3- Paridade marca", "4- Paridade espaço"}),
                                     p),
                       "cbbSerPar", kSerial, ControlY(1), 199);
+    cbbSerPar->SetItemIndex(0);
     lblSerDatBit = MakeLabel(p, "lblSerDatBit", "Data-bit", kSerial, LabelY(2), 199);
     cbbSerDatBit = Place(new ListCombo(Entries({"1- 8 bits"}), p), "cbbSerDatBit", kSerial, ControlY(2), 199);
+    cbbSerDatBit->SetItemIndex(0);
     lblSerIntChaDel = MakeLabel(p, "lblSerIntChaDel", "Tempo entre caracteres (ms)", kSerial, LabelY(3), 199);
     medtSerIntChaDel = Place(new MaskedEdit(kDelayMask, p), "medtSerIntChaDel", kSerial, ControlY(3), 195);
     for (QWidget* w : {static_cast<QWidget*>(lbl1), static_cast<QWidget*>(cbbSerBauRat),
@@ -222,15 +226,19 @@ void TfrmConfiguracoes::Abrir() {
         activateWindow();
         return;
     }
-    if (!placed_) {
-        const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (screen) move(screen->availableGeometry().center() - rect().center());
-        placed_ = true;
-    }
     FormShow();
+    const bool first = !placed_;
+    if (first) centre();  // before showing, so that it does not jump ...
     show();
+    if (first) centre();  // ... and again now that the frame is known
+    placed_ = true;
     raise();
     activateWindow();
+}
+
+void TfrmConfiguracoes::centre() {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) move(pos() + screen->availableGeometry().center() - frameGeometry().center());
 }
 
 void TfrmConfiguracoes::CarregarParametros() { config::CarregarParametros(state_, *this); }

@@ -100,6 +100,7 @@ private:
     void buildOutrosPage();
     void buildButtonBar();
     void bind();
+    void centre();  // centres the window, frame included, on its screen
     // "Re-iniciar" and "Padrão": store the MAC address, send the control
     // datagram for it, close.
     void enviarOrdem(std::string_view command);

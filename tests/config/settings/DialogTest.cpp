@@ -1,0 +1,442 @@
+// The configuration dialog: its window and controls as created, loading a
+// decoded board and storing it back, the mode rule, a failing load, and
+// opening and closing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Boards.h"
+#include "ErrorBox.h"
+#include "ListCombo.h"
+#include "MaskedEdit.h"
+#include "UdpEndpoints.h"
+#include "untConfiguracoes.h"
+
+namespace orvalis::config {
+namespace {
+
+using namespace testing_boards;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class Dialog : public testing::Test {
+protected:
+    void SetUp() override {
+        SetErrorBoxObserver([this](const QString& caption, const QString& text) {
+            captions.push_back(caption);
+            errors.push_back(text);
+        });
+        dialog = std::make_unique<TfrmConfiguracoes>(state, sender);
+    }
+    void TearDown() override { SetErrorBoxObserver(nullptr); }
+
+    template <typename W>
+    W* child(const char* name) {
+        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    DeviceState state;
+    BroadcastSender sender{"127.0.0.1", 9};  // nothing here sends
+    std::unique_ptr<TfrmConfiguracoes> dialog;
+    std::vector<QString> captions, errors;
+};
+
+TEST_F(Dialog, WindowIsAFixedDialogWithoutMaximise) {
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmConfiguracoes"));
+    EXPECT_EQ(dialog->windowTitle(), U("Configurações"));
+    EXPECT_EQ(dialog->size(), QSize(464, 442));
+    EXPECT_EQ(dialog->minimumSize(), QSize(464, 442));
+    EXPECT_EQ(dialog->maximumSize(), QSize(464, 442));
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(dialog->isHidden());
+    EXPECT_FALSE(dialog->isModal());
+
+    auto* pages = child<QTabWidget>("pgc1");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Ethernet"));
+    EXPECT_EQ(pages->widget(0)->objectName(), QStringLiteral("tsInterface"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Outros"));
+    EXPECT_EQ(pages->widget(1)->objectName(), QStringLiteral("tsOutros"));
+    EXPECT_EQ(pages->geometry(), QRect(1, 1, 462, 399));
+    EXPECT_EQ(child<QWidget>("pnl1")->geometry(), QRect(0, 0, 464, 401));
+    EXPECT_EQ(child<QWidget>("pnl2")->geometry(), QRect(0, 401, 464, 41));
+}
+
+struct Placed {
+    const char* name;
+    const char* parent;
+    QRect geometry;
+    const char* caption;  // labels and buttons
+    bool enabled;
+    bool hidden;
+};
+
+TEST_F(Dialog, EveryControlAtItsPlaceWithItsCaptionAndState) {
+    const Placed placed[] = {
+        {"lblMACAdd", "tsInterface", {10, 5, 200, 15}, "Endereço MAC", false, false},
+        {"medtMACAdd", "tsInterface", {10, 20, 200, 21}, nullptr, false, false},
+        {"lblDHCP", "tsInterface", {10, 45, 200, 15}, "DHCP", true, false},
+        {"cbbDHCP", "tsInterface", {10, 60, 200, 21}, nullptr, true, false},
+        {"lblOpeMod", "tsInterface", {10, 85, 200, 15}, "Modo de operação", true, false},
+        {"cbbOpeMod", "tsInterface", {10, 100, 200, 21}, nullptr, true, false},
+        {"lblConTim", "tsInterface", {10, 125, 200, 15}, "Tempo de inatividade (min)", true, false},
+        {"medtConTim", "tsInterface", {10, 140, 200, 21}, nullptr, true, false},
+        {"lblLocIPAdd", "tsInterface", {240, 5, 200, 15}, "IP local", true, false},
+        {"medtLocIPAdd", "tsInterface", {240, 20, 200, 21}, nullptr, true, false},
+        {"lblLocPor", "tsInterface", {240, 45, 200, 15}, "Porta local", true, false},
+        {"medtLocPor", "tsInterface", {240, 60, 200, 21}, nullptr, true, false},
+        {"lbl5GatIPAdd", "tsInterface", {240, 85, 200, 15}, "IP do Gateway", true, false},
+        {"medtGatIPAdd", "tsInterface", {240, 100, 200, 21}, nullptr, true, false},
+        {"lblSubNetMas", "tsInterface", {240, 125, 200, 15}, "Máscara de sub-rede", true, false},
+        {"medtSubNetMas", "tsInterface", {240, 140, 200, 21}, nullptr, true, false},
+        {"lblRemIPAdd", "tsInterface", {240, 165, 200, 15}, "IP remoto", false, false},
+        {"medtRemIPAdd", "tsInterface", {240, 180, 200, 21}, nullptr, false, false},
+        {"lblRemPor", "tsInterface", {240, 205, 200, 15}, "Porta remota", false, false},
+        {"medtRemPor", "tsInterface", {240, 220, 200, 21}, nullptr, false, false},
+        {"lblHarID", "tsOutros", {10, 5, 200, 15}, "Código da placa", false, false},
+        {"medtHarID", "tsOutros", {10, 20, 200, 21}, nullptr, false, false},
+        {"lblSerialNumber", "tsOutros", {10, 45, 200, 15}, "Número de série", false, false},
+        {"medtSerialNumber", "tsOutros", {10, 60, 200, 21}, nullptr, false, false},
+        {"lblDate", "tsOutros", {10, 85, 200, 15}, "Data de fabricação", false, false},
+        {"medtDate", "tsOutros", {10, 100, 200, 21}, nullptr, false, false},
+        {"lblFirver", "tsOutros", {10, 125, 200, 15}, "Versão firmware", false, false},
+        {"medtFirVer", "tsOutros", {10, 140, 200, 21}, nullptr, false, false},
+        {"lbl1", "tsOutros", {250, 5, 199, 15}, "Baud-rate", true, true},
+        {"cbbSerBauRat", "tsOutros", {250, 20, 199, 21}, nullptr, true, true},
+        {"lbl2", "tsOutros", {250, 45, 199, 15}, "Paridade", true, true},
+        {"cbbSerPar", "tsOutros", {250, 60, 199, 21}, nullptr, true, true},
+        {"lblSerDatBit", "tsOutros", {250, 85, 199, 15}, "Data-bit", true, true},
+        {"cbbSerDatBit", "tsOutros", {250, 100, 199, 21}, nullptr, true, true},
+        {"lblSerIntChaDel", "tsOutros", {250, 125, 199, 15}, "Tempo entre caracteres (ms)", true, true},
+        {"medtSerIntChaDel", "tsOutros", {250, 140, 195, 21}, nullptr, true, true},
+        {"btnDefault", "pnl2", {10, 9, 60, 25}, "Padrão", true, false},
+        {"btnReset", "pnl2", {75, 9, 60, 25}, "Re-iniciar", true, false},
+        {"btnOk", "pnl2", {331, 9, 60, 25}, "Enviar", true, false},
+        {"btnCancelar", "pnl2", {394, 9, 60, 25}, "Fechar", true, false},
+    };
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.name);
+        QWidget* w = child<QWidget>(p.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(p.parent));
+        EXPECT_EQ(w->geometry(), p.geometry);
+        EXPECT_EQ(w->isEnabled(), p.enabled);
+        EXPECT_EQ(w->isHidden(), p.hidden);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(label->text(), U(p.caption));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            EXPECT_EQ(button->text(), U(p.caption));
+            EXPECT_FALSE(button->autoDefault());  // Enter in a field starts no action
+        }
+    }
+}
+
+TEST_F(Dialog, ButtonsShowTheirHints) {
+    EXPECT_EQ(child<QPushButton>("btnDefault")->toolTip(), U("Voltar os parâmetros ao padrão de fábrica"));
+    EXPECT_EQ(child<QPushButton>("btnReset")->toolTip(), U("Re-inicializar o equipamento"));
+    EXPECT_EQ(child<QPushButton>("btnOk")->toolTip(), U("Enviar parâmetros para o equipamento"));
+    EXPECT_EQ(child<QPushButton>("btnCancelar")->toolTip(), U("Fechar a janela"));
+}
+
+TEST_F(Dialog, ListBoxesHoldTheirEntriesAndStartAtTheirEntry) {
+    struct Entries {
+        const char* name;
+        std::vector<const char*> texts;
+        int index;
+    };
+    const Entries lists[] = {
+        {"cbbDHCP", {"0- Desabilitado", "1- Habilitado"}, 0},
+        {"cbbOpeMod", {"0- Servidor", "1- Cliente"}, 0},
+        {"cbbSerBauRat",
+         {"1- 2400 bps", "2- 4800 bps", "3- 9600 bps", "4- 19200 bps", "5- 38400 bps", "6- 57600 bps",
+          "7- 115200 bps"},
+         4},
+        {"cbbSerPar",
+         {" 0- Sem paridade", "1- Paridade par", "2- Paridade ímpar", "3- Paridade marca", "4- Paridade espaço"},
+         0},
+        {"cbbSerDatBit", {"1- 8 bits"}, 0},
+    };
+    for (const Entries& l : lists) {
+        SCOPED_TRACE(l.name);
+        auto* combo = child<ListCombo>(l.name);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->count(), static_cast<int>(l.texts.size()));
+        for (int k = 0; k < combo->count(); ++k) EXPECT_EQ(combo->itemText(k), U(l.texts[k]));
+        EXPECT_EQ(combo->ItemIndex(), l.index);
+        EXPECT_EQ(combo->currentText(), U(l.texts[static_cast<std::size_t>(l.index)]));
+    }
+}
+
+TEST_F(Dialog, MaskedFieldsStartEmptyInTheirMasks) {
+    const std::pair<const char*, std::string> fields[] = {
+        {"medtMACAdd", "  :  :  :  :  :  "}, {"medtConTim", "  "},
+        {"medtLocIPAdd", "   .   .   .   "},  {"medtLocPor", "     "},
+        {"medtGatIPAdd", "   .   .   .   "},  {"medtSubNetMas", "   .   .   .   "},
+        {"medtRemIPAdd", "   .   .   .   "},  {"medtRemPor", "     "},
+        {"medtSerIntChaDel", "   "},
+    };
+    for (const auto& [name, text] : fields) EXPECT_EQ(child<MaskedEdit>(name)->Text(), text) << name;
+    for (const char* name : {"medtFirVer", "medtHarID", "medtSerialNumber", "medtDate"})
+        EXPECT_TRUE(child<QLineEdit>(name)->text().isEmpty()) << name;
+}
+
+TEST_F(Dialog, FocusGoesThroughThePagesThenTheBar) {
+    const std::vector<QString> expected = {
+        "pgc1",         "medtMACAdd",   "cbbDHCP",   "cbbOpeMod",        "medtConTim", "medtLocIPAdd",
+        "medtLocPor",   "medtGatIPAdd", "medtSubNetMas", "medtRemIPAdd", "medtRemPor", "medtFirVer",
+        "medtHarID",    "medtSerialNumber", "medtDate", "cbbSerBauRat", "cbbSerPar",  "cbbSerDatBit",
+        "medtSerIntChaDel", "btnOk",    "btnDefault", "btnReset",         "btnCancelar"};
+    std::vector<QString> order;
+    QWidget* w = dialog->pgc1;
+    do {
+        if (std::find(expected.begin(), expected.end(), w->objectName()) != expected.end())
+            order.push_back(w->objectName());
+        w = w->nextInFocusChain();
+    } while (w != dialog->pgc1);
+    EXPECT_EQ(order, expected);
+}
+
+// A decoded board, loaded and stored back without an edit.
+struct RoundTrip {
+    const char* name;
+    std::string (*reply)();
+    std::vector<std::pair<const char*, std::string>> shown;  // field texts, blanks included
+    std::vector<std::pair<const char*, int>> indices;
+    bool remoteEnabled;
+    Tparametros stored;
+};
+
+Tparametros StoredA() {
+    Tparametros s;
+    s.MACAdd = "00:1A:2B:3C:4D:5E";
+    s.SerialNumber = "1234";
+    s.Date = "07/12/24";
+    s.HarID = "8E8S";
+    s.DHCP = "0";
+    s.LocIPAdd = "192.168.0  .10 ";
+    s.LocPor = "2051";
+    s.GatIPAdd = "192.168.0  .1  ";
+    s.SubNetMas = "255.255.255.0  ";
+    s.ConTim = "12";
+    s.OpeMod = "0";
+    s.RemIPAdd = "192.168.0  .200";
+    s.RemPor = "2052";
+    s.SerBauRat = "4";
+    s.SerPar = "0";
+    s.SerDatBit = "0";
+    s.SerIntChaDel = "5";
+    s.FirVer = "1203";
+    return s;
+}
+
+Tparametros StoredB() {
+    Tparametros s;
+    s.MACAdd = "0A:0B:0C:0D:0E:0F";
+    s.SerialNumber = "65535";
+    s.Date = "01/02/200";
+    s.HarID = "ABCDEFGHIJ";
+    s.DHCP = "1";
+    s.LocIPAdd = "10 .0  .0  .7  ";
+    s.LocPor = "99";
+    s.GatIPAdd = "10 .0  .0  .1  ";
+    s.SubNetMas = "255.0  .0  .0  ";
+    s.ConTim = "9";
+    s.OpeMod = "-1";
+    s.RemIPAdd = "10 .0  .0  .1  ";
+    s.RemPor = "65535";
+    s.SerBauRat = "6";
+    s.SerPar = "4";
+    s.SerDatBit = "-1";
+    s.SerIntChaDel = "0";
+    s.FirVer = "1234";
+    return s;
+}
+
+class LoadThenStore : public Dialog, public testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(LoadThenStore, ShowsTheBoardInTheFieldsFormsAndStoresThatForm) {
+    const RoundTrip& r = GetParam();
+    Discover(state, 1, r.reply());
+    dialog->Abrir();
+    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->pgc1->currentIndex(), 0);
+    for (const auto& [name, text] : r.shown) {
+        QLineEdit* field = child<QLineEdit>(name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(ToWindows1252(field->text()), text) << name;
+    }
+    for (const auto& [name, index] : r.indices) EXPECT_EQ(child<ListCombo>(name)->ItemIndex(), index) << name;
+    for (QWidget* w : {static_cast<QWidget*>(dialog->lblRemIPAdd), static_cast<QWidget*>(dialog->medtRemIPAdd),
+                       static_cast<QWidget*>(dialog->lblRemPor), static_cast<QWidget*>(dialog->medtRemPor)})
+        EXPECT_EQ(w->isEnabled(), r.remoteEnabled) << w->objectName().toStdString();
+
+    dialog->GravarParametros();
+    EXPECT_EQ(state.Equipamentos[1], r.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, LoadThenStore,
+    testing::Values(
+        RoundTrip{"server_board",
+                  &ReplyA,
+                  {{"medtMACAdd", "00:1A:2B:3C:4D:5E"},
+                   {"medtLocIPAdd", "192.168.0  .10 "},
+                   {"medtLocPor", "2051 "},
+                   {"medtConTim", "12"},
+                   {"medtRemIPAdd", "192.168.0  .200"},
+                   {"medtFirVer", "1.2.0.3"},
+                   {"medtHarID", "8E8S"},
+                   {"medtSerialNumber", "1234"},
+                   {"medtDate", "07/12/24"},
+                   {"medtSerIntChaDel", "5  "}},
+                  {{"cbbDHCP", 0}, {"cbbOpeMod", 0}, {"cbbSerBauRat", 4}, {"cbbSerPar", 0}, {"cbbSerDatBit", 0}},
+                  false,
+                  StoredA()},
+        RoundTrip{"odd_board",
+                  &ReplyB,
+                  {{"medtFirVer", "1.2.3.4"}, {"medtLocPor", "99   "}, {"medtConTim", "9 "}},
+                  {{"cbbDHCP", 1}, {"cbbOpeMod", -1}, {"cbbSerBauRat", 6}, {"cbbSerPar", 4}, {"cbbSerDatBit", -1}},
+                  false,  // mode 2 leaves them as created
+                  StoredB()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Dialog, AnOperationModeWithoutEntryShowsAnEmptyBox) {
+    Discover(state, 1, ReplyB());
+    dialog->Abrir();
+    EXPECT_TRUE(dialog->cbbOpeMod->currentText().isEmpty());
+    EXPECT_TRUE(dialog->cbbSerDatBit->currentText().isEmpty());
+}
+
+void ClientMode(DeviceState& state, int slot) { state.Equipamentos[slot].OpeMod = "1"; }
+
+bool RemoteEnabled(const TfrmConfiguracoes& d) {
+    const bool on = d.medtRemIPAdd->isEnabled();
+    EXPECT_EQ(d.lblRemIPAdd->isEnabled(), on);
+    EXPECT_EQ(d.lblRemPor->isEnabled(), on);
+    EXPECT_EQ(d.medtRemPor->isEnabled(), on);
+    return on;
+}
+
+TEST_F(Dialog, PickingTheOperationModeSwitchesTheRemoteControls) {
+    Discover(state, 1, ReplyA());
+    ClientMode(state, 1);
+    dialog->Abrir();
+    EXPECT_TRUE(RemoteEnabled(*dialog));
+    QTest::keyClick(dialog->cbbOpeMod, Qt::Key_Up);  // "0- Servidor"
+    EXPECT_FALSE(RemoteEnabled(*dialog));
+    QTest::keyClick(dialog->cbbOpeMod, Qt::Key_Down);  // "1- Cliente"
+    EXPECT_TRUE(RemoteEnabled(*dialog));
+}
+
+TEST_F(Dialog, TypingTheOperationModeCompletesItAndBackspaceLeavesNoEntry) {
+    Discover(state, 1, ReplyA());
+    dialog->Abrir();
+    ASSERT_FALSE(RemoteEnabled(*dialog));
+    dialog->cbbOpeMod->lineEdit()->selectAll();
+    QTest::keyClicks(dialog->cbbOpeMod, "1");
+    EXPECT_EQ(dialog->cbbOpeMod->currentText(), QStringLiteral("1- Cliente"));
+    EXPECT_EQ(dialog->cbbOpeMod->ItemIndex(), 1);
+    EXPECT_TRUE(RemoteEnabled(*dialog));
+    QTest::keyClick(dialog->cbbOpeMod, Qt::Key_Backspace);
+    EXPECT_EQ(dialog->cbbOpeMod->ItemIndex(), -1);
+    EXPECT_TRUE(RemoteEnabled(*dialog));
+    dialog->GravarParametros();
+    EXPECT_EQ(state.Equipamentos[1].OpeMod, "-1");
+}
+
+TEST_F(Dialog, AFailingLoadShowsTheErrorThenTheDialogWithTheEarlierStepsDone) {
+    Discover(state, 1, ReplyA());
+    ClientMode(state, 1);
+    dialog->Abrir();
+    dialog->Fechar();
+    ASSERT_TRUE(RemoteEnabled(*dialog));
+
+    Discover(state, 2, ReplyB());
+    state.Equipamentos[2].DHCP = "x";
+    dialog->pgc1->setCurrentIndex(1);
+    dialog->Abrir();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("'x' is not a valid integer value."));
+    EXPECT_EQ(captions[0], QStringLiteral("Orvalis Line, Ethernet Config"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->pgc1->currentIndex(), 0);
+    // Steps before DHCP show board B ...
+    EXPECT_EQ(dialog->medtMACAdd->Text(), "0A:0B:0C:0D:0E:0F");
+    EXPECT_EQ(dialog->medtSerialNumber->text(), QStringLiteral("65535"));
+    EXPECT_EQ(dialog->medtDate->text(), QStringLiteral("01/02/200"));
+    EXPECT_EQ(dialog->medtHarID->text(), QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_EQ(dialog->medtFirVer->text(), QStringLiteral("1.2.3.4"));
+    // ... DHCP and every later control still board A, and the mode rule did not run.
+    EXPECT_EQ(dialog->cbbDHCP->ItemIndex(), 0);
+    EXPECT_EQ(dialog->medtLocIPAdd->Text(), "192.168.0  .10 ");
+    EXPECT_EQ(dialog->cbbOpeMod->ItemIndex(), 1);
+    EXPECT_EQ(dialog->cbbSerBauRat->ItemIndex(), 4);
+    EXPECT_EQ(dialog->medtSerIntChaDel->Text(), "5  ");
+    EXPECT_TRUE(RemoteEnabled(*dialog));
+}
+
+TEST_F(Dialog, OpeningAVisibleDialogLoadsNothing) {
+    Discover(state, 1, ReplyA());
+    dialog->Abrir();
+    dialog->medtLocPor->SetText("7");
+    Discover(state, 2, ReplyB());
+    dialog->Abrir();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->medtLocPor->Text(), "7    ");
+    EXPECT_EQ(dialog->medtMACAdd->Text(), "00:1A:2B:3C:4D:5E");
+}
+
+TEST_F(Dialog, ClosingHidesAndStoresNothingAndTheNextOpeningReloads) {
+    Discover(state, 1, ReplyA());
+    const Tparametros before = state.Equipamentos[1];
+    for (auto close : {+[](TfrmConfiguracoes& d) { QTest::mouseClick(d.btnCancelar, Qt::LeftButton); },
+                       +[](TfrmConfiguracoes& d) { d.close(); },  // the close box
+                       +[](TfrmConfiguracoes& d) { QTest::keyClick(&d, Qt::Key_Escape); }}) {
+        dialog->Abrir();
+        dialog->medtLocPor->setFocus();
+        dialog->medtLocPor->selectAll();
+        QTest::keyClicks(dialog->medtLocPor, "9");
+        ASSERT_EQ(dialog->medtLocPor->Text(), "9    ");
+        close(*dialog);
+        EXPECT_TRUE(dialog->isHidden());
+        EXPECT_EQ(dialog->medtLocPor->Text(), "9    ");  // kept while hidden
+        EXPECT_EQ(state.Equipamentos[1], before);
+        dialog->Abrir();
+        EXPECT_EQ(dialog->medtLocPor->Text(), "2051 ");
+        dialog->Fechar();
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Dialog, CentredOnItsFirstShowingThenWhereItWasLast) {
+    Discover(state, 1, ReplyA());
+    dialog->Abrir();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((dialog->frameGeometry().center() - screen.center()).manhattanLength(), 1);
+    dialog->move(dialog->pos() + QPoint(-40, 25));
+    const QPoint moved = dialog->pos();
+    dialog->Fechar();
+    dialog->Abrir();
+    EXPECT_EQ(dialog->pos(), moved);
+}
+
+}  // namespace
+}  // namespace orvalis::config

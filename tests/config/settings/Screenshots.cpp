@@ -1,0 +1,35 @@
+// Grabs the configuration dialog's two pages for a decoded board, in server
+// and in client mode: settings_screenshots OUTPUT_DIR.
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+
+#include "Boards.h"
+#include "ErrorBox.h"
+#include "UdpEndpoints.h"
+#include "untConfiguracoes.h"
+
+int main(int argc, char** argv) {
+    using namespace orvalis::config;
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    SetErrorBoxObserver([](const QString&, const QString& text) { qWarning("error box: %s", qPrintable(text)); });
+    DeviceState state;
+    BroadcastSender sender{"127.0.0.1", 9};
+    TfrmConfiguracoes dialog(state, sender);
+    for (const char* mode : {"0", "1"}) {
+        testing_boards::Discover(state, 1, testing_boards::ReplyA());
+        state.Equipamentos[1].OpeMod = mode;
+        dialog.Abrir();
+        for (int page = 0; page < 2; ++page) {
+            dialog.pgc1->setCurrentIndex(page);
+            app.processEvents();
+            const QString name = QStringLiteral("config-%1-%2.png")
+                                     .arg(mode[0] == '0' ? QStringLiteral("server") : QStringLiteral("client"))
+                                     .arg(page == 0 ? QStringLiteral("ethernet") : QStringLiteral("outros"));
+            dialog.grab().save(out.filePath(name));
+        }
+        dialog.Fechar();
+    }
+    return 0;
+}
