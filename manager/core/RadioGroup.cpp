@@ -1,0 +1,32 @@
+#include "core/RadioGroup.h"
+
+#include <algorithm>
+
+namespace orvalis::manager {
+
+RadioGroup::RadioGroup(std::vector<std::string> items, int columns, int itemIndex)
+    : items_(std::move(items)), columns_(std::max(1, columns)), itemIndex_(-1) {
+    select(itemIndex);
+}
+
+bool RadioGroup::select(int index) {
+    if (index < 0 || index >= count()) return false;
+    itemIndex_ = index;
+    return true;
+}
+
+std::vector<Rect> RadioGroup::arrange(int width, int height, int textHeight) const {
+    std::vector<Rect> cells;
+    if (items_.empty()) return cells;
+    const int perColumn = (count() + columns_ - 1) / columns_;
+    const int cellWidth = (width - 10) / columns_;
+    const int below = height - textHeight - 5;
+    const int cellHeight = below / perColumn;
+    const int top = textHeight + 1 + (below % perColumn) / 2;
+    for (int i = 0; i < count(); ++i)
+        cells.push_back({(i / perColumn) * cellWidth + 8, (i % perColumn) * cellHeight + top, cellWidth,
+                         cellHeight});
+    return cells;
+}
+
+} // namespace orvalis::manager

@@ -1,0 +1,44 @@
+// The rules of a radio group: a captioned set of items of which one is
+// selected, arranged in columns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvalis::manager {
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+class RadioGroup {
+public:
+    RadioGroup(std::vector<std::string> items, int columns, int itemIndex);
+
+    int count() const { return static_cast<int>(items_.size()); }
+    const std::vector<std::string>& items() const { return items_; }
+    int columns() const { return columns_; }
+
+    int itemIndex() const { return itemIndex_; }
+    // Selects `index`; one outside the items leaves the selection as it is
+    // and returns false.
+    bool select(int index);
+
+    // Places of the items inside a group of `width` x `height` whose caption
+    // is `textHeight` high. Items run down each column first; every cell has
+    // the same size, the columns share the width less 10 pixels of border,
+    // the rows share the height below the caption, and the rows sit centred
+    // in what the division leaves over.
+    std::vector<Rect> arrange(int width, int height, int textHeight) const;
+
+private:
+    std::vector<std::string> items_;
+    int columns_;
+    int itemIndex_;
+};
+
+} // namespace orvalis::manager

@@ -1,0 +1,140 @@
+// The console's TCP client: one IPv4 connection on a non-blocking socket,
+// driven by the event loop of the thread that owns it. Opening returns at
+// once; the name lookup runs on a worker thread and every event is raised
+// on the owner's thread, one at a time.
+#pragma once
+
+#include "core/Errors.h"
+
+#include <QObject>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QSocketNotifier;
+
+namespace orvalis::manager {
+
+// The kind of operation that failed, carried by OnError.
+enum class ErrorEvent { General, Send, Receive, Connect, Disconnect, Accept, Lookup };
+
+enum class Phase { Closed, LookingUp, Connecting, Connected };
+
+// The error number reported for an open with an empty host.
+inline constexpr int kNoAddressError = 1110;
+
+struct LookupResult {
+    // 0, or the resolver's code (a negative EAI_ value, or errno for
+    // EAI_SYSTEM).
+    int code = 0;
+    in_addr address{};
+};
+
+// What the client asks of the system, replaceable where a test needs a
+// failure the loopback cannot produce.
+struct SocketSystem {
+    // Resolves a host name to one IPv4 address. Runs on a worker thread.
+    std::function<LookupResult(const std::string& host)> resolve;
+    // connect(2) on the non-blocking socket.
+    std::function<int(int fd, const sockaddr* address, socklen_t length)> connect;
+};
+
+// getaddrinfo and connect(2).
+SocketSystem systemSockets();
+
+// "Windows socket error: <text> (<code>), on API '<api>'", the text being the
+// system's for `code` (strerror for a positive code, gai_strerror for a
+// negative one).
+std::string socketErrorMessage(int code, std::string_view api);
+
+class TcpClient : public QObject {
+public:
+    explicit TcpClient(QObject* parent = nullptr, SocketSystem system = systemSockets());
+    // Closes without raising any event.
+    ~TcpClient() override;
+
+    void setHost(std::string host) { host_ = std::move(host); }
+    const std::string& host() const { return host_; }
+    void setPort(std::uint16_t port) { port_ = port; }
+    std::uint16_t port() const { return port_; }
+
+    // Raises OnLookup, then resolves Host (a dotted IPv4 address stands for
+    // itself and needs no lookup); then raises OnConnecting and connects.
+    // The outcome arrives as events. Does nothing while connected. While a
+    // lookup or an attempt is under way it abandons that one silently and
+    // starts again with the current Host and Port, so that only one attempt
+    // is ever alive.
+    // Throws SocketError for a failure found before it returns: an empty host
+    // ("No address specified") or a connect call that fails at once.
+    void open();
+    // Ends the connection or the attempt under way and raises OnDisconnect;
+    // in Closed does nothing.
+    void close();
+    // Ends everything like close(), but raises no event.
+    void abandon();
+
+    bool connected() const { return connected_; }
+    Phase phase() const { return phase_; }
+
+    // One non-blocking send of `bytes`; returns how many the socket took at
+    // once. What it could not take is kept and sent, in order and before any
+    // later bytes, when the socket can take data again; OnWrite is raised when
+    // all of it has gone. Sends nothing and returns 0 unless connected.
+    // Throws SocketError when the send fails (the connection is then closed).
+    std::size_t send(std::string_view bytes);
+    // Bytes handed to send() that the socket has not taken yet.
+    std::size_t pendingBytes() const { return pending_.size(); }
+
+    // All bytes available on the socket now (possibly none).
+    // Throws SocketError when the receive fails (the connection is then closed).
+    std::string receive();
+
+    // Events. OnError may change the code; a code left non-zero makes the
+    // client abandon the failed operation and report the failure: by throwing
+    // from the call that found it, or through OnFailure when it was found by
+    // the client itself while the event loop ran.
+    std::function<void()> onLookup;
+    std::function<void()> onConnecting;
+    std::function<void()> onConnect;
+    std::function<void()> onDisconnect;
+    std::function<void()> onRead;
+    std::function<void()> onWrite;
+    std::function<void(ErrorEvent kind, int& code)> onError;
+    std::function<void(const SocketError& failure)> onFailure;
+
+private:
+    struct Lookup;
+
+    void lookupDone(const std::shared_ptr<Lookup>& lookup, LookupResult result);
+    void startConnect(in_addr address);
+    void established();
+    void writable();
+    void readable();
+    void flush();
+    // Raises OnError; returns the code the handler left.
+    int reportError(ErrorEvent kind, int code);
+    // Sends or receives failed: Error, then Disconnect, then the throw.
+    void failConnection(ErrorEvent kind, int code, std::string_view api);
+    void report(const SocketError& failure);
+    // Releases socket, notifiers, queue and lookup; sets Closed.
+    void release();
+
+    SocketSystem system_;
+    std::string host_;
+    std::uint16_t port_ = 0;
+    Phase phase_ = Phase::Closed;
+    bool connected_ = false;
+    int fd_ = -1;
+    QSocketNotifier* readNotifier_ = nullptr;
+    QSocketNotifier* writeNotifier_ = nullptr;
+    std::string pending_;
+    std::shared_ptr<Lookup> lookup_;
+};
+
+} // namespace orvalis::manager

@@ -1,0 +1,550 @@
+#include "windows/untPrincipal.h"
+
+#include "core/BoardModel.h"
+#include "core/Commands.h"
+#include "core/IntegerText.h"
+#include "platform/Text1252.h"
+#include "windows/ErrorBox.h"
+#include "windows/NumberEdit.h"
+#include "windows/RadioGroupBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <initializer_list>
+
+namespace orvalis::manager {
+
+namespace {
+
+// Places and sizes are those of a 96 dpi screen, so the window's text is
+// sized in pixels too. Where the narrow "MS Sans Serif" is missing, a
+// condensed face one pixel smaller keeps the long captions inside their
+// buttons.
+QFont windowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(10);
+    return font;
+}
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, int x, int y, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, int x, int y, int width, int height,
+                    const QString& caption) {
+    return place(new QPushButton(caption, parent), name, x, y, width, height);
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int width, int height, const QString& text) {
+    return place(new QLineEdit(text, parent), name, x, y, width, height);
+}
+
+QFrame* panel(QWidget* parent, const char* name, int y, int height) {
+    auto* frame = place(new QFrame(parent), name, 0, y, 784, height);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return frame;
+}
+
+const QStringList kOutputItems{QStringLiteral("0 - Desliga"), QStringLiteral("1 - Liga")};
+const QStringList kUnitItems{QStringLiteral("m (miliseg.)"), QStringLiteral("S (seg.)"),
+                             QStringLiteral("M (min.)"), QStringLiteral("H (hora)")};
+
+// Eight one-column output selectors " Saída 1 " to " Saída 8 " at `y`.
+std::array<RadioGroupBox*, 8> outputSelectors(QWidget* page, const char* namePrefix, int y,
+                                              const std::array<int, 8>& xs) {
+    std::array<RadioGroupBox*, 8> selectors{};
+    for (std::size_t i = 0; i < selectors.size(); ++i) {
+        const QString caption = QStringLiteral(" Saída %1 ").arg(i + 1);
+        const std::string name = namePrefix + std::to_string(i + 1);
+        selectors[i] = place(new RadioGroupBox(caption, kOutputItems, 1, 0, page), name.c_str(), xs[i], y, 85, 49);
+    }
+    return selectors;
+}
+
+OutputStates statesOf(const std::array<RadioGroupBox*, 8>& selectors) {
+    OutputStates states{};
+    for (std::size_t i = 0; i < selectors.size(); ++i) states[i] = selectors[i]->itemIndex();
+    return states;
+}
+
+void chainTabOrder(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Dravik Orvalis Manager - Versão 1.0.0.0"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(windowFont());
+    setFixedSize(784, 602);
+    move(519, 231);
+
+    buildConnectionPanel();
+    buildFreeTextPanel();
+    buildCommandPages();
+    buildLogPanel();
+    buildStatusBar();
+    setTabOrders();
+    bindClient();
+
+    paintTimer_.setSingleShot(true);
+    paintTimer_.setInterval(25);
+    connect(&paintTimer_, &QTimer::timeout, this, &TForm1::flushLog);
+    log_.onAppend = [this](const std::string& entry) {
+        if (!unpainted_.isEmpty()) unpainted_ += u'\n';
+        unpainted_ += logText(entry);
+        if (!paintTimer_.isActive()) paintTimer_.start();
+    };
+    log_.onClear = [this] {
+        unpainted_.clear();
+        mmo1->clear();
+    };
+}
+
+TForm1::~TForm1() {
+    // The client goes quietly: its events would reach a window half gone.
+    clntsckt1.abandon();
+}
+
+void TForm1::buildConnectionPanel() {
+    pnl1 = panel(this, "pnl1", 0, 70);
+    lbl7 = place(new QLabel(QStringLiteral("Socket TCP Client"), pnl1), "lbl7", 14, 4, 126, 16);
+    lbl7->setTextFormat(Qt::PlainText);
+    lbl7->setAlignment(Qt::AlignCenter);
+    QFont title;
+    title.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans Condensed")});
+    title.setStyleHint(QFont::SansSerif);
+    title.setPixelSize(13);
+    title.setBold(true);
+    lbl7->setFont(title);
+    lbl7->setForegroundRole(QPalette::Highlight);
+
+    lbl1 = label(pnl1, "lbl1", 14, 21, QStringLiteral("Endereço IP remoto"));
+    medt1 = edit(pnl1, "medt1", 14, 37, 100, 21, QStringLiteral("192.168.0.200"));
+    lbl2 = label(pnl1, "lbl2", 123, 21, QStringLiteral("Porta TCP remota"));
+    medt2 = edit(pnl1, "medt2", 123, 37, 50, 21, QStringLiteral("2051"));
+    rgMODPLA = place(new RadioGroupBox(QStringLiteral(" Modelo da placa "),
+                                       {QStringLiteral("1E1S"), QStringLiteral("2E2S"), QStringLiteral("4E4S"),
+                                        QStringLiteral("8E8S")},
+                                       4, kDefaultModel, pnl1),
+                     "rgMODPLA", 216, 9, 473, 49);
+    btn1 = button(pnl1, "btn1", 695, 11, 75, 25, QStringLiteral("Abrir"));
+    btn2 = button(pnl1, "btn2", 695, 35, 75, 25, QStringLiteral("Fechar"));
+    btn2->setEnabled(false);
+
+    connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
+    connect(rgMODPLA, &RadioGroupBox::clicked, this, &TForm1::rgMODPLAClick);
+}
+
+void TForm1::buildFreeTextPanel() {
+    pnl2 = panel(this, "pnl2", 70, 95);
+    lbl3 = label(pnl2, "lbl3", 15, 7, QStringLiteral("SUB MAC  Address"));
+    edtSUBMAC = edit(pnl2, "edtSUBMAC", 15, 22, 98, 21, QStringLiteral("B91B95"));
+    chkADDSUBMAC = place(new QCheckBox(QStringLiteral("Adiciona ao comando os 3 últimos octetos do MAC address do "
+                                                      "destinatário da mensagem"),
+                                       pnl2),
+                         "chkADDSUBMAC", 319, 16, 450, 17);
+    chkADDCRLF = place(new QCheckBox(QStringLiteral("Adiciona CR (carriage return) + LF (line feed) no final da "
+                                                    "mensagem"),
+                                     pnl2),
+                       "chkADDCRLF", 319, 36, 386, 17);
+    for (QCheckBox* box : {chkADDSUBMAC, chkADDCRLF}) {
+        box->setChecked(true);
+        box->setEnabled(false);
+    }
+    lbl5 = label(pnl2, "lbl5", 15, 47, QStringLiteral("Comando"));
+    edtCOMANDO = edit(pnl2, "edtCOMANDO", 15, 62, 674, 21, QStringLiteral("E;1S;I;"));
+    btnENVIAR = button(pnl2, "btnENVIAR", 695, 58, 75, 25, QStringLiteral("Enviar"));
+    connect(btnENVIAR, &QPushButton::clicked, this, &TForm1::btnENVIARClick);
+}
+
+void TForm1::buildCommandPages() {
+    pnl3 = panel(this, "pnl3", 165, 308);
+    pgc1 = place(new QTabWidget(pnl3), "pgc1", 1, 1, 782, 306);
+    ts1 = new QWidget;
+    ts1->setObjectName(QStringLiteral("ts1"));
+    ts2 = new QWidget;
+    ts2->setObjectName(QStringLiteral("ts2"));
+    ts3 = new QWidget;
+    ts3->setObjectName(QStringLiteral("ts3"));
+    ts4 = new QWidget;
+    ts4->setObjectName(QStringLiteral("ts4"));
+    pgc1->addTab(ts1, QStringLiteral("Saídas"));
+    pgc1->addTab(ts2, QStringLiteral("Entradas"));
+    pgc1->addTab(ts3, QStringLiteral("Entradas e Saídas"));
+    pgc1->addTab(ts4, QStringLiteral("Variáveis operacionais"));
+
+    buildOutputsPage(ts1);
+    buildInputsPage(ts2);
+    btn3 = button(ts3, "btn3", 8, 16, 753, 25,
+                  QStringLiteral("Ler estado de todas as entradas e saídas - end;L;ES;"));
+    connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
+    buildPowerOnPage(ts4);
+    pgc1->setCurrentIndex(0);
+}
+
+void TForm1::buildOutputsPage(QWidget* page) {
+    btnLIGREL = button(page, "btnLIGREL", 8, 16, 209, 25, QStringLiteral("Ligar relé - end;E,nS;L/1;"));
+    btnDESREL = button(page, "btnDESREL", 8, 48, 209, 25, QStringLiteral("Desligar relé - end;E,nS;D/0;"));
+    btnINVREL = button(page, "btnINVREL", 8, 80, 209, 25, QStringLiteral("Inverter estado do relé - end;E;nS;I;"));
+    btnTEMREL = button(page, "btnTEMREL", 8, 112, 209, 25, QStringLiteral("Temporizar relé - end;E;nS;T;dur;uni;"));
+    btnPULREL = button(page, "btnPULREL", 8, 160, 209, 25,
+                       QStringLiteral("Pulsar relé - end;E;nS;P;rep;dur;uni;dur;uni;"));
+    btn5 = button(page, "btn5", 8, 193, 369, 25,
+                  QStringLiteral("Alterar estado de todas as saídas - end;E;TS;0...00000000/1...11111111;"));
+
+    label(page, "lbl11", 224, 4, QStringLiteral("Numero"));
+    seNUMSAI = place(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMSAI", 224, 18, 49, 22);
+    label(page, "lbl4", 224, 99, QStringLiteral("Duração"));
+    seDURTEM = place(new NumberEdit(1, 9999, 500, page), "seDURTEM", 224, 114, 49, 22);
+    rgUNITEMTEM = place(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
+                        "rgUNITEMTEM", 392, 101, 369, 41);
+    label(page, "lbl10", 224, 148, QStringLiteral("Repetição"));
+    seREPPUL = place(new NumberEdit(1, 99, 10, page), "seREPPUL", 224, 162, 49, 22);
+    label(page, "lbl8", 280, 148, QStringLiteral("Duração"));
+    seDURPUL = place(new NumberEdit(1, 9999, 100, page), "seDURPUL", 280, 162, 49, 22);
+    label(page, "lbl9", 336, 148, QStringLiteral("Intervalo"));
+    seINTPUL = place(new NumberEdit(1, 9999, 100, page), "seINTPUL", 336, 162, 49, 22);
+    rgUNITEMPUL = place(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
+                        "rgUNITEMPUL", 392, 149, 369, 41);
+    rg = outputSelectors(page, "rg", 221, {8, 103, 199, 294, 390, 485, 581, 676});
+
+    connect(btnLIGREL, &QPushButton::clicked, this, &TForm1::btnLIGRELClick);
+    connect(btnDESREL, &QPushButton::clicked, this, &TForm1::btnDESRELClick);
+    connect(btnINVREL, &QPushButton::clicked, this, &TForm1::btnINVRELClick);
+    connect(btnTEMREL, &QPushButton::clicked, this, &TForm1::btnTEMRELClick);
+    connect(btnPULREL, &QPushButton::clicked, this, &TForm1::btnPULRELClick);
+    connect(btn5, &QPushButton::clicked, this, &TForm1::btn5Click);
+}
+
+void TForm1::buildInputsPage(QWidget* page) {
+    label(page, "lbl12", 224, 4, QStringLiteral("Numero"));
+    seNUMENT = place(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMENT", 224, 18, 49, 22);
+    btnLERESTENT = button(page, "btnLERESTENT", 8, 16, 209, 25, QStringLiteral("Ler estado da entrada - end;L;nE;"));
+    btnLERTODENT = button(page, "btnLERTODENT", 8, 48, 209, 25,
+                          QStringLiteral("Ler estado de todas entradas - end;L;TE;"));
+    connect(btnLERESTENT, &QPushButton::clicked, this, &TForm1::btnLERESTENTClick);
+    connect(btnLERTODENT, &QPushButton::clicked, this, &TForm1::btnLERTODENTClick);
+}
+
+void TForm1::buildPowerOnPage(QWidget* page) {
+    pgc2 = place(new QTabWidget(page), "pgc2", 0, 0, 769, 273);
+    ts5 = new QWidget;
+    ts5->setObjectName(QStringLiteral("ts5"));
+    ts6 = new QWidget;
+    ts6->setObjectName(QStringLiteral("ts6"));
+    pgc2->addTab(ts5, QStringLiteral("Mensagens não solicitadas"));
+    pgc2->addTab(ts6, QStringLiteral("Estados das saídas na energização"));
+
+    btnLERESTMENNAOSOL = button(ts5, "btnLERESTMENNAOSOL", 8, 8, 745, 25,
+                                QStringLiteral("Ler modo de operação das mensagens não solicitadas - end;L;NS;"));
+    btnALTESTMENNAOSOL = button(ts5, "btnALTESTMENNAOSOL", 8, 44, 369, 25,
+                                QStringLiteral("Habilitar ou desabilitar mensagens não solicitadas - end;E;NS;0/1;"));
+    rgMENNAOSOL = place(new RadioGroupBox(QStringLiteral("Mensagens não solicitadas "),
+                                          {QStringLiteral("Desabilitadas"), QStringLiteral("Habilitadas")}, 2, 0, ts5),
+                        "rgMENNAOSOL", 384, 33, 369, 41);
+
+    btnLERESTMEMSAI = button(ts6, "btnLERESTMEMSAI", 8, 8, 745, 25,
+                             QStringLiteral("Ler modo de operação das saídas após energização - end;L;MM;"));
+    btnALTMODOPESAIAPOENE =
+        button(ts6, "btnALTMODOPESAIAPOENE", 8, 44, 369, 25,
+               QStringLiteral("Alterar modo de operação das saídas após energização - end;E;MM;0/1;"));
+    rgMODOPESAIAPOENE =
+        place(new RadioGroupBox(QStringLiteral(" Modo "),
+                                {QStringLiteral("Estado específico"), QStringLiteral("Último estado memorizado")}, 2,
+                                0, ts6),
+              "rgMODOPESAIAPOENE", 384, 33, 369, 41);
+    btnLERESTINISAIAPOENE =
+        button(ts6, "btnLERESTINISAIAPOENE", 8, 76, 745, 25,
+               QStringLiteral("Ler estado de inicialização das saídas após energização - end;L;EI;"));
+    btnALTESTINISAIAPOENE = button(
+        ts6, "btnALTESTINISAIAPOENE", 8, 108, 745, 25,
+        QStringLiteral("Alterar estado de inicialização das saídas após energização - end;E;EI;0...00000000/1...11111111;"));
+    rgSAI = outputSelectors(ts6, "rgSAI", 136, {8, 102, 197, 291, 385, 479, 574, 668});
+    pgc2->setCurrentIndex(0);
+
+    connect(btnLERESTMENNAOSOL, &QPushButton::clicked, this, &TForm1::btnLERESTMENNAOSOLClick);
+    connect(btnALTESTMENNAOSOL, &QPushButton::clicked, this, &TForm1::btnALTESTMENNAOSOLClick);
+    connect(btnLERESTMEMSAI, &QPushButton::clicked, this, &TForm1::btnLERESTMEMSAIClick);
+    connect(btnALTMODOPESAIAPOENE, &QPushButton::clicked, this, &TForm1::btnALTMODOPESAIAPOENEClick);
+    connect(btnLERESTINISAIAPOENE, &QPushButton::clicked, this, &TForm1::btnLERESTINISAIAPOENEClick);
+    connect(btnALTESTINISAIAPOENE, &QPushButton::clicked, this, &TForm1::btnALTESTINISAIAPOENEClick);
+}
+
+void TForm1::buildLogPanel() {
+    pnl5 = panel(this, "pnl5", 473, 110);
+    mmo1 = place(new QPlainTextEdit(pnl5), "mmo1", 1, 1, 782, 108);
+    mmo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mmo1->viewport()->installEventFilter(this);
+    btn4 = button(pnl5, "btn4", 675, 71, 75, 25, QStringLiteral("Limpar"));
+    btn4->raise();
+    connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
+}
+
+void TForm1::buildStatusBar() {
+    stat1 = place(new QStatusBar(this), "stat1", 0, 583, 784, 19);
+    stat1->setSizeGripEnabled(false);
+    for (int width : {320, 50}) {
+        auto* part = new QLabel(stat1);
+        part->setFixedWidth(width);
+        part->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        stat1->addWidget(part);
+    }
+}
+
+void TForm1::setTabOrders() {
+    chainTabOrder({btn1, btn2, medt1, medt2, rgMODPLA,
+                   chkADDCRLF, btnENVIAR, edtCOMANDO, edtSUBMAC, chkADDSUBMAC,
+                   pgc1,
+                   btnLIGREL, btnINVREL, btnTEMREL, seDURTEM, rgUNITEMTEM, btnPULREL, seDURPUL, rgUNITEMPUL,
+                   btnDESREL, seINTPUL, seREPPUL, seNUMSAI, btn5, rg[0], rg[1], rg[2], rg[3], rg[4], rg[5],
+                   rg[6], rg[7],
+                   seNUMENT, btnLERESTENT, btnLERTODENT,
+                   btn3,
+                   pgc2,
+                   btnLERESTMENNAOSOL, btnALTESTMENNAOSOL, rgMENNAOSOL,
+                   btnLERESTMEMSAI, btnALTMODOPESAIAPOENE, rgMODOPESAIAPOENE, btnLERESTINISAIAPOENE, rgSAI[0],
+                   rgSAI[1], btnALTESTINISAIAPOENE, rgSAI[2], rgSAI[3], rgSAI[4], rgSAI[5], rgSAI[6], rgSAI[7],
+                   mmo1, btn4});
+}
+
+void TForm1::bindClient() {
+    clntsckt1.setHost("192.168.1.254");  // never used: every open sets both first
+    clntsckt1.setPort(5000);
+    clntsckt1.onLookup = [this] { clntsckt1Lookup(); };
+    clntsckt1.onConnecting = [this] { clntsckt1Connecting(); };
+    clntsckt1.onConnect = [this] { clntsckt1Connect(); };
+    clntsckt1.onDisconnect = [this] { clntsckt1Disconnect(); };
+    clntsckt1.onWrite = [this] { clntsckt1Write(); };
+    clntsckt1.onRead = [this] { clntsckt1Read(); };
+    clntsckt1.onError = [this](ErrorEvent kind, int& code) { clntsckt1Error(kind, code); };
+    clntsckt1.onFailure = [this](const SocketError& failure) { showErrorBox(this, failure.what()); };
+}
+
+template <typename Body> void TForm1::guarded(Body&& body) {
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        showErrorBox(this, failure.what());
+    }
+}
+
+void TForm1::appendLog(std::string entry) { log_.append(std::move(entry)); }
+
+void TForm1::flushLog() {
+    paintTimer_.stop();
+    if (unpainted_.isEmpty()) return;
+    mmo1->appendPlainText(unpainted_);
+    unpainted_.clear();
+}
+
+std::string TForm1::prefix() const { return toWindows1252(edtSUBMAC->text()); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the window ends an established connection without an event.
+    clntsckt1.abandon();
+    QWidget::closeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mmo1->viewport() && event->type() == QEvent::MouseButtonDblClick) mmo1DblClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Connection and log.
+
+void TForm1::btn1Click() {
+    guarded([this] {
+        clntsckt1.setHost(toWindows1252(medt1->text()));
+        clntsckt1.setPort(textToPort(toWindows1252(medt2->text())));
+        clntsckt1.open();
+    });
+}
+
+void TForm1::btn2Click() {
+    clntsckt1.close();
+    btn1->setEnabled(true);
+    btn2->setEnabled(false);
+}
+
+void TForm1::btn4Click() { log_.clear(); }
+
+void TForm1::mmo1DblClick() { log_.clear(); }
+
+void TForm1::btnENVIARClick() {
+    if (!clntsckt1.connected()) {
+        appendLog(entrada::notConnected());
+        return;
+    }
+    guarded([this] {
+        EnviarComando(comando::textoLivre(chkADDSUBMAC->isChecked(), prefix(),
+                                          toWindows1252(edtCOMANDO->text()), chkADDCRLF->isChecked()));
+    });
+}
+
+void TForm1::EnviarComando(const std::string& line) {
+    if (!clntsckt1.connected()) {
+        appendLog(entrada::notConnected());
+        return;
+    }
+    clntsckt1.send(line);
+    appendLog(entrada::transmit(line.size()));
+    appendLog(entrada::transmitted(line));
+}
+
+void TForm1::clntsckt1Lookup() { appendLog(entrada::lookup()); }
+
+void TForm1::clntsckt1Connecting() {
+    appendLog(entrada::connecting());
+    btn1->setEnabled(false);
+    btn2->setEnabled(true);
+}
+
+void TForm1::clntsckt1Connect() {
+    appendLog(entrada::connected());
+    btn1->setEnabled(false);
+    btn2->setEnabled(true);
+}
+
+void TForm1::clntsckt1Disconnect() { appendLog(entrada::disconnect()); }
+
+void TForm1::clntsckt1Write() { appendLog(entrada::write()); }
+
+void TForm1::clntsckt1Read() {
+    guarded([this] {
+        const std::string data = clntsckt1.receive();
+        appendLog(entrada::receive(data.size()));
+        appendLog(entrada::received(data));
+    });
+}
+
+void TForm1::clntsckt1Error(ErrorEvent, int& code) { appendLog(entrada::error(code)); }
+
+// Board model.
+
+void TForm1::rgMODPLAClick() {
+    const int n = boardSize(rgMODPLA->itemIndex());
+    seNUMSAI->setMaximum(n);
+    seNUMENT->setMaximum(n);
+    for (int i = 0; i < kMaxOutputs; ++i) {
+        rg[static_cast<std::size_t>(i)]->setVisible(i < n);
+        rgSAI[static_cast<std::size_t>(i)]->setVisible(i < n);
+    }
+}
+
+// Command buttons: read the prefix and the values in the order of the line,
+// build it, send it.
+
+void TForm1::btnLIGRELClick() {
+    guarded([this] { EnviarComando(comando::ligarRele(prefix(), seNUMSAI->value())); });
+}
+
+void TForm1::btnDESRELClick() {
+    guarded([this] { EnviarComando(comando::desligarRele(prefix(), seNUMSAI->value())); });
+}
+
+void TForm1::btnINVRELClick() {
+    guarded([this] { EnviarComando(comando::inverterRele(prefix(), seNUMSAI->value())); });
+}
+
+void TForm1::btnTEMRELClick() {
+    guarded([this] {
+        const std::string a = prefix();
+        const int n = seNUMSAI->value();
+        const int d = seDURTEM->value();
+        EnviarComando(comando::temporizarRele(a, n, d, rgUNITEMTEM->itemIndex()));
+    });
+}
+
+void TForm1::btnPULRELClick() {
+    guarded([this] {
+        const std::string a = prefix();
+        const int n = seNUMSAI->value();
+        const int r = seREPPUL->value();
+        const int d = seDURPUL->value();
+        const int u = rgUNITEMPUL->itemIndex();
+        EnviarComando(comando::pulsarRele(a, n, r, d, u, seINTPUL->value()));
+    });
+}
+
+void TForm1::btn5Click() {
+    guarded([this] {
+        const std::string a = prefix();
+        EnviarComando(comando::alterarTodasSaidas(a, rgMODPLA->itemIndex(), statesOf(rg)));
+    });
+}
+
+void TForm1::btnLERESTENTClick() {
+    guarded([this] { EnviarComando(comando::lerEntrada(prefix(), seNUMENT->value())); });
+}
+
+void TForm1::btnLERTODENTClick() {
+    guarded([this] { EnviarComando(comando::lerTodasEntradas(prefix())); });
+}
+
+void TForm1::btn3Click() {
+    guarded([this] { EnviarComando(comando::lerEntradasSaidas(prefix())); });
+}
+
+void TForm1::btnLERESTMENNAOSOLClick() {
+    guarded([this] { EnviarComando(comando::lerMensagensNaoSolicitadas(prefix())); });
+}
+
+void TForm1::btnALTESTMENNAOSOLClick() {
+    guarded([this] {
+        EnviarComando(comando::alterarMensagensNaoSolicitadas(prefix(), rgMENNAOSOL->itemIndex()));
+    });
+}
+
+void TForm1::btnLERESTMEMSAIClick() {
+    guarded([this] { EnviarComando(comando::lerModoEnergizacao(prefix())); });
+}
+
+void TForm1::btnALTMODOPESAIAPOENEClick() {
+    guarded([this] { EnviarComando(comando::alterarModoEnergizacao(prefix(), rgMODOPESAIAPOENE->itemIndex())); });
+}
+
+void TForm1::btnLERESTINISAIAPOENEClick() {
+    guarded([this] { EnviarComando(comando::lerEstadoEnergizacao(prefix())); });
+}
+
+void TForm1::btnALTESTINISAIAPOENEClick() {
+    guarded([this] {
+        const std::string a = prefix();
+        EnviarComando(comando::alterarEstadoEnergizacao(a, rgMODPLA->itemIndex(), statesOf(rgSAI)));
+    });
+}
+
+} // namespace orvalis::manager

@@ -1,0 +1,172 @@
+// The console window Form1: connection, free text, command pages, traffic
+// log and status bar. The constructor only builds and wires; each handler
+// reads its controls, makes one call and writes its controls.
+#pragma once
+
+#include "core/TrafficLog.h"
+#include "platform/TcpClient.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+
+namespace orvalis::manager {
+
+class NumberEdit;
+class RadioGroupBox;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The traffic log shown in mmo1.
+    const TrafficLog& log() const { return log_; }
+    // Shows in mmo1 what the log has appended but not yet painted.
+    void flushLog();
+
+    // Connection and log (the TCP client's events and the buttons around it).
+    void btn1Click();
+    void btn2Click();
+    void btn4Click();
+    void mmo1DblClick();
+    void btnENVIARClick();
+    void EnviarComando(const std::string& line);
+    void clntsckt1Lookup();
+    void clntsckt1Connecting();
+    void clntsckt1Connect();
+    void clntsckt1Disconnect();
+    void clntsckt1Write();
+    void clntsckt1Read();
+    void clntsckt1Error(ErrorEvent kind, int& code);
+
+    // Board model.
+    void rgMODPLAClick();
+
+    // Command buttons.
+    void btnLIGRELClick();
+    void btnDESRELClick();
+    void btnINVRELClick();
+    void btnTEMRELClick();
+    void btnPULRELClick();
+    void btn5Click();
+    void btnLERESTENTClick();
+    void btnLERTODENTClick();
+    void btn3Click();
+    void btnLERESTMENNAOSOLClick();
+    void btnALTESTMENNAOSOLClick();
+    void btnLERESTMEMSAIClick();
+    void btnALTMODOPESAIAPOENEClick();
+    void btnLERESTINISAIAPOENEClick();
+    void btnALTESTINISAIAPOENEClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildConnectionPanel();
+    void buildFreeTextPanel();
+    void buildCommandPages();
+    void buildOutputsPage(QWidget* page);
+    void buildInputsPage(QWidget* page);
+    void buildPowerOnPage(QWidget* page);
+    void buildLogPanel();
+    void buildStatusBar();
+    void setTabOrders();
+    void bindClient();
+
+    // Runs a handler's body; a failure ends it and shows the error box.
+    template <typename Body> void guarded(Body&& body);
+    void appendLog(std::string entry);
+    std::string prefix() const;
+
+    // Connection region.
+    QFrame* pnl1 = nullptr;
+    QLabel* lbl7 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLineEdit* medt1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    QLineEdit* medt2 = nullptr;
+    RadioGroupBox* rgMODPLA = nullptr;
+    QPushButton* btn1 = nullptr;
+    QPushButton* btn2 = nullptr;
+
+    // Free-text region.
+    QFrame* pnl2 = nullptr;
+    QLabel* lbl3 = nullptr;
+    QLineEdit* edtSUBMAC = nullptr;
+    QCheckBox* chkADDSUBMAC = nullptr;
+    QCheckBox* chkADDCRLF = nullptr;
+    QLabel* lbl5 = nullptr;
+    QLineEdit* edtCOMANDO = nullptr;
+    QPushButton* btnENVIAR = nullptr;
+
+    // Commands region.
+    QFrame* pnl3 = nullptr;
+    QTabWidget* pgc1 = nullptr;
+    QWidget* ts1 = nullptr;
+    QWidget* ts2 = nullptr;
+    QWidget* ts3 = nullptr;
+    QWidget* ts4 = nullptr;
+    QTabWidget* pgc2 = nullptr;
+    QWidget* ts5 = nullptr;
+    QWidget* ts6 = nullptr;
+
+    QPushButton* btnLIGREL = nullptr;
+    QPushButton* btnDESREL = nullptr;
+    QPushButton* btnINVREL = nullptr;
+    QPushButton* btnTEMREL = nullptr;
+    QPushButton* btnPULREL = nullptr;
+    QPushButton* btn5 = nullptr;
+    NumberEdit* seNUMSAI = nullptr;
+    NumberEdit* seDURTEM = nullptr;
+    NumberEdit* seREPPUL = nullptr;
+    NumberEdit* seDURPUL = nullptr;
+    NumberEdit* seINTPUL = nullptr;
+    RadioGroupBox* rgUNITEMTEM = nullptr;
+    RadioGroupBox* rgUNITEMPUL = nullptr;
+    std::array<RadioGroupBox*, 8> rg{};
+
+    NumberEdit* seNUMENT = nullptr;
+    QPushButton* btnLERESTENT = nullptr;
+    QPushButton* btnLERTODENT = nullptr;
+
+    QPushButton* btn3 = nullptr;
+
+    QPushButton* btnLERESTMENNAOSOL = nullptr;
+    QPushButton* btnALTESTMENNAOSOL = nullptr;
+    RadioGroupBox* rgMENNAOSOL = nullptr;
+
+    QPushButton* btnLERESTMEMSAI = nullptr;
+    QPushButton* btnALTMODOPESAIAPOENE = nullptr;
+    RadioGroupBox* rgMODOPESAIAPOENE = nullptr;
+    QPushButton* btnLERESTINISAIAPOENE = nullptr;
+    QPushButton* btnALTESTINISAIAPOENE = nullptr;
+    std::array<RadioGroupBox*, 8> rgSAI{};
+
+    // Traffic log region and status bar.
+    QFrame* pnl5 = nullptr;
+    QPlainTextEdit* mmo1 = nullptr;
+    QPushButton* btn4 = nullptr;
+    QStatusBar* stat1 = nullptr;
+
+    TrafficLog log_;
+    QString unpainted_;
+    QTimer paintTimer_;
+    TcpClient clntsckt1;
+};
+
+} // namespace orvalis::manager

@@ -1,0 +1,304 @@
+// The console's rules without a window: port text, command lines, number
+// field, radio group arrangement, traffic log, error text.
+#include "core/BoardModel.h"
+#include "core/Commands.h"
+#include "core/Errors.h"
+#include "core/IntegerText.h"
+#include "core/NumberField.h"
+#include "core/RadioGroup.h"
+#include "core/TrafficLog.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <optional>
+
+namespace orvalis::manager {
+namespace {
+
+using ::testing::ElementsAre;
+
+// ---- integer text of the port field ----
+
+struct IntegerRow {
+    const char* name;
+    std::string text;
+    std::optional<std::int32_t> value;  // none: the text is refused
+};
+
+void PrintTo(const IntegerRow& row, std::ostream* os) { *os << row.name; }
+
+class IntegerText : public ::testing::TestWithParam<IntegerRow> {};
+
+TEST_P(IntegerText, ConvertsOrRefusesWithTheText) {
+    const IntegerRow& row = GetParam();
+    if (row.value) {
+        EXPECT_EQ(textToInteger(row.text), *row.value);
+        return;
+    }
+    try {
+        textToInteger(row.text);
+        FAIL() << "converted " << row.text;
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(std::string(e.what()), "'" + row.text + "' is not a valid integer value");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IntegerText,
+    ::testing::Values(IntegerRow{"plain", "2051", 2051}, IntegerRow{"leading_spaces", "   42", 42},
+                      IntegerRow{"plus", "+7", 7}, IntegerRow{"minus", "-7", -7},
+                      IntegerRow{"largest", "2147483647", 2147483647},
+                      IntegerRow{"smallest", "-2147483648", -2147483647 - 1},
+                      IntegerRow{"dollar_hex", "$1F", 31}, IntegerRow{"x_hex", "x10", 16},
+                      IntegerRow{"upper_x_hex", "X10", 16}, IntegerRow{"zero_x_hex", "0x803", 2051},
+                      IntegerRow{"zero_upper_x_hex", "0Xff", 255}, IntegerRow{"signed_hex", "-$10", -16},
+                      IntegerRow{"hex_wraps_to_signed", "$FFFFFFFF", -1},
+                      IntegerRow{"hex_leading_zeros_free", "$000000000001", 1},
+                      IntegerRow{"ends_at_nul", std::string("12\0x", 4), 12},
+                      IntegerRow{"letters", "abc", std::nullopt}, IntegerRow{"empty", "", std::nullopt},
+                      IntegerRow{"lone_sign", "-", std::nullopt}, IntegerRow{"lone_prefix", "$", std::nullopt},
+                      IntegerRow{"zero_x_alone", "0x", std::nullopt},
+                      IntegerRow{"trailing_space", "2051 ", std::nullopt},
+                      IntegerRow{"blank_inside", "1 2", std::nullopt},
+                      IntegerRow{"too_large", "2147483648", std::nullopt},
+                      IntegerRow{"too_small", "-2147483649", std::nullopt},
+                      IntegerRow{"nine_hex_digits", "$100000000", std::nullopt},
+                      IntegerRow{"bad_hex_digit", "$1G", std::nullopt},
+                      IntegerRow{"two_signs", "+-1", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortText, RefusesNumbersOutsideTheTcpRange) {
+    EXPECT_EQ(textToPort("0"), 0);
+    EXPECT_EQ(textToPort("65535"), 65535);
+    EXPECT_EQ(textToPort("$FFFF"), 65535);
+    for (const char* text : {"65536", "-1", "70000"}) {
+        try {
+            textToPort(text);
+            FAIL() << text;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "Port " + std::string(text) + " is out of range (0 to 65535)");
+        }
+    }
+    EXPECT_THROW(textToPort("abc"), ConversionError);
+}
+
+TEST(ErrorText, FullStopOnlyAfterCharactersBeyondTheDot) {
+    EXPECT_EQ(withFullStop("No address specified"), "No address specified.");
+    EXPECT_EQ(withFullStop("Asynchronous socket error 111"), "Asynchronous socket error 111.");
+    EXPECT_EQ(withFullStop("on API 'send'"), "on API 'send'");  // "'" sorts before "."
+    EXPECT_EQ(withFullStop("done."), "done.");
+    EXPECT_EQ(withFullStop("(0 to 65535)"), "(0 to 65535)");
+    EXPECT_EQ(withFullStop("est\xE1"), "est\xE1.");  // a byte above 7F sorts after "."
+    EXPECT_EQ(withFullStop(""), "");
+}
+
+// ---- command lines ----
+
+OutputStates on(std::initializer_list<int> outputs) {
+    OutputStates states{};
+    for (int o : outputs) states[static_cast<std::size_t>(o - 1)] = 1;
+    return states;
+}
+
+struct CommandRow {
+    const char* name;
+    std::function<std::string()> build;
+    std::string line;  // without the closing CR LF
+};
+
+void PrintTo(const CommandRow& row, std::ostream* os) { *os << row.name; }
+
+class CommandLine : public ::testing::TestWithParam<CommandRow> {};
+
+TEST_P(CommandLine, IsTheTokensAndCrLf) { EXPECT_EQ(GetParam().build(), GetParam().line + "\r\n"); }
+
+const std::string A = "B91B95";
+const OutputStates none{};
+using namespace comando;
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, CommandLine,
+    ::testing::Values(
+        CommandRow{"ligar", [] { return ligarRele(A, 1); }, "B91B95;E;1S;L;"},
+        CommandRow{"desligar", [] { return desligarRele(A, 1); }, "B91B95;E;1S;D;"},
+        CommandRow{"inverter", [] { return inverterRele(A, 1); }, "B91B95;E;1S;I;"},
+        CommandRow{"temporizar", [] { return temporizarRele(A, 1, 500, 0); }, "B91B95;E;1S;T;500;m;"},
+        CommandRow{"pulsar", [] { return pulsarRele(A, 1, 10, 100, 0, 100); }, "B91B95;E;1S;P;10;100;m;100;m;"},
+        CommandRow{"todas_saidas", [] { return alterarTodasSaidas(A, 3, none); }, "B91B95;E;TS;00000000;"},
+        CommandRow{"ler_entrada", [] { return lerEntrada(A, 1); }, "B91B95;L;1E;"},
+        CommandRow{"ler_todas_entradas", [] { return lerTodasEntradas(A); }, "B91B95;L;TE;"},
+        CommandRow{"ler_entradas_saidas", [] { return lerEntradasSaidas(A); }, "B91B95;L;ES;"},
+        CommandRow{"ler_mensagens", [] { return lerMensagensNaoSolicitadas(A); }, "B91B95;L;NS;"},
+        CommandRow{"alterar_mensagens", [] { return alterarMensagensNaoSolicitadas(A, 0); }, "B91B95;E;NS;0;"},
+        CommandRow{"habilitar_mensagens", [] { return alterarMensagensNaoSolicitadas(A, 1); }, "B91B95;E;NS;1;"},
+        CommandRow{"ler_modo", [] { return lerModoEnergizacao(A); }, "B91B95;L;MM;"},
+        CommandRow{"alterar_modo", [] { return alterarModoEnergizacao(A, 0); }, "B91B95;E;MM;0;"},
+        CommandRow{"modo_memorizado", [] { return alterarModoEnergizacao(A, 1); }, "B91B95;E;MM;1;"},
+        CommandRow{"ler_estado_inicial", [] { return lerEstadoEnergizacao(A); }, "B91B95;L;EI;"},
+        CommandRow{"alterar_estado_inicial", [] { return alterarEstadoEnergizacao(A, 3, none); },
+                   "B91B95;E;EI;00000000;"},
+        // Edge cases.
+        CommandRow{"empty_prefix", [] { return ligarRele("", 1); }, ";E;1S;L;"},
+        CommandRow{"prefix_as_typed", [] { return ligarRele("ab12", 3); }, "ab12;E;3S;L;"},
+        CommandRow{"model_1E1S_output_1_on", [] { return alterarTodasSaidas(A, 0, on({1})); }, "B91B95;E;TS;1;"},
+        CommandRow{"model_4E4S_ignores_5_to_8",
+                   [] { return alterarEstadoEnergizacao(A, 2, on({1, 3, 5, 6, 7, 8})); }, "B91B95;E;EI;1010;"},
+        CommandRow{"model_2E2S", [] { return alterarTodasSaidas(A, 1, on({2, 3})); }, "B91B95;E;TS;01;"},
+        CommandRow{"model_8E8S_all_read", [] { return alterarTodasSaidas(A, 3, on({1, 8})); },
+                   "B91B95;E;TS;10000001;"},
+        CommandRow{"pulse_in_seconds_twice", [] { return pulsarRele(A, 2, 3, 40, 1, 50); },
+                   "B91B95;E;2S;P;3;40;S;50;S;"},
+        CommandRow{"output_8_9999_hours", [] { return temporizarRele(A, 8, 9999, 3); }, "B91B95;E;8S;T;9999;H;"},
+        CommandRow{"minutes", [] { return temporizarRele(A, 1, 5, 2); }, "B91B95;E;1S;T;5;M;"},
+        CommandRow{"free_text_default", [] { return textoLivre(true, A, "E;1S;I;", true); }, "B91B95;E;1S;I;"},
+        CommandRow{"free_text_prefix_in_1252", [] { return textoLivre(true, "\xE3", "x", true); }, "\xE3;x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, LengthsCountEveryByteWithCrLf) {
+    EXPECT_EQ(ligarRele(A, 1).size(), 16u);
+    EXPECT_EQ(temporizarRele(A, 1, 500, 0).size(), 22u);
+    EXPECT_EQ(pulsarRele(A, 1, 10, 100, 0, 100).size(), 31u);
+    EXPECT_EQ(alterarTodasSaidas(A, 3, none).size(), 23u);
+    EXPECT_EQ(temporizarRele(A, 8, 9999, 3).size(), 23u);
+    EXPECT_EQ(alterarEstadoEnergizacao(A, 2, on({1, 3})).size(), 19u);
+}
+
+TEST(CommandLine, FreeTextWithoutItsOptions) {
+    EXPECT_EQ(textoLivre(false, A, "E;1S;I;", false), "E;1S;I;");
+    EXPECT_EQ(textoLivre(true, A, "", false), "B91B95;");
+}
+
+TEST(BoardModel, SizesAndTheirIndexes) {
+    EXPECT_EQ(boardSize(0), 1);
+    EXPECT_EQ(boardSize(1), 2);
+    EXPECT_EQ(boardSize(2), 4);
+    EXPECT_EQ(boardSize(kDefaultModel), 8);
+    EXPECT_THROW(boardSize(4), std::out_of_range);
+    EXPECT_THROW(unitToken(4), std::out_of_range);
+    EXPECT_EQ(unitToken(1), "S;");
+}
+
+// ---- number field ----
+
+struct NumberRow {
+    const char* name;
+    std::string typed;
+    int maximum;
+    std::function<void(NumberField&)> act;  // after typing; may be empty
+    int value;                              // what a command reads afterwards
+    std::string text;                       // what the field shows afterwards
+};
+
+void PrintTo(const NumberRow& row, std::ostream* os) { *os << row.name; }
+
+class NumberFieldRules : public ::testing::TestWithParam<NumberRow> {};
+
+TEST_P(NumberFieldRules, ValueAndText) {
+    const NumberRow& row = GetParam();
+    NumberField field(1, 8, 1);
+    field.setText(row.typed);
+    field.setMaximum(row.maximum);
+    if (row.act) row.act(field);
+    EXPECT_EQ(field.value(), row.value);
+    EXPECT_EQ(field.text(), row.text);
+}
+
+const auto up = [](NumberField& f) { f.step(+1); };
+const auto down = [](NumberField& f) { f.step(-1); };
+const auto leave = [](NumberField& f) { f.leave(); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NumberFieldRules,
+    ::testing::Values(
+        // Typing alone keeps the text; the value is what it spells, else 1.
+        NumberRow{"typed_0_kept", "0", 8, nullptr, 0, "0"},
+        NumberRow{"typed_12_kept", "12", 8, nullptr, 12, "12"},
+        NumberRow{"typed_empty_reads_1", "", 8, nullptr, 1, ""},
+        NumberRow{"typed_plus_3", "+3", 8, nullptr, 3, "+3"},
+        NumberRow{"typed_fraction_reads_1", "1.5", 8, nullptr, 1, "1.5"},
+        NumberRow{"lone_minus_reads_1", "-", 8, nullptr, 1, "-"},
+        NumberRow{"beyond_32_bits_reads_1", "99999999999", 8, nullptr, 1, "99999999999"},
+        // Leaving brings the number into range, and only the number.
+        NumberRow{"leave_0_gives_1", "0", 8, leave, 1, "1"},
+        NumberRow{"leave_12_gives_8", "12", 8, leave, 8, "8"},
+        NumberRow{"leave_empty_stays_empty", "", 8, leave, 1, ""},
+        NumberRow{"leave_plus_3_in_range_kept", "+3", 8, leave, 3, "+3"},
+        NumberRow{"leave_fraction_kept", "1.5", 8, leave, 1, "1.5"},
+        NumberRow{"leave_5_under_1E1S", "5", 1, leave, 1, "1"},
+        // Steps of one, held at the limits.
+        NumberRow{"up_from_7", "7", 8, up, 8, "8"},
+        NumberRow{"up_at_maximum", "9999", 9999, up, 9999, "9999"},
+        NumberRow{"down_at_minimum", "1", 8, down, 1, "1"},
+        NumberRow{"up_from_empty", "", 8, up, 2, "2"},
+        NumberRow{"down_from_12_to_maximum", "12", 8, down, 8, "8"},
+        NumberRow{"up_from_minus_5", "-5", 8, up, 1, "1"},
+        NumberRow{"up_under_1E1S", "1", 1, up, 1, "1"},
+        // A maximum lowered under the shown number: kept until stepped.
+        NumberRow{"lowered_maximum_keeps_8", "8", 2, nullptr, 8, "8"},
+        NumberRow{"lowered_maximum_then_down", "8", 2, down, 2, "2"},
+        NumberRow{"lowered_maximum_then_up", "8", 2, up, 2, "2"},
+        NumberRow{"lowered_maximum_then_leave", "8", 2, leave, 2, "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NumberFieldRules, TypedCharacters) {
+    for (char c : std::string("0123456789+-.,")) EXPECT_TRUE(NumberField::acceptsCharacter(c)) << c;
+    for (char c : std::string("aZ $e")) EXPECT_FALSE(NumberField::acceptsCharacter(c)) << c;
+}
+
+// ---- radio group ----
+
+TEST(RadioGroupRules, SelectionStaysInsideTheItems) {
+    RadioGroup group({"a", "b", "c"}, 1, 1);
+    EXPECT_EQ(group.itemIndex(), 1);
+    EXPECT_FALSE(group.select(3));
+    EXPECT_FALSE(group.select(-1));
+    EXPECT_EQ(group.itemIndex(), 1);
+    EXPECT_TRUE(group.select(2));
+    EXPECT_EQ(group.itemIndex(), 2);
+}
+
+TEST(RadioGroupRules, ArrangesDownEachColumnFirst) {
+    // Four items in four columns: one row, columns share width less 10.
+    EXPECT_THAT(RadioGroup({"1E1S", "2E2S", "4E4S", "8E8S"}, 4, 3).arrange(473, 49, 13),
+                ElementsAre(Rect{8, 14, 115, 31}, Rect{123, 14, 115, 31}, Rect{238, 14, 115, 31},
+                            Rect{353, 14, 115, 31}));
+    // Two items in one column: two rows under the caption.
+    EXPECT_THAT(RadioGroup({"0 - Desliga", "1 - Liga"}, 1, 0).arrange(85, 49, 13),
+                ElementsAre(Rect{8, 14, 75, 15}, Rect{8, 29, 75, 15}));
+    // What the rows leave over (32 = 3 x 10 + 2) is split above and below.
+    EXPECT_THAT(RadioGroup({"a", "b", "c"}, 1, 0).arrange(85, 50, 13),
+                ElementsAre(Rect{8, 15, 75, 10}, Rect{8, 25, 75, 10}, Rect{8, 35, 75, 10}));
+    // Three items in two columns: the first column holds two.
+    EXPECT_THAT(RadioGroup({"a", "b", "c"}, 2, 0).arrange(110, 60, 10),
+                ElementsAre(Rect{8, 11, 50, 22}, Rect{8, 33, 50, 22}, Rect{58, 11, 50, 22}));
+}
+
+// ---- traffic log ----
+
+TEST(TrafficLog, AppendsInOrderAndClearsWhole) {
+    TrafficLog log;
+    std::vector<std::string> shown;
+    int clears = 0;
+    log.onAppend = [&](const std::string& e) { shown.push_back(e); };
+    log.onClear = [&] { ++clears; };
+    log.append(entrada::lookup());
+    log.append(entrada::transmit(16));
+    log.append(entrada::transmitted("B91B95;E;1S;L;\r\n"));
+    EXPECT_THAT(log.entries(), ElementsAre("[Info] Lookup...", "[Info] Transmit: 16 bytes",
+                                           "[Txd] B91B95;E;1S;L;\r\n"));
+    EXPECT_EQ(shown, log.entries());
+    log.clear();
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(clears, 1);
+}
+
+TEST(TrafficLog, EntryTexts) {
+    EXPECT_EQ(entrada::error(1110), "[Info] Error: 1110");
+    EXPECT_EQ(entrada::receive(0), "[Info] Receive: 0 bytes");
+    EXPECT_EQ(entrada::received(std::string("a\0b", 3)), std::string("[Rxd] a\0b", 9));
+    EXPECT_EQ(entrada::notConnected(), "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...");
+}
+
+} // namespace
+} // namespace orvalis::manager

@@ -1,0 +1,52 @@
+// A board stand-in for the console's tests: a TCP listener on 127.0.0.1 with
+// an ephemeral port. Every call returns at once (except send), so a test
+// polls it from the condition of QTest::qWaitFor while the client's event
+// loop runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvalis::manager::test {
+
+class LoopbackPeer {
+public:
+    // `receiveBuffer` > 0 shrinks the receive buffer of the accepted
+    // connection (a peer that reads slowly fills the client's buffers sooner).
+    explicit LoopbackPeer(int receiveBuffer = 0);
+    ~LoopbackPeer();
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+    // Takes the waiting connection, if any; true once one has been taken.
+    bool accept();
+    // Reads what has arrived (when reading is on) and returns all bytes so far.
+    const std::string& received();
+    // Whether the client has closed its end (everything before it was read).
+    bool sawEnd();
+    void setReading(bool on) { reading_ = on; }
+
+    // Sends all of `bytes` (blocking).
+    void send(std::string_view bytes);
+    // Closes the connection in order (FIN).
+    void close();
+    // Aborts the connection (RST).
+    void reset();
+
+private:
+    int listener_ = -1;
+    int connection_ = -1;
+    int receiveBuffer_ = 0;
+    std::uint16_t port_ = 0;
+    bool reading_ = true;
+    bool end_ = false;
+    std::string received_;
+};
+
+// A loopback port with no listener: a connection to it is refused.
+std::uint16_t closedPort();
+
+} // namespace orvalis::manager::test
