@@ -40,6 +40,8 @@ void ListCombo::picked(int index) {
 }
 
 void ListCombo::takeCaret() {
+    // Without focus the edit shows no selection; the model's is the one.
+    if (!hasFocus()) return;
     const QLineEdit* edit = lineEdit();
     if (edit->hasSelectedText())
         model_.Select(static_cast<std::size_t>(edit->selectionStart()),
@@ -54,10 +56,14 @@ void ListCombo::display() {
     QLineEdit* edit = lineEdit();
     const QString text = FromWindows1252(model_.Text());
     if (edit->text() != text) edit->setText(text);
-    if (model_.SelectionLength() > 0)
+    if (!hasFocus()) {
+        edit->deselect();
+        edit->setCursorPosition(0);
+    } else if (model_.SelectionLength() > 0) {
         edit->setSelection(static_cast<int>(model_.Caret()), static_cast<int>(model_.SelectionLength()));
-    else
+    } else {
         edit->setCursorPosition(static_cast<int>(model_.Caret()));
+    }
     displaying_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -350,6 +351,11 @@ TEST_F(Dialog, TypingTheOperationModeCompletesItAndBackspaceLeavesNoEntry) {
     Discover(state, 1, ReplyA());
     dialog->Abrir();
     ASSERT_FALSE(RemoteEnabled(*dialog));
+    QApplication::setActiveWindow(dialog.get());
+    dialog->cbbOpeMod->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_TRUE(dialog->cbbOpeMod->hasFocus());
+    dialog->cbbOpeMod->lineEdit()->setCursorPosition(3);
     dialog->cbbOpeMod->lineEdit()->selectAll();
     QTest::keyClicks(dialog->cbbOpeMod, "1");
     EXPECT_EQ(dialog->cbbOpeMod->currentText(), QStringLiteral("1- Cliente"));

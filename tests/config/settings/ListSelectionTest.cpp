@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,10 +104,23 @@ TEST_P(ListTyping, ThroughTheCore) {
     EXPECT_EQ(changes, c.changes);
 }
 
+// Shown and focused, as when the operator types into it.
+void Focus(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.hasFocus());
+}
+
 TEST_P(ListTyping, ThroughKeyClicksOnTheWidget) {
     const TypingCase& c = GetParam();
     ListCombo combo(*c.entries);
+    Focus(combo);
     combo.SetItemIndex(c.start);
+    if (c.start >= 0) {
+        ASSERT_EQ(combo.lineEdit()->selectedText(), combo.currentText());
+    }
     QSignalSpy changes(&combo, &ListCombo::Change);
     for (char key : c.keys) {
         if (key == '\b')
@@ -152,6 +166,7 @@ TEST(ListComboWidget, ArrowKeysPickAndRaiseTheChangeEvent) {
 
 TEST(ListComboWidget, LeavingTheFieldDoesNotSelectAnEntryTheTextSpellsOut) {
     ListCombo combo(kModes);
+    Focus(combo);
     combo.SetItemIndex(1);
     QTest::keyClick(&combo, Qt::Key_End);
     QTest::keyClicks(&combo, "s");
