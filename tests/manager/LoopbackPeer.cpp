@@ -18,7 +18,7 @@ namespace {
 
 // A socket bound to 127.0.0.1 on an ephemeral port; returns it and the port.
 int boundLoopback(std::uint16_t& port, int receiveBuffer) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) fail("socket");
     if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
@@ -64,6 +64,13 @@ const std::string& LoopbackPeer::received() {
         break;
     }
     return received_;
+}
+
+bool LoopbackPeer::anotherConnectionWaiting() {
+    const int extra = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (extra < 0) return false;
+    ::close(extra);
+    return true;
 }
 
 bool LoopbackPeer::sawEnd() {

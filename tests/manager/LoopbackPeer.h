@@ -23,6 +23,8 @@ public:
 
     // Takes the waiting connection, if any; true once one has been taken.
     bool accept();
+    // Whether a connection beyond the one taken is waiting (it is dropped).
+    bool anotherConnectionWaiting();
     // Reads what has arrived (when reading is on) and returns all bytes so far.
     const std::string& received();
     // Whether the client has closed its end (everything before it was read).
