@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "EditKeys.h"
 #include "ErrorBox.h"
 
 namespace orvalis::config {
@@ -79,24 +80,27 @@ void ListCombo::typeText(const QString& text) {
 }
 
 void ListCombo::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste)) {
+    switch (ClassifyKey(*event)) {
+    case EditKey::Paste:
         typeText(QApplication::clipboard()->text());
         return;
+    case EditKey::Cut:
+        if (!lineEdit()->hasSelectedText()) return;
+        lineEdit()->copy();
+        [[fallthrough]];  // and erase the selection
+    case EditKey::Backspace:
+    case EditKey::Delete: {
+        takeCaret();
+        const bool changed = event->key() == Qt::Key_Backspace ? model_.Backspace() : model_.Delete();
+        display();
+        if (changed) emit Change();
+        return;
     }
-    const Qt::KeyboardModifiers plain = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (plain == Qt::NoModifier) {
-        if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-            takeCaret();
-            const bool changed = event->key() == Qt::Key_Backspace ? model_.Backspace() : model_.Delete();
-            display();
-            if (changed) emit Change();
-            return;
-        }
-        const QString text = event->text();
-        if (!text.isEmpty() && text.at(0).isPrint()) {
-            typeText(text);
-            return;
-        }
+    case EditKey::Text:
+        typeText(event->text());
+        return;
+    case EditKey::Other:
+        break;
     }
     // Arrow keys, Home/End, F4 and the like are the combo box's; a change of
     // the index arrives through picked(). Any other change to the text is

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include "EditKeys.h"
 #include "ErrorBox.h"
 
 namespace orvalis::config {
@@ -50,31 +51,25 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (event->matches(QKeySequence::Paste)) {
+    switch (ClassifyKey(*event)) {
+    case EditKey::Paste:
         typeText(QApplication::clipboard()->text());
         return;
-    }
-    if (event->matches(QKeySequence::Cut)) {
+    case EditKey::Cut:
         if (!hasSelectedText()) return;
         copy();
+        [[fallthrough]];  // and empty the selection
+    case EditKey::Backspace:
+    case EditKey::Delete:
         takeCaret();
-        model_.Delete();
+        event->key() == Qt::Key_Backspace ? model_.Backspace() : model_.Delete();
         display();
         return;
-    }
-    const Qt::KeyboardModifiers plain = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (plain == Qt::NoModifier) {
-        if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-            takeCaret();
-            event->key() == Qt::Key_Backspace ? model_.Backspace() : model_.Delete();
-            display();
-            return;
-        }
-        const QString text = event->text();
-        if (!text.isEmpty() && text.at(0).isPrint()) {
-            typeText(text);
-            return;
-        }
+    case EditKey::Text:
+        typeText(event->text());
+        return;
+    case EditKey::Other:
+        break;
     }
     // Moving the caret, selecting and copying are the line edit's; whatever
     // else it might do to the text is undone, so the content stays the mask's.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Boards.h"
 #include "Configuracao.h"
 #include "Conversao.h"
 
@@ -61,26 +62,12 @@ public:
     bool ethernetShown = false;
 };
 
+// Board A of Boards.h, in client mode.
 Tparametros Board() {
-    Tparametros b;
-    b.MACAdd = "00:1A:2B:3C:4D:5E";
-    b.SerialNumber = "1234";
-    b.Date = "07/12/24";
-    b.HarID = "8E8S";
-    b.DHCP = "1";
-    b.LocIPAdd = "192.168.0.10";
-    b.LocPor = "2051";
-    b.GatIPAdd = "192.168.0.1";
-    b.SubNetMas = "255.255.255.0";
-    b.ConTim = "120";
+    DeviceState decoded;
+    testing_boards::Discover(decoded, 1, testing_boards::ReplyA());
+    Tparametros b = decoded.Equipamentos[1];
     b.OpeMod = "1";
-    b.RemIPAdd = "192.168.0.200";
-    b.RemPor = "2052";
-    b.SerBauRat = "4";
-    b.SerPar = "0";
-    b.SerDatBit = "0";
-    b.SerIntChaDel = "5";
-    b.FirVer = "1203";
     return b;
 }
 
@@ -94,7 +81,7 @@ TEST(Load, FillsEveryControlFromTheSelectedSlotThenAppliesTheMode) {
     EXPECT_EQ(controls.texts[Control::MACAdd], "00:1A:2B:3C:4D:5E");
     EXPECT_EQ(controls.texts[Control::FirVer], "1.2.0.3");
     EXPECT_EQ(controls.texts[Control::ConTim], "120");  // the masked edit fits it
-    EXPECT_EQ(controls.indices[Control::DHCP], 1);
+    EXPECT_EQ(controls.indices[Control::DHCP], 0);
     EXPECT_EQ(controls.indices[Control::SerBauRat], 4);
     EXPECT_TRUE(controls.enabled[Control::LblRemIPAdd]);
     EXPECT_TRUE(controls.enabled[Control::RemPor]);

@@ -224,48 +224,33 @@ struct RoundTrip {
     Tparametros stored;
 };
 
+Tparametros Decoded(const std::string& reply) {
+    DeviceState decoded;
+    Discover(decoded, 1, reply);
+    return decoded.Equipamentos[1];
+}
+
+// What the store writes differs from the decoder's texts only in the
+// fields' forms: masked IP addresses, the timeout cut to two digits, list
+// boxes without entry as -1, the firmware as at most four characters.
 Tparametros StoredA() {
-    Tparametros s;
-    s.MACAdd = "00:1A:2B:3C:4D:5E";
-    s.SerialNumber = "1234";
-    s.Date = "07/12/24";
-    s.HarID = "8E8S";
-    s.DHCP = "0";
+    Tparametros s = Decoded(ReplyA());
     s.LocIPAdd = "192.168.0  .10 ";
-    s.LocPor = "2051";
     s.GatIPAdd = "192.168.0  .1  ";
     s.SubNetMas = "255.255.255.0  ";
-    s.ConTim = "12";
-    s.OpeMod = "0";
     s.RemIPAdd = "192.168.0  .200";
-    s.RemPor = "2052";
-    s.SerBauRat = "4";
-    s.SerPar = "0";
-    s.SerDatBit = "0";
-    s.SerIntChaDel = "5";
-    s.FirVer = "1203";
+    s.ConTim = "12";
     return s;
 }
 
 Tparametros StoredB() {
-    Tparametros s;
-    s.MACAdd = "0A:0B:0C:0D:0E:0F";
-    s.SerialNumber = "65535";
-    s.Date = "01/02/200";
-    s.HarID = "ABCDEFGHIJ";
-    s.DHCP = "1";
+    Tparametros s = Decoded(ReplyB());
     s.LocIPAdd = "10 .0  .0  .7  ";
-    s.LocPor = "99";
     s.GatIPAdd = "10 .0  .0  .1  ";
     s.SubNetMas = "255.0  .0  .0  ";
-    s.ConTim = "9";
-    s.OpeMod = "-1";
     s.RemIPAdd = "10 .0  .0  .1  ";
-    s.RemPor = "65535";
-    s.SerBauRat = "6";
-    s.SerPar = "4";
+    s.OpeMod = "-1";
     s.SerDatBit = "-1";
-    s.SerIntChaDel = "0";
     s.FirVer = "1234";
     return s;
 }
