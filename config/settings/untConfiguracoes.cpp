@@ -222,6 +222,7 @@ void TfrmConfiguracoes::bind() {
 
 void TfrmConfiguracoes::Abrir() {
     if (!isHidden()) {
+        if (isMinimized()) showNormal();
         raise();
         activateWindow();
         return;

@@ -2,6 +2,7 @@
 // and in client mode: settings_screenshots OUTPUT_DIR.
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QTabWidget>
 
 #include "Boards.h"
@@ -12,6 +13,10 @@
 int main(int argc, char** argv) {
     using namespace orvalis::config;
     QApplication app(argc, argv);
+    // The program's font (see OrvalisConfig's main()).
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     SetErrorBoxObserver([](const QString&, const QString& text) { qWarning("error box: %s", qPrintable(text)); });
     DeviceState state;
