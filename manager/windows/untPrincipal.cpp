@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -90,11 +91,20 @@ OutputStates statesOf(const std::array<RadioGroupBox*, 8>& selectors) {
     return states;
 }
 
+// A radio group takes the focus through its buttons, so they are what the
+// chain links.
 void chainTabOrder(std::initializer_list<QWidget*> widgets) {
     QWidget* previous = nullptr;
-    for (QWidget* w : widgets) {
+    const auto link = [&previous](QWidget* w) {
         if (previous) QWidget::setTabOrder(previous, w);
         previous = w;
+    };
+    for (QWidget* w : widgets) {
+        if (auto* group = qobject_cast<RadioGroupBox*>(w)) {
+            for (int i = 0; group->button(i); ++i) link(group->button(i));
+        } else {
+            link(w);
+        }
     }
 }
 
