@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 NETNS := scripts/netns
 
-.PHONY: deps build build-asan test test-default test-asan run run-manager clean
+.PHONY: deps build build-asan test test-default test-asan run run-manager clean fuzz
 
 deps:
 	scripts/install-deps
@@ -26,6 +26,7 @@ test-asan: build-asan
 	  ctest --preset asan -j $(JOBS)
 
 test: test-default test-asan
+	$(MAKE) fuzz FUZZ_SECONDS=10
 
 run: build
 	$(NETNS) build/default/config/discovery/OrvalisConfig
@@ -35,3 +36,18 @@ run-manager: build
 
 clean:
 	rm -rf build
+
+# libFuzzer runs, each target for FUZZ_SECONDS, starting from the seed corpora
+# in fuzz/corpus (new inputs go to build/fuzz/corpus, not into the repo).
+FUZZ_SECONDS ?= 60
+FUZZERS := fuzz_reply_handler fuzz_texto_para_inteiro fuzz_masked_fit
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZERS)
+	set -e; for f in $(FUZZERS); do \
+	  mkdir -p build/fuzz/corpus/$$f; \
+	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	  build/fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=20000 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$f fuzz/corpus/$$f; \
+	done
