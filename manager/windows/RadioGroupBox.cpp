@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace orvalis::manager {
 
 namespace {
@@ -46,7 +48,10 @@ void RadioGroupBox::resizeEvent(QResizeEvent* event) {
 }
 
 void RadioGroupBox::arrange() {
-    const std::vector<Rect> cells = rules_.arrange(width(), height(), fontMetrics().height());
+    // The items start below the caption; where the style draws the caption
+    // above the frame, below the frame's top line too.
+    const int captionHeight = std::max(fontMetrics().height(), contentsRect().top() - 1);
+    const std::vector<Rect> cells = rules_.arrange(width(), height(), captionHeight);
     for (std::size_t i = 0; i < cells.size(); ++i)
         buttons_[i]->setGeometry(cells[i].x, cells[i].y, cells[i].width, cells[i].height);
 }
