@@ -4,10 +4,7 @@
 #include <QFont>
 
 #include "ErrorBox.h"
-#include "Tparametros.h"
-#include "untAguarde.h"
-#include "untConfiguracoes.h"
-#include "untPrincipal.h"
+#include "Programa.h"
 
 int main(int argc, char** argv) {
     using namespace orvalis::config;
@@ -19,14 +16,10 @@ int main(int argc, char** argv) {
     // Closing the main window ends the program, whatever the dialogs show.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    DeviceState& state = ProgramState();
-    TfrmPrincipal frmPrincipal(state);
-    TfrmAguarde frmAguarde(&frmPrincipal);
-    TfrmConfiguracoes frmConfiguracoes(state, frmPrincipal.IdUDPClient1());
-    frmPrincipal.SetAguarde(&frmAguarde);
-    frmPrincipal.SetAbrirConfiguracoes([&frmConfiguracoes] { frmConfiguracoes.Abrir(); });
-    QObject::connect(&frmPrincipal, &TfrmPrincipal::closed, &app, &QApplication::quit);
+    Programa programa(ProgramState());
+    QObject::connect(&programa.frmPrincipal, &TfrmPrincipal::closed, &app, &QApplication::quit);
+    CloseOnTerminationSignal(&programa.frmPrincipal);
 
-    frmPrincipal.show();
+    programa.frmPrincipal.show();
     return QApplication::exec();
 }

@@ -1,0 +1,84 @@
+#pragma once
+// Runs tests/peer/board_peer.py as a child process for an end-to-end test.
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+namespace orvalis::testing {
+
+class BoardPeer {
+public:
+    // fixtureJson: a JSON list of boards; args: further options of the peer.
+    explicit BoardPeer(const QByteArray& fixtureJson, QStringList args = {}) {
+        QFile fixture(dir_.filePath("boards.json"));
+        fixture.open(QIODevice::WriteOnly);
+        fixture.write(fixtureJson);
+        fixture.close();
+        args = QStringList{QStringLiteral(ORVALIS_BOARD_PEER), "--fixture", fixture.fileName(), "--log", LogPath()} + args;
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start("python3", args);
+    }
+    ~BoardPeer() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.write("quit\n");
+            if (!process_.waitForFinished(2000)) {
+                process_.kill();
+                process_.waitForFinished(2000);
+            }
+        }
+    }
+
+    // Waits for the peer's "ready" line and reads its ports from it.
+    bool WaitReady() {
+        const bool ok = QTest::qWaitFor(
+            [&] {
+                out_ += process_.readAllStandardOutput();
+                return out_.contains('\n') || process_.state() == QProcess::NotRunning;
+            },
+            5000);
+        const auto m = QRegularExpression("ready udp=(\\d+) tcp=(\\d+)").match(QString::fromLatin1(out_));
+        if (!ok || !m.hasMatch()) return false;
+        udpPort = m.captured(1).toUShort();
+        tcpPort = m.captured(2).toUShort();
+        return true;
+    }
+
+    // Sends a control command and waits until the peer has carried it out.
+    bool Command(const QByteArray& command) {
+        process_.write(command + "\n");
+        const QByteArray done = "done " + command.split(' ').front();
+        return QTest::qWaitFor(
+            [&] {
+                out_ += process_.readAllStandardOutput();
+                return out_.contains(done);
+            },
+            5000);
+    }
+
+    QString LogPath() const { return dir_.filePath("peer.log"); }
+    QStringList Log() const {
+        QFile f(LogPath());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Waits until the log holds the line.
+    bool WaitLogged(const QString& line, int timeoutMs = 3000) const {
+        return QTest::qWaitFor([&] { return Log().contains(line); }, timeoutMs);
+    }
+
+    std::uint16_t udpPort = 0;
+    std::uint16_t tcpPort = 0;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QByteArray out_;
+};
+
+}  // namespace orvalis::testing
