@@ -100,11 +100,13 @@ protected:
         openTo("127.0.0.1", peer.port());
         ASSERT_TRUE(QTest::qWaitFor([&] { return client.connected() && peer.accept(); }, kWait));
     }
+public:
     // Runs what the event loop holds now.
     static void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
 
+protected:
     LoopbackPeer peer;
     TcpClient client;
     Recorder rec{client};
@@ -351,45 +353,46 @@ SocketSystem heldSystem(const std::shared_ptr<HeldResolver>& resolver) {
     return system;
 }
 
-TEST(ClientSeam, SecondOpenWhileLookingUpLeavesOneAttempt) {
-    auto resolver = std::make_shared<HeldResolver>();
+// A client whose lookups wait for the test, and a peer to connect to.
+class HeldLookup : public ::testing::Test {
+protected:
+    HeldLookup() { client.setPort(peer.port()); }
+    void openTo(const std::string& host) {
+        client.setHost(host);
+        client.open();
+    }
+    // Every lookup has ended once only the test and the client hold the
+    // resolver; then what they posted has been run.
+    void lookupsEnded() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resolver.use_count() == 2; }, kWait));
+        Client::settle();
+    }
+
+    std::shared_ptr<HeldResolver> resolver = std::make_shared<HeldResolver>();
     LoopbackPeer peer;
-    TcpClient client(nullptr, heldSystem(resolver));
-    Recorder rec(client);
-    client.setPort(peer.port());
-    client.setHost("first.example");
-    client.open();
-    client.setHost("second.example");
-    client.open();
+    TcpClient client{nullptr, heldSystem(resolver)};
+    Recorder rec{client};
+};
+
+TEST_F(HeldLookup, SecondOpenWhileLookingUpLeavesOneAttempt) {
+    openTo("first.example");
+    openTo("second.example");
     ASSERT_TRUE(QTest::qWaitFor([&] { return resolver->calls() == 2; }, kWait));
     resolver->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.connected(); }, kWait));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    lookupsEnded();
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Lookup", "Connecting", "Connect", "Write"));
     EXPECT_TRUE(peer.accept());
-    // Both lookups have ended once only the test and the client hold the resolver.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resolver.use_count() == 2; }, kWait));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(peer.anotherConnectionWaiting());
-    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "Connect"), 1);
 }
 
-TEST(ClientSeam, CloseWhileLookingUpDropsTheResult) {
-    auto resolver = std::make_shared<HeldResolver>();
-    LoopbackPeer peer;
-    TcpClient client(nullptr, heldSystem(resolver));
-    Recorder rec(client);
-    client.setPort(peer.port());
-    client.setHost("board.example");
-    client.open();
+TEST_F(HeldLookup, CloseWhileLookingUpDropsTheResult) {
+    openTo("board.example");
     ASSERT_TRUE(QTest::qWaitFor([&] { return resolver->calls() == 1; }, kWait));
     client.close();
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Disconnect"));
     resolver->release();
-    // The abandoned lookup has ended once only the test and the client hold
-    // the resolver; nothing of it may come back.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resolver.use_count() == 2; }, kWait));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    lookupsEnded();  // nothing of the abandoned lookup may come back
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Disconnect"));
     EXPECT_EQ(client.phase(), Phase::Closed);
     EXPECT_FALSE(peer.anotherConnectionWaiting());
