@@ -1,14 +1,48 @@
 // OrvalisManager: the operator's console for one board over TCP.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+
 #include "windows/ErrorBox.h"
 #include "windows/untPrincipal.h"
 
-#include <QApplication>
+namespace {
+
+// SIGTERM and SIGINT close the window as its close box would.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+void closeOnTerminationSignal(QWidget* window) {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char buffer[16];
+        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        window->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
     orvalis::manager::TForm1 Form1;
+    closeOnTerminationSignal(&Form1);
     Form1.show();
     return app.exec();
 }
