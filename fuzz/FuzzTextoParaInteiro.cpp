@@ -3,49 +3,18 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
-#include <regex>
 #include <string>
 
 #include "Conversao.h"
+#include "IntegerReference.h"
 
 using namespace orvalis::config;
 
-namespace {
-
-// Written from the rules, not from the conversion: a regular expression for
-// the shape, then the digits read by the standard library.
-std::optional<std::int32_t> Reference(const std::string& original) {
-    const std::string text = original.substr(0, original.find('\0'));
-    static const std::regex hex("^ *([+-]?)(\\$|x|X|0x|0X)([0-9A-Fa-f]+)$");
-    static const std::regex dec("^ *([+-]?)([0-9]+)$");
-    std::smatch m;
-    if (std::regex_match(text, m, hex)) {
-        std::string digits = m[3].str();
-        digits.erase(0, digits.find_first_not_of('0'));
-        if (digits.size() > 8) return std::nullopt;
-        std::uint32_t v = digits.empty() ? 0u : static_cast<std::uint32_t>(std::stoull(digits, nullptr, 16));
-        if (m[1] == "-") v = 0u - v;
-        return static_cast<std::int32_t>(v);
-    }
-    if (std::regex_match(text, m, dec)) {
-        std::string digits = m[2].str();
-        digits.erase(0, digits.find_first_not_of('0'));
-        if (digits.size() > 10) return std::nullopt;
-        long long v = digits.empty() ? 0 : std::stoll(digits);
-        if (m[1] == "-") v = -v;
-        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-        return static_cast<std::int32_t>(v);
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto expected = Reference(text);
+    const auto expected = ReferenceInteger(text);
     try {
         const std::int32_t got = TextoParaInteiro(text);
         if (!expected || *expected != got) std::abort();
