@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 
 #include "windows/ErrorBox.h"
@@ -41,6 +42,8 @@ void closeOnTerminationSignal(QWidget* window) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-manager"),
+                                                 QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));
     orvalis::manager::TForm1 Form1;
     closeOnTerminationSignal(&Form1);
     Form1.show();

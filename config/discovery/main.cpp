@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 
 #include "ErrorBox.h"
 #include "Programa.h"
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     using namespace orvalis::config;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-config"),
+                                                 QIcon(QStringLiteral(":/icons/orvalis-config.png"))));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     QApplication::setFont(font);
