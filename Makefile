@@ -27,6 +27,7 @@ test-asan: build-asan
 
 test: test-default test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=10
+	$(MAKE) package-test
 
 run: build
 	$(NETNS) build/default/config/discovery/OrvalisConfig
@@ -36,6 +37,18 @@ run-manager: build
 
 clean:
 	rm -rf build
+
+# The Debian package of both programs (release build, no tests), and its
+# check: unpacked into a throw-away root, each program started and closed.
+.PHONY: package package-test
+
+package: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cd build/release && cpack -G DEB
+
+package-test: package
+	scripts/package-test
 
 # libFuzzer runs, each target for FUZZ_SECONDS, starting from the seed corpora
 # in fuzz/corpus (new inputs go to build/fuzz/corpus, not into the repo).
