@@ -29,6 +29,7 @@ TfrmAguarde::TfrmAguarde(QWidget* mainWindow)
 
     ProgressBar1 = new QProgressBar(panel);
     ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setAccessibleName(Label1->text());
     ProgressBar1->setGeometry(11, 33, 270, 17);
     ProgressBar1->setRange(0, 2);
     ProgressBar1->setValue(0);

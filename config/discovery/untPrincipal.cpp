@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -70,6 +71,7 @@ void TfrmPrincipal::BuildWindow() {
     panel1Layout->setContentsMargins(0, 0, 0, 0);
     auto* pages = new QTabWidget(panel1);
     pages->setObjectName("PageControl1");
+    pages->tabBar()->setAccessibleName(QStringLiteral("Páginas"));
     panel1Layout->addWidget(pages);
 
     auto* tabSheet1 = new QWidget;
@@ -85,6 +87,7 @@ void TfrmPrincipal::BuildWindow() {
     listLayout->setContentsMargins(0, 0, 0, 0);
     vlstedtrEquipamentos = new QTableWidget(1, 2, panel3);
     vlstedtrEquipamentos->setObjectName("vlstedtrEquipamentos");
+    vlstedtrEquipamentos->setAccessibleName(QStringLiteral("Equipamentos"));
     listLayout->addWidget(vlstedtrEquipamentos);
 
     auto* panel2 = new QWidget(tabSheet1);
@@ -92,6 +95,7 @@ void TfrmPrincipal::BuildWindow() {
     panel2->setFixedWidth(86);
     btnAtualizar = new QPushButton(QStringLiteral("Atualizar"), panel2);
     btnAtualizar->setObjectName("btnAtualizar");
+    btnAtualizar->setAccessibleName(btnAtualizar->text());
     btnAtualizar->setGeometry(6, 8, 75, 25);
     btnAtualizar->setToolTip(QStringLiteral("Atualizar lista de equipamentos presentes na rede"));
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });

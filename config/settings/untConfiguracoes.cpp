@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "Codec.h"
@@ -55,9 +56,22 @@ QPushButton* MakeButton(QWidget* bar, const char* name, const char* caption, con
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(x, 9, 60, 25);
     button->setToolTip(Utf8(hint));
+    button->setAccessibleName(button->text());
     // Enter in a field must not start an action.
     button->setAutoDefault(false);
     return button;
+}
+
+// Each control of a page is known to screen readers and UI automation by the
+// text of the label that stands 15 px above it, at the same left edge.
+void NameAfterLabels(QWidget* page) {
+    const auto labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLabel*>(control)) continue;
+        for (const QLabel* label : labels)
+            if (label->x() == control->x() && label->y() + 15 == control->y())
+                control->setAccessibleName(label->text());
+    }
 }
 
 // Columns and rows of the pages.
@@ -81,6 +95,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(DeviceState& state, BroadcastSender& sender
     pgc1 = new QTabWidget(pnl1);
     pgc1->setObjectName(QStringLiteral("pgc1"));
     pgc1->setGeometry(1, 1, 462, 399);
+    pgc1->tabBar()->setAccessibleName(QStringLiteral("Páginas"));
     tsInterface = new QWidget;
     tsInterface->setObjectName(QStringLiteral("tsInterface"));
     pgc1->addTab(tsInterface, QStringLiteral("Ethernet"));
@@ -94,6 +109,8 @@ TfrmConfiguracoes::TfrmConfiguracoes(DeviceState& state, BroadcastSender& sender
     buildEthernetPage();
     buildOutrosPage();
     buildButtonBar();
+    NameAfterLabels(tsInterface);
+    NameAfterLabels(tsOutros);
     bind();
 
     // Focus order: the page control and its pages, then the bar.

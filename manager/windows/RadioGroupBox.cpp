@@ -18,8 +18,10 @@ std::vector<std::string> utf8(const QStringList& items) {
 RadioGroupBox::RadioGroupBox(const QString& caption, const QStringList& items, int columns, int itemIndex,
                              QWidget* parent)
     : QGroupBox(caption, parent), rules_(utf8(items), columns, itemIndex), group_(new QButtonGroup(this)) {
+    setAccessibleName(caption.trimmed());
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
+        button->setAccessibleName(items[i]);
         group_->addButton(button, i);
         buttons_.push_back(button);
     }

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <initializer_list>
@@ -56,7 +57,15 @@ QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& te
 
 QPushButton* button(QWidget* parent, const char* name, int x, int y, int width, int height,
                     const QString& caption) {
-    return place(new QPushButton(caption, parent), name, x, y, width, height);
+    auto* b = place(new QPushButton(caption, parent), name, x, y, width, height);
+    b->setAccessibleName(caption);
+    return b;
+}
+
+// A field is known to screen readers and UI automation by its label's text.
+template <typename Widget> Widget* labelled(const QLabel* caption, Widget* field) {
+    field->setAccessibleName(caption->text());
+    return field;
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int width, int height, const QString& text) {
@@ -160,9 +169,9 @@ void TForm1::buildConnectionPanel() {
     lbl7->setForegroundRole(QPalette::Highlight);
 
     lbl1 = label(pnl1, "lbl1", 14, 21, QStringLiteral("Endereço IP remoto"));
-    medt1 = edit(pnl1, "medt1", 14, 37, 100, 21, QStringLiteral("192.168.0.200"));
+    medt1 = labelled(lbl1, edit(pnl1, "medt1", 14, 37, 100, 21, QStringLiteral("192.168.0.200")));
     lbl2 = label(pnl1, "lbl2", 123, 21, QStringLiteral("Porta TCP remota"));
-    medt2 = edit(pnl1, "medt2", 123, 37, 50, 21, QStringLiteral("2051"));
+    medt2 = labelled(lbl2, edit(pnl1, "medt2", 123, 37, 50, 21, QStringLiteral("2051")));
     rgMODPLA = place(new RadioGroupBox(QStringLiteral(" Modelo da placa "),
                                        {QStringLiteral("1E1S"), QStringLiteral("2E2S"), QStringLiteral("4E4S"),
                                         QStringLiteral("8E8S")},
@@ -180,7 +189,7 @@ void TForm1::buildConnectionPanel() {
 void TForm1::buildFreeTextPanel() {
     pnl2 = panel(this, "pnl2", 70, 95);
     lbl3 = label(pnl2, "lbl3", 15, 7, QStringLiteral("SUB MAC  Address"));
-    edtSUBMAC = edit(pnl2, "edtSUBMAC", 15, 22, 98, 21, QStringLiteral("B91B95"));
+    edtSUBMAC = labelled(lbl3, edit(pnl2, "edtSUBMAC", 15, 22, 98, 21, QStringLiteral("B91B95")));
     chkADDSUBMAC = place(new QCheckBox(QStringLiteral("Adiciona ao comando os 3 últimos octetos do MAC address do "
                                                       "destinatário da mensagem"),
                                        pnl2),
@@ -190,18 +199,22 @@ void TForm1::buildFreeTextPanel() {
                                      pnl2),
                        "chkADDCRLF", 319, 36, 386, 17);
     for (QCheckBox* box : {chkADDSUBMAC, chkADDCRLF}) {
+        box->setAccessibleName(box->text());
         box->setChecked(true);
         box->setEnabled(false);
     }
     lbl5 = label(pnl2, "lbl5", 15, 47, QStringLiteral("Comando"));
-    edtCOMANDO = edit(pnl2, "edtCOMANDO", 15, 62, 674, 21, QStringLiteral("E;1S;I;"));
+    edtCOMANDO = labelled(lbl5, edit(pnl2, "edtCOMANDO", 15, 62, 674, 21, QStringLiteral("E;1S;I;")));
     btnENVIAR = button(pnl2, "btnENVIAR", 695, 58, 75, 25, QStringLiteral("Enviar"));
     connect(btnENVIAR, &QPushButton::clicked, this, &TForm1::btnENVIARClick);
+    // Enter in the command field sends it as "Enviar" does.
+    connect(edtCOMANDO, &QLineEdit::returnPressed, this, &TForm1::btnENVIARClick);
 }
 
 void TForm1::buildCommandPages() {
     pnl3 = panel(this, "pnl3", 165, 308);
     pgc1 = place(new QTabWidget(pnl3), "pgc1", 1, 1, 782, 306);
+    pgc1->tabBar()->setAccessibleName(QStringLiteral("Comandos"));
     ts1 = new QWidget;
     ts1->setObjectName(QStringLiteral("ts1"));
     ts2 = new QWidget;
@@ -234,18 +247,18 @@ void TForm1::buildOutputsPage(QWidget* page) {
     btn5 = button(page, "btn5", 8, 193, 369, 25,
                   QStringLiteral("Alterar estado de todas as saídas - end;E;TS;0...00000000/1...11111111;"));
 
-    label(page, "lbl11", 224, 4, QStringLiteral("Numero"));
-    seNUMSAI = place(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMSAI", 224, 18, 49, 22);
-    label(page, "lbl4", 224, 99, QStringLiteral("Duração"));
-    seDURTEM = place(new NumberEdit(1, 9999, 500, page), "seDURTEM", 224, 114, 49, 22);
+    const QLabel* lbl11 = label(page, "lbl11", 224, 4, QStringLiteral("Numero"));
+    seNUMSAI = labelled(lbl11, place(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMSAI", 224, 18, 49, 22));
+    const QLabel* lbl4 = label(page, "lbl4", 224, 99, QStringLiteral("Duração"));
+    seDURTEM = labelled(lbl4, place(new NumberEdit(1, 9999, 500, page), "seDURTEM", 224, 114, 49, 22));
     rgUNITEMTEM = place(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
                         "rgUNITEMTEM", 392, 101, 369, 41);
-    label(page, "lbl10", 224, 148, QStringLiteral("Repetição"));
-    seREPPUL = place(new NumberEdit(1, 99, 10, page), "seREPPUL", 224, 162, 49, 22);
-    label(page, "lbl8", 280, 148, QStringLiteral("Duração"));
-    seDURPUL = place(new NumberEdit(1, 9999, 100, page), "seDURPUL", 280, 162, 49, 22);
-    label(page, "lbl9", 336, 148, QStringLiteral("Intervalo"));
-    seINTPUL = place(new NumberEdit(1, 9999, 100, page), "seINTPUL", 336, 162, 49, 22);
+    const QLabel* lbl10 = label(page, "lbl10", 224, 148, QStringLiteral("Repetição"));
+    seREPPUL = labelled(lbl10, place(new NumberEdit(1, 99, 10, page), "seREPPUL", 224, 162, 49, 22));
+    const QLabel* lbl8 = label(page, "lbl8", 280, 148, QStringLiteral("Duração"));
+    seDURPUL = labelled(lbl8, place(new NumberEdit(1, 9999, 100, page), "seDURPUL", 280, 162, 49, 22));
+    const QLabel* lbl9 = label(page, "lbl9", 336, 148, QStringLiteral("Intervalo"));
+    seINTPUL = labelled(lbl9, place(new NumberEdit(1, 9999, 100, page), "seINTPUL", 336, 162, 49, 22));
     rgUNITEMPUL = place(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
                         "rgUNITEMPUL", 392, 149, 369, 41);
     rg = outputSelectors(page, "rg", 221, {8, 103, 199, 294, 390, 485, 581, 676});
@@ -259,8 +272,8 @@ void TForm1::buildOutputsPage(QWidget* page) {
 }
 
 void TForm1::buildInputsPage(QWidget* page) {
-    label(page, "lbl12", 224, 4, QStringLiteral("Numero"));
-    seNUMENT = place(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMENT", 224, 18, 49, 22);
+    const QLabel* lbl12 = label(page, "lbl12", 224, 4, QStringLiteral("Numero"));
+    seNUMENT = labelled(lbl12, place(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMENT", 224, 18, 49, 22));
     btnLERESTENT = button(page, "btnLERESTENT", 8, 16, 209, 25, QStringLiteral("Ler estado da entrada - end;L;nE;"));
     btnLERTODENT = button(page, "btnLERTODENT", 8, 48, 209, 25,
                           QStringLiteral("Ler estado de todas entradas - end;L;TE;"));
@@ -270,6 +283,7 @@ void TForm1::buildInputsPage(QWidget* page) {
 
 void TForm1::buildPowerOnPage(QWidget* page) {
     pgc2 = place(new QTabWidget(page), "pgc2", 0, 0, 769, 273);
+    pgc2->tabBar()->setAccessibleName(QStringLiteral("Variáveis operacionais"));
     ts5 = new QWidget;
     ts5->setObjectName(QStringLiteral("ts5"));
     ts6 = new QWidget;
@@ -315,6 +329,7 @@ void TForm1::buildPowerOnPage(QWidget* page) {
 void TForm1::buildLogPanel() {
     pnl5 = panel(this, "pnl5", 473, 110);
     mmo1 = place(new QPlainTextEdit(pnl5), "mmo1", 1, 1, 782, 108);
+    mmo1->setAccessibleName(QStringLiteral("Registro de tráfego"));
     mmo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmo1->viewport()->installEventFilter(this);

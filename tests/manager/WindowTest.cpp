@@ -1,6 +1,7 @@
 // The console window Form1 on the offscreen platform, against a loopback
 // peer inside the private network namespace. The address field is always
 // set to 127.0.0.1 before "Abrir".
+#include "../support/AccessibleNames.h"
 #include "LoopbackPeer.h"
 #include "windows/ErrorBox.h"
 #include "windows/NumberEdit.h"
@@ -17,6 +18,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -573,6 +575,55 @@ TEST_F(Console, ModelChosenByKeyboardRunsTheHandler) {
     EXPECT_EQ(model->itemIndex(), 2);
     EXPECT_EQ(get<NumberEdit>("seNUMSAI")->maximum(), 4);
     EXPECT_TRUE(get("rg5")->isHidden());
+}
+
+// ---- keyboard and accessibility ----
+
+TEST_F(Console, EnterInTheCommandFieldSendsItAsEnviarDoes) {
+    connectToPeer();
+    type("edtCOMANDO", u"L;TE;"_qs);
+    const std::string line = "B91B95;L;TE;\r\n";
+    QTest::keyClick(get("edtCOMANDO"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received() == line; }, kWait));
+    QTest::keyClick(get("edtCOMANDO"), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received() == line + line; }, kWait));
+    EXPECT_EQ(entries().back(), "[Txd] " + line);
+}
+
+TEST_F(Console, EnterInAnotherFieldSendsNothing) {
+    connectToPeer();
+    const std::size_t before = entries().size();
+    QTest::keyClick(get("edtSUBMAC"), Qt::Key_Return);
+    QTest::keyClick(get("medt1"), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entries().size(), before);
+}
+
+// Fields by their labels' texts, buttons and boxes by their captions.
+TEST_F(Console, EveryControlHasAnAccessibleName) {
+    const std::vector<std::pair<const char*, QString>> names = {
+        {"medt1", u"Endereço IP remoto"_qs},  {"medt2", u"Porta TCP remota"_qs},
+        {"edtSUBMAC", u"SUB MAC  Address"_qs}, {"edtCOMANDO", u"Comando"_qs},
+        {"seNUMSAI", u"Numero"_qs},            {"seDURTEM", u"Duração"_qs},
+        {"seREPPUL", u"Repetição"_qs},         {"seDURPUL", u"Duração"_qs},
+        {"seINTPUL", u"Intervalo"_qs},         {"seNUMENT", u"Numero"_qs},
+        {"btn1", u"Abrir"_qs},                 {"btnENVIAR", u"Enviar"_qs},
+        {"btn4", u"Limpar"_qs},                {"btnLIGREL", u"Ligar relé - end;E,nS;L/1;"_qs},
+        {"mmo1", u"Registro de tráfego"_qs},
+        {"chkADDCRLF", u"Adiciona CR (carriage return) + LF (line feed) no final da mensagem"_qs},
+    };
+    std::vector<std::pair<QWidget*, QString>> expected{
+        {get<QTabWidget>("pgc1")->tabBar(), u"Comandos"_qs},
+        {get<QTabWidget>("pgc2")->tabBar(), u"Variáveis operacionais"_qs},
+        {get<RadioGroupBox>("rgMODPLA")->button(0), u"1E1S"_qs},
+        {get<RadioGroupBox>("rgUNITEMPUL")->button(3), u"H (hora)"_qs}};
+    for (const auto& [name, text] : names) expected.emplace_back(get(name), text);
+    testing_support::ExpectAccessibleNames(form.get(), expected);
+
+    // A radio group is reached through its buttons and gives them their context.
+    const std::vector<std::pair<const char*, QString>> groups = {
+        {"rgMODPLA", u"Modelo da placa"_qs}, {"rgSAI8", u"Saída 8"_qs}, {"rgMENNAOSOL", u"Mensagens não solicitadas"_qs}};
+    for (const auto& [name, text] : groups) EXPECT_EQ(get(name)->accessibleName(), text) << name;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -19,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include "../../support/AccessibleNames.h"
 #include "../protocol/UdpPeer.h"
 #include "ErrorBox.h"
 #include "untAguarde.h"
@@ -263,6 +265,21 @@ TEST_F(MainWindowTest, SairEndsAtOnceWithTheWaitDialogShowing) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->IdUDPClient1().IsActive());
     EXPECT_FALSE(window->IdUDPServer1().IsActive());
+}
+
+TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
+    Make();
+    auto* pages = window->findChild<QTabWidget*>("PageControl1");
+    ASSERT_TRUE(pages);
+    testing_support::ExpectAccessibleNames(window.get(), {{window->btnAtualizar, "Atualizar"},
+                                                          {list(), "Equipamentos"},
+                                                          {pages->tabBar(), "Páginas"}});
+}
+
+TEST_F(MainWindowTest, WaitDialogBarIsNamedByItsLabel) {
+    Make();
+    testing_support::ExpectAccessibleNames(aguarde.get(),
+                                           {{aguarde->ProgressBar1, "Aguarde, localizando equipamentos na rede..."}});
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../../support/AccessibleNames.h"
 #include "Boards.h"
 #include "ErrorBox.h"
 #include "ListCombo.h"
@@ -427,6 +429,37 @@ TEST_F(Dialog, CentredOnItsFirstShowingThenWhereItWasLast) {
     dialog->Fechar();
     dialog->Abrir();
     EXPECT_EQ(dialog->pos(), moved);
+}
+
+// Each field by the label above it, each button by its caption.
+TEST_F(Dialog, EveryControlHasAnAccessibleName) {
+    const std::vector<std::pair<const char*, const char*>> names = {
+        {"medtMACAdd", "Endereço MAC"},
+        {"cbbDHCP", "DHCP"},
+        {"cbbOpeMod", "Modo de operação"},
+        {"medtConTim", "Tempo de inatividade (min)"},
+        {"medtLocIPAdd", "IP local"},
+        {"medtLocPor", "Porta local"},
+        {"medtGatIPAdd", "IP do Gateway"},
+        {"medtSubNetMas", "Máscara de sub-rede"},
+        {"medtRemIPAdd", "IP remoto"},
+        {"medtRemPor", "Porta remota"},
+        {"medtHarID", "Código da placa"},
+        {"medtSerialNumber", "Número de série"},
+        {"medtDate", "Data de fabricação"},
+        {"medtFirVer", "Versão firmware"},
+        {"cbbSerBauRat", "Baud-rate"},
+        {"cbbSerPar", "Paridade"},
+        {"cbbSerDatBit", "Data-bit"},
+        {"medtSerIntChaDel", "Tempo entre caracteres (ms)"},
+        {"btnOk", "Enviar"},
+        {"btnDefault", "Padrão"},
+        {"btnReset", "Re-iniciar"},
+        {"btnCancelar", "Fechar"},
+    };
+    std::vector<std::pair<QWidget*, QString>> expected{{dialog->pgc1->tabBar(), U("Páginas")}};
+    for (const auto& [name, text] : names) expected.emplace_back(child<QWidget>(name), U(text));
+    testing_support::ExpectAccessibleNames(dialog.get(), expected);
 }
 
 }  // namespace
