@@ -28,18 +28,28 @@ void Handover::Deliver(std::string datagram) {
 void Handover::RunPending() {
     std::unique_lock lock(mutex_);
     if (!pending_ || running_) return;
-    running_ = true;
-    const std::string datagram = *pending_;
-    lock.unlock();
-    try {
-        if (handler_) handler_(datagram);
-    } catch (...) {
-        // Errors in the reply handler are dropped without a message.
-    }
-    lock.lock();
-    running_ = false;
-    pending_.reset();
-    changed_.notify_all();
+    // When many datagrams wait in the socket, the receive thread hands the
+    // next one over within microseconds of being released: take it here at
+    // once instead of going back through the event loop (which would repaint
+    // between every two datagrams). A batch is bounded in time so that the
+    // UI thread stays responsive.
+    const auto batchEnd = std::chrono::steady_clock::now() + kMaxBatch;
+    do {
+        running_ = true;
+        const std::string datagram = *pending_;
+        lock.unlock();
+        try {
+            if (handler_) handler_(datagram);
+        } catch (...) {
+            // Errors in the reply handler are dropped without a message.
+        }
+        lock.lock();
+        running_ = false;
+        pending_.reset();
+        changed_.notify_all();
+        if (std::chrono::steady_clock::now() >= batchEnd) break;
+        changed_.wait_for(lock, kNextDatagramWait, [this] { return pending_.has_value() || cancelled_; });
+    } while (pending_ && !cancelled_);
 }
 
 void Handover::ServeUntil(const std::function<bool()>& finished) {

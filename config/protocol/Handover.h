@@ -6,6 +6,7 @@
 // listener); it then serves the pending delivery while it waits, so the two
 // never block each other.
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     bool HasPending();
 
 private:
+    static constexpr std::chrono::microseconds kNextDatagramWait{200};
+    static constexpr std::chrono::milliseconds kMaxBatch{20};
+
     QPointer<QObject> context_;
     Handler handler_;
     std::mutex mutex_;

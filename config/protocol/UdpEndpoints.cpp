@@ -105,8 +105,11 @@ void UdpListener::Open() {
         }
         socklen_t length = sizeof local;
         if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) port_ = ntohs(local.sin_port);
+        // Beyond the system's limit only a privileged process may go; any
+        // smaller buffer still works, it only holds fewer waiting replies.
         const int size = kSocketReceiveBuffer;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);  // a smaller buffer still works
+        if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 
         int wake[2];
         if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw SocketError("Cannot allocate socket.");

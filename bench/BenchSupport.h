@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers shared by the benchmarks: clocks, memory, results.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace orvalis::bench {
+
+inline double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
+inline long StatusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
+
+inline double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+inline double Median(std::vector<double> values) { return Percentile(std::move(values), 50); }
+
+// Prints one target's line; returns whether it passed.
+inline bool Report(const char* target, bool pass, const std::string& detail) {
+    std::printf("%-40s %s  %s\n", target, pass ? "PASS" : "FAIL", detail.c_str());
+    std::fflush(stdout);
+    return pass;
+}
+
+inline std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
+    return buffer;
+}
+
+}  // namespace orvalis::bench
