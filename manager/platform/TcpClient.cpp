@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -149,6 +150,8 @@ void TcpClient::established() {
     }
     writeNotifier_->setEnabled(false);
     readNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    readNotifier_->setEnabled(!readingPaused_);
+    errorNoticed_ = false;
     connect(readNotifier_, &QSocketNotifier::activated, this, [this] { readable(); });
     if (onConnect) onConnect();
     if (phase_ == Phase::Connected && onWrite) onWrite();
@@ -199,9 +202,15 @@ void TcpClient::readable() {
     // is dropped and the connection stays as it is: the next send fails, or
     // "close" ends it. Further notices would repeat it, so none are taken.
     const int error = errno;
+    errorNoticed_ = true;
     readNotifier_->setEnabled(false);
     const int code = reportError(ErrorEvent::General, error);
     if (code != 0) report(SocketError(asynchronousError(code)));
+}
+
+void TcpClient::pauseReading(bool paused) {
+    readingPaused_ = paused;
+    if (readNotifier_ && !errorNoticed_) readNotifier_->setEnabled(!paused);
 }
 
 std::size_t TcpClient::send(std::string_view bytes) {
@@ -249,8 +258,11 @@ std::string TcpClient::receive() {
     int available = 0;
     if (::ioctl(fd_, FIONREAD, &available) != 0) available = 0;
     // What is there now, not what keeps arriving while we read: a peer that
-    // floods cannot hold the event loop here.
-    const std::size_t wanted = available > 0 ? static_cast<std::size_t>(available) : 1;
+    // floods cannot hold the event loop here. A flood is also taken in
+    // pieces of at most kMaxReceive bytes (the rest raises the next Read), so
+    // that logging one piece never stalls the window.
+    const std::size_t wanted =
+        available > 0 ? std::min(static_cast<std::size_t>(available), kMaxReceive) : 1;
     char buffer[65536];
     while (data.size() < wanted) {
         const ssize_t r = ::recv(fd_, buffer, sizeof buffer, 0);

@@ -26,6 +26,9 @@ enum class ErrorEvent { General, Send, Receive, Connect, Disconnect, Accept, Loo
 
 enum class Phase { Closed, LookingUp, Connecting, Connected };
 
+// The most that one Read takes from the socket.
+inline constexpr std::size_t kMaxReceive = 256 * 1024;
+
 // The error number reported for an open with an empty host.
 inline constexpr int kNoAddressError = 1110;
 
@@ -91,6 +94,10 @@ public:
     // Bytes handed to send() that the socket has not taken yet.
     std::size_t pendingBytes() const { return pending_.size(); }
 
+    // While paused, no Read is raised: the data waits in the socket (and the
+    // peer is slowed down by TCP) until reading is resumed.
+    void pauseReading(bool paused);
+
     // All bytes available on the socket now (possibly none).
     // Throws SocketError when the receive fails (the connection is then closed).
     std::string receive();
@@ -130,6 +137,8 @@ private:
     std::uint16_t port_ = 0;
     Phase phase_ = Phase::Closed;
     bool connected_ = false;
+    bool readingPaused_ = false;
+    bool errorNoticed_ = false;  // an error notice switched reading off for good
     int fd_ = -1;
     QSocketNotifier* readNotifier_ = nullptr;
     QSocketNotifier* writeNotifier_ = nullptr;

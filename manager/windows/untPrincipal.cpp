@@ -20,12 +20,24 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace orvalis::manager {
 
 namespace {
+
+// The log view is painted at most every kPaintDelayMs, kPaintSlice
+// characters at a time (a few milliseconds of work); reading from the board
+// pauses while more than kBacklogHigh characters wait, until fewer than
+// kBacklogLow do.
+constexpr int kPaintDelayMs = 25;
+constexpr qsizetype kPaintSlice = 128 * 1024;
+constexpr qsizetype kBacklogHigh = 1024 * 1024;
+constexpr qsizetype kBacklogLow = 256 * 1024;
 
 // Places and sizes are those of a 96 dpi screen, so the window's text is
 // sized in pixels too. Where the narrow "MS Sans Serif" is missing, a
@@ -137,16 +149,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     bindClient();
 
     paintTimer_.setSingleShot(true);
-    paintTimer_.setInterval(25);
-    connect(&paintTimer_, &QTimer::timeout, this, &TForm1::flushLog);
+    connect(&paintTimer_, &QTimer::timeout, this, &TForm1::paintSlice);
     log_.onAppend = [this](const std::string& entry) {
-        if (!unpainted_.isEmpty()) unpainted_ += u'\n';
+        unpainted_ += u'\n';
         unpainted_ += logText(entry);
-        if (!paintTimer_.isActive()) paintTimer_.start();
+        if (unpainted_.size() - painted_ > kBacklogHigh) clntsckt1.pauseReading(true);
+        if (!paintTimer_.isActive()) paintTimer_.start(kPaintDelayMs);
     };
     log_.onClear = [this] {
         unpainted_.clear();
+        painted_ = 0;
         mmo1->clear();
+        clntsckt1.pauseReading(false);
     };
 }
 
@@ -332,6 +346,7 @@ void TForm1::buildLogPanel() {
     mmo1->setAccessibleName(QStringLiteral("Registro de tráfego"));
     mmo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mmo1->setUndoRedoEnabled(false);  // a log: nothing to undo, and no copy of it kept
     mmo1->viewport()->installEventFilter(this);
     btn4 = button(pnl5, "btn4", 675, 71, 75, 25, QStringLiteral("Limpar"));
     btn4->raise();
@@ -389,10 +404,39 @@ template <typename Body> void TForm1::guarded(Body&& body) {
 void TForm1::appendLog(std::string entry) { log_.append(std::move(entry)); }
 
 void TForm1::flushLog() {
+    while (painted_ < unpainted_.size()) paintSlice();
     paintTimer_.stop();
-    if (unpainted_.isEmpty()) return;
-    mmo1->appendPlainText(unpainted_);
-    unpainted_.clear();
+}
+
+void TForm1::paintSlice() {
+    const qsizetype length = std::min(kPaintSlice, unpainted_.size() - painted_);
+    if (length > 0) {
+        QScrollBar* bar = mmo1->verticalScrollBar();
+        const bool atBottom = bar->value() == bar->maximum();
+        QTextCursor end(mmo1->document());
+        end.movePosition(QTextCursor::End);
+        QStringView slice = QStringView(unpainted_).mid(painted_, length);
+        // Every entry starts a paragraph of its own, but the first one of an
+        // empty log.
+        if (painted_ == 0 && mmo1->document()->isEmpty()) slice = slice.mid(1);
+        end.insertText(slice.toString());
+        painted_ += length;
+        if (atBottom) bar->setValue(bar->maximum());
+    }
+    if (painted_ >= unpainted_.size()) {
+        unpainted_.clear();
+        painted_ = 0;
+        paintTimer_.stop();
+    } else {
+        // Drop what is shown, so the backlog's memory stays bounded while a
+        // flood goes on.
+        if (painted_ >= kBacklogLow) {
+            unpainted_.remove(0, painted_);
+            painted_ = 0;
+        }
+        paintTimer_.start(0);  // the rest after whatever else is waiting
+    }
+    if (unpainted_.size() - painted_ < kBacklogLow) clntsckt1.pauseReading(false);
 }
 
 std::string TForm1::prefix() const { return toWindows1252(edtSUBMAC->text()); }

@@ -164,7 +164,13 @@ private:
     QStatusBar* stat1 = nullptr;
 
     TrafficLog log_;
+    // Log entries not yet shown in mmo1, each led by its paragraph break, and
+    // how much of it is shown already. The view is filled a slice at a time
+    // so that a flood never stalls the window; while much waits, reading
+    // from the board pauses.
+    void paintSlice();
     QString unpainted_;
+    qsizetype painted_ = 0;
     QTimer paintTimer_;
     TcpClient clntsckt1;
 };
