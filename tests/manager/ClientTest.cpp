@@ -149,6 +149,26 @@ TEST_F(Client, SendsAndReceivesEachPieceAsItArrives) {
     EXPECT_TRUE(client.connected());
 }
 
+TEST_F(Client, PausedReadingRaisesNoReadAndLosesNothing) {
+    connectToPeer();
+    std::string received;
+    int reads = 0;
+    client.onRead = [&] {
+        ++reads;
+        received += client.receive();
+    };
+    client.pauseReading(true);
+    const std::string flood(600 * 1024, 'z');
+    peer.send(flood);
+    settle();
+    EXPECT_EQ(reads, 0);
+    client.pauseReading(false);
+    // Taken in pieces of at most kMaxReceive bytes, all of it, in order.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == flood.size(); }, kWait));
+    EXPECT_EQ(received, flood);
+    EXPECT_GE(reads, 3);
+}
+
 TEST_F(Client, FullSendBufferLosesNoByteAndKeepsTheOrder) {
     LoopbackPeer slow(4096);
     openTo("127.0.0.1", slow.port());
