@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 NETNS := scripts/netns
 
-.PHONY: deps build build-asan test test-default test-asan run run-manager clean fuzz
+.PHONY: deps build build-asan test test-default test-asan run run-manager clean fuzz bench
 
 deps:
 	scripts/install-deps
@@ -40,7 +40,7 @@ clean:
 
 # The Debian package of both programs (release build, no tests), and its
 # check: unpacked into a throw-away root, each program started and closed.
-.PHONY: package package-test
+.PHONY: package package-test bench
 
 package: deps
 	cmake --preset release
@@ -64,3 +64,14 @@ fuzz: deps
 	  build/fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=20000 -print_final_stats=1 \
 	    -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$f fuzz/corpus/$$f; \
 	done
+
+# Performance measurements (not part of the tests): each prints its targets
+# with PASS or FAIL against a baseline measured in the same run.
+BENCHES := bench_discovery bench_console_flood bench_startup
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	status=0; for b in $(BENCHES); do \
+	  echo "== $$b"; $(NETNS) build/bench/bench/$$b 2>/dev/null || status=1; \
+	done; exit $$status

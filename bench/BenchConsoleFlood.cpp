@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
     // in one buffer that grows by doubling, and a paragraph record per line.
     const struct mallinfo2 heap = mallinfo2();
     auto* document = form.findChild<QPlainTextEdit*>("mmo1")->document();
-    Report("flood: where the memory is", true,
-           Format("%.0f MiB in large blocks (text buffers), %.0f MiB in small ones; %.0f paragraphs", heap.hblkhd / 1048576.0,
+    Note("flood: where the memory is",
+         Format("%.0f MiB in large blocks (text buffers), %.0f MiB in small ones; %.0f paragraphs", heap.hblkhd / 1048576.0,
                   heap.uordblks / 1048576.0, document->blockCount()));
     form.findChild<QPushButton*>("btn2")->click();
     return allPass ? 0 : 1;

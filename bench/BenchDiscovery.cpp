@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
             for (const auto& r : replies) window.IdUDPServer1UDPRead(r);
         }
         const double perReply = static_cast<double>(t.nsecsElapsed()) / 1e3 / (20.0 * kBoards);
-        Report("burst: reply handler per datagram", true,
-               Format("%.1f us (decode, slot, row), %.1f us per datagram end to end", perReply,
+        Note("burst: reply handler per datagram",
+             Format("%.1f us (decode, slot, row), %.1f us per datagram end to end", perReply,
                       program * 1000 / kBoards));
     }
 

@@ -40,6 +40,12 @@ inline bool Report(const char* target, bool pass, const std::string& detail) {
     return pass;
 }
 
+// Prints a figure that has no target.
+inline void Note(const char* what, const std::string& detail) {
+    std::printf("%-40s info  %s\n", what, detail.c_str());
+    std::fflush(stdout);
+}
+
 inline std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, format, a, b, c, d);

@@ -1,0 +1,21 @@
+// OrvalisConfig's start-up, as its main() does it, up to the first showing.
+#include <QApplication>
+#include <QFont>
+
+#include "ErrorBox.h"
+#include "Programa.h"
+#include "StartupProbe.h"
+
+int main(int argc, char** argv) {
+    using namespace orvalis::config;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Programa programa(ProgramState());
+    orvalis::bench::ShownProbe probe(&programa.frmPrincipal);
+    programa.frmPrincipal.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,15 @@
+// OrvalisManager's start-up, as its main() does it, up to the first showing.
+#include <QApplication>
+
+#include "StartupProbe.h"
+#include "windows/ErrorBox.h"
+#include "windows/untPrincipal.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
+    orvalis::manager::TForm1 form;
+    orvalis::bench::ShownProbe probe(&form);
+    form.show();
+    return QApplication::exec();
+}
