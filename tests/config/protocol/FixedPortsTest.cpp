@@ -41,12 +41,8 @@ TEST(FixedPorts, AHeldReplyPortGivesTheBindMessage) {
     testing::UdpPeer holder(kReplyPort);
     QObject context;
     UdpListener listener(&context, nullptr);
-    try {
-        listener.Open();
-        FAIL() << "bind succeeded on a held port";
-    } catch (const SocketError& e) {
-        EXPECT_STREQ(e.what(), "Could not bind socket. Address and port are already in use.");
-    }
+    EXPECT_EQ(testing::SocketErrorOf([&] { listener.Open(); }),
+              "Could not bind socket. Address and port are already in use.");
     EXPECT_FALSE(listener.IsActive());
 }
 

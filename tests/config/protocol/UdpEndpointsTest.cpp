@@ -73,12 +73,7 @@ TEST(BroadcastSender, SendWithoutOpenCreatesTheSocket) {
 
 TEST(BroadcastSender, TooLongDatagramIsReported) {
     BroadcastSender sender(kBroadcastAddress, 9);
-    try {
-        sender.Send(std::string(70000, 'x'));
-        FAIL() << "no error for a 70000-byte datagram";
-    } catch (const SocketError& e) {
-        EXPECT_STREQ(e.what(), "Package Size Too Big.");
-    }
+    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send(std::string(70000, 'x')); }), "Package Size Too Big.");
 }
 
 TEST(BroadcastSender, SocketErrorTextCarriesNumberAndDescription) {
@@ -98,13 +93,8 @@ TEST(BroadcastSender, NoRouteGivesTheSystemError) {
         if (::unshare(CLONE_NEWNET) != 0) {
             message = std::string("unshare failed: ") + std::strerror(errno);
         } else {
-            try {
-                BroadcastSender sender;
-                sender.Send("KT-XL");
-                message = "sent";
-            } catch (const SocketError& e) {
-                message = e.what();
-            }
+            BroadcastSender sender;
+            message = testing::SocketErrorOf([&] { sender.Send("KT-XL"); });
         }
         [[maybe_unused]] auto n = ::write(pipeFds[1], message.data(), message.size());
         ::_exit(0);
@@ -220,12 +210,8 @@ TEST(Listener, ASecondListenerOnTheSamePortGetsTheBindMessage) {
     UdpListener first(&context, nullptr, 0);
     first.Open();
     UdpListener second(&context, nullptr, first.Port());
-    try {
-        second.Open();
-        FAIL() << "second bind succeeded";
-    } catch (const SocketError& e) {
-        EXPECT_STREQ(e.what(), "Could not bind socket. Address and port are already in use.");
-    }
+    EXPECT_EQ(testing::SocketErrorOf([&] { second.Open(); }),
+              "Could not bind socket. Address and port are already in use.");
     EXPECT_FALSE(second.IsActive());
 }
 

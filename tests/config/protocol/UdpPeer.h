@@ -20,6 +20,17 @@ struct Received {
     std::uint16_t sourcePort = 0;
 };
 
+// The message of the SocketError that action throws, or "no error".
+template <typename Action>
+std::string SocketErrorOf(Action action) {
+    try {
+        action();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
 class UdpPeer {
 public:
     // Binds 0.0.0.0:port (0 for an ephemeral port) so broadcasts reach it.
