@@ -23,6 +23,7 @@
 
 #include "BenchSupport.h"
 #include "windows/ErrorBox.h"
+#include "platform/Memory.h"
 #include "windows/untPrincipal.h"
 
 using namespace orvalis::manager;
@@ -85,6 +86,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvalis::manager::ReturnLargeBuffersToTheSystem();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

@@ -3,9 +3,11 @@
 
 #include "StartupProbe.h"
 #include "windows/ErrorBox.h"
+#include "platform/Memory.h"
 #include "windows/untPrincipal.h"
 
 int main(int argc, char** argv) {
+    orvalis::manager::ReturnLargeBuffersToTheSystem();  // as the program does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
     orvalis::manager::TForm1 form;

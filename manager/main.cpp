@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QSocketNotifier>
 
+#include "platform/Memory.h"
 #include "windows/ErrorBox.h"
 #include "windows/untPrincipal.h"
 
@@ -40,6 +41,7 @@ void closeOnTerminationSignal(QWidget* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvalis::manager::ReturnLargeBuffersToTheSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-manager"),

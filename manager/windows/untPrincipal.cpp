@@ -39,6 +39,20 @@ constexpr qsizetype kPaintSlice = 128 * 1024;
 constexpr qsizetype kBacklogHigh = 1024 * 1024;
 constexpr qsizetype kBacklogLow = 256 * 1024;
 
+// The line breaks of one entry, as the view keeps them: a paragraph of the
+// view costs some 200 bytes and is laid out as a whole, so every
+// kLinesPerParagraph lines share one (the others end in line separators,
+// which look the same). That halves the memory of a flooded log and the time
+// to fill it.
+constexpr int kLinesPerParagraph = 16;
+
+QString asParagraphs(QString text) {
+    int lines = 0;
+    for (QChar& c : text)
+        if (c == u'\n' && ++lines % kLinesPerParagraph != 0) c = QChar::LineSeparator;
+    return text;
+}
+
 // Places and sizes are those of a 96 dpi screen, so the window's text is
 // sized in pixels too. Where the narrow "MS Sans Serif" is missing, a
 // condensed face one pixel smaller keeps the long captions inside their
@@ -152,7 +166,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(&paintTimer_, &QTimer::timeout, this, &TForm1::paintSlice);
     log_.onAppend = [this](const std::string& entry) {
         unpainted_ += u'\n';
-        unpainted_ += logText(entry);
+        unpainted_ += asParagraphs(logText(entry));
         if (unpainted_.size() - painted_ > kBacklogHigh) clntsckt1.pauseReading(true);
         if (!paintTimer_.isActive()) paintTimer_.start(kPaintDelayMs);
     };
