@@ -49,7 +49,12 @@ protected:
         get<QLineEdit>("medt2")->setText(QString::number(peer->tcpPort));
         get("btn1")->click();
         ASSERT_TRUE(WaitLogged("[Info] Connected..."));
+        // The board has taken the connection only once it says so: commands
+        // to the peer before that would find no connection to act on.
+        ++connections;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->Log().count("tcp connect") == connections; }, 3000));
     }
+    int connections = 0;
 };
 
 TEST_F(ManagerEndToEnd, EveryCommandReachesTheBoardAndItsAnswerIsLogged) {
