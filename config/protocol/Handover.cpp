@@ -11,7 +11,6 @@ Handover::Handover(QObject* context, Handler handler) : context_(context), handl
 
 void Handover::Deliver(std::string datagram) {
     std::unique_lock lock(mutex_);
-    if (cancelled_) return;
     pending_ = std::move(datagram);
     changed_.notify_all();  // a closing UI thread may be waiting to serve it
     QObject* context = context_.data();
@@ -22,7 +21,7 @@ void Handover::Deliver(std::string datagram) {
     lock.unlock();
     QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->RunPending(); }, Qt::QueuedConnection);
     lock.lock();
-    changed_.wait(lock, [this] { return !pending_ || cancelled_; });
+    changed_.wait(lock, [this] { return !pending_; });
 }
 
 void Handover::RunPending() {
@@ -48,8 +47,8 @@ void Handover::RunPending() {
         pending_.reset();
         changed_.notify_all();
         if (std::chrono::steady_clock::now() >= batchEnd) break;
-        changed_.wait_for(lock, kNextDatagramWait, [this] { return pending_.has_value() || cancelled_; });
-    } while (pending_ && !cancelled_);
+        changed_.wait_for(lock, kNextDatagramWait, [this] { return pending_.has_value(); });
+    } while (pending_);
 }
 
 void Handover::ServeUntil(const std::function<bool()>& finished) {
@@ -74,10 +73,5 @@ bool Handover::HasPending() {
     return pending_.has_value();
 }
 
-void Handover::Cancel() {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    changed_.notify_all();
-}
 
 }  // namespace orvalis::config

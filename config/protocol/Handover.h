@@ -28,7 +28,7 @@ public:
     Handover(QObject* context, Handler handler);
 
     // Receive thread: hands the datagram over and waits until the handler has
-    // returned on the UI thread (or the hand-over is cancelled). Exceptions
+    // returned on the UI thread . Exceptions
     // from the handler are dropped.
     void Deliver(std::string datagram);
 
@@ -40,10 +40,6 @@ public:
     // when the condition may have changed.
     void ServeUntil(const std::function<bool()>& finished);
     void Wake();
-
-    // Releases a receive thread that waits for a delivery that will never
-    // run (its UI thread is gone). Later deliveries return at once.
-    void Cancel();
 
     // True while a datagram waits to be handled or is being handled.
     bool HasPending();
@@ -58,7 +54,6 @@ private:
     std::condition_variable changed_;
     std::optional<std::string> pending_;
     bool running_ = false;
-    bool cancelled_ = false;
 };
 
 }  // namespace orvalis::config
