@@ -28,8 +28,7 @@ public:
     Handover(QObject* context, Handler handler);
 
     // Receive thread: hands the datagram over and waits until the handler has
-    // returned on the UI thread . Exceptions
-    // from the handler are dropped.
+    // returned on the UI thread. Exceptions from the handler are dropped.
     void Deliver(std::string datagram);
 
     // UI thread: runs the pending delivery, if there is one and none runs.
