@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QSocketNotifier>
 
+#include "CommandLine.h"
 #include "platform/Memory.h"
 #include "windows/ErrorBox.h"
 #include "windows/untPrincipal.h"
@@ -41,6 +42,7 @@ void closeOnTerminationSignal(QWidget* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto options = orvalis::manager::ReadCommandLine(argc, argv); !options.run) return options.exitStatus;
     orvalis::manager::ReturnLargeBuffersToTheSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));

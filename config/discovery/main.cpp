@@ -4,11 +4,13 @@
 #include <QFont>
 #include <QIcon>
 
+#include "CommandLine.h"
 #include "ErrorBox.h"
 #include "Programa.h"
 
 int main(int argc, char** argv) {
     using namespace orvalis::config;
+    if (const auto options = ReadCommandLine(argc, argv); !options.run) return options.exitStatus;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-config"),
