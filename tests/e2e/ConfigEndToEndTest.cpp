@@ -114,10 +114,11 @@ TEST_F(ConfigEndToEnd, RestartAndFactoryOrdersReachTheSelectedBoard) {
     QTest::mouseClick(dialog().btnReset, Qt::LeftButton);
     EXPECT_TRUE(peer.WaitLogged("udp 11 " + QByteArray("RESET").toHex() + "001a2b000001"));
 
-    // The restarting board is silent; the other two answer the refresh.
+    // The restarting board is silent; the other two answer the refresh, the
+    // third with the family's factory address.
     QTest::mouseClick(programa->frmPrincipal.btnAtualizar, Qt::LeftButton);
     ASSERT_TRUE(WaitRows(2));
-    EXPECT_EQ(Rows(), (QStringList{"00:1A:2B:00:00:02 192.168.0.12", "00:1A:2B:00:00:03 192.168.0.13"}));
+    EXPECT_EQ(Rows(), (QStringList{"00:1A:2B:00:00:02 192.168.0.12", "00:1A:2B:00:00:03 192.168.0.200"}));
     EXPECT_TRUE(errors.empty());
 }
 
