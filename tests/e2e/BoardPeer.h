@@ -1,5 +1,6 @@
 #pragma once
-// Runs tests/peer/board_peer.py as a child process for an end-to-end test.
+// Runs the board peer (tests/peer/board_peer.py), or the board simulator
+// with its own options, as a child process for an end-to-end test.
 
 #include <QFile>
 #include <QProcess>
@@ -7,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <gmock/gmock.h>
 
@@ -20,9 +23,15 @@ public:
         fixture.open(QIODevice::WriteOnly);
         fixture.write(fixtureJson);
         fixture.close();
-        args = QStringList{QStringLiteral(ORVALIS_BOARD_PEER), "--fixture", fixture.fileName(), "--log", LogPath()} + args;
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3", args);
+        Start(QStringList{QStringLiteral(ORVALIS_BOARD_PEER), "--fixture", fixture.fileName(), "--log", LogPath()} +
+              args);
+    }
+    // The simulator with simulatorArgs (its control commands and log on).
+    static std::unique_ptr<BoardPeer> Simulator(const QStringList& simulatorArgs) {
+        std::unique_ptr<BoardPeer> peer(new BoardPeer);
+        peer->Start(QStringList{QStringLiteral(ORVALIS_SIMULATOR), "--control", "--log", peer->LogPath()} +
+                    simulatorArgs);
+        return peer;
     }
     ~BoardPeer() {
         if (process_.state() != QProcess::NotRunning) {
@@ -76,6 +85,12 @@ public:
     std::uint16_t tcpPort = 0;
 
 private:
+    BoardPeer() = default;
+    void Start(const QStringList& args) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start("python3", args);
+    }
+
     QTemporaryDir dir_;
     QProcess process_;
     QByteArray out_;

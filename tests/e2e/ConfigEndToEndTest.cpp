@@ -60,7 +60,18 @@ protected:
         QTest::keyClicks(field, text);
     }
     TfrmConfiguracoes& dialog() { return programa->frmConfiguracoes; }
+    void Refresh() { QTest::mouseClick(programa->frmPrincipal.btnAtualizar, Qt::LeftButton); }
+    std::vector<std::string> Field(std::string Tparametros::*field) {
+        std::vector<std::string> values;
+        for (int slot = 1; slot <= state.TotalEquipamentos; ++slot) values.push_back(state.Equipamentos[slot].*field);
+        return values;
+    }
 };
+
+// The simulator's default fleet, as the program lists it.
+const QStringList kDefaultFleet = {
+    "00:1A:2B:B9:1B:95 192.168.0.101", "00:1A:2B:3C:4D:02 192.168.0.102", "00:1A:2B:3C:4D:03 192.168.0.153",
+    "00:1A:2B:3C:4D:04 192.168.0.154", "00:1A:2B:3C:4D:05 10.20.30.40"};
 
 TEST_F(ConfigEndToEnd, EditedSettingsReachTheBoardAndComeBackOnTheNextRefresh) {
     BoardPeer peer(kThreeBoards);
@@ -128,6 +139,82 @@ TEST_F(ConfigEndToEnd, ABoardThatAnswersTwiceGivesTwoRows) {
     Start();
     ASSERT_TRUE(WaitRows(2));
     EXPECT_EQ(Rows(), (QStringList{"00:1A:2B:00:00:07 10.0.0.7", "00:1A:2B:00:00:07 10.0.0.7"}));
+}
+
+TEST_F(ConfigEndToEnd, TheSimulatorsFleetShowsBothModesBothDhcpSettingsAndAForeignSubnet) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    EXPECT_EQ(Rows(), kDefaultFleet);
+    EXPECT_EQ(Field(&Tparametros::OpeMod), (std::vector<std::string>{"0", "1", "0", "1", "0"}));
+    EXPECT_EQ(Field(&Tparametros::DHCP), (std::vector<std::string>{"0", "0", "1", "1", "0"}));
+    EXPECT_EQ(Field(&Tparametros::SubNetMas),
+              (std::vector<std::string>{"255.255.255.0", "255.255.255.0", "255.255.255.0", "255.255.255.0",
+                                        "255.255.0.0"}));
+    EXPECT_EQ(state.Equipamentos[2].RemIPAdd + ":" + state.Equipamentos[2].RemPor, "192.168.0.10:5000");
+}
+
+TEST_F(ConfigEndToEnd, TheSimulatorTakesNewSettingsAndGivesBackItsFactoryRecord) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+
+    // "Enviar": the next refresh lists the board with its new settings.
+    OpenRow(4);
+    ASSERT_TRUE(dialog().isVisible());
+    Retype(dialog().medtLocIPAdd, "172.16.5.9");
+    Retype(dialog().medtLocPor, "3100");
+    QTest::mouseClick(dialog().btnOk, Qt::LeftButton);
+    ASSERT_FALSE(dialog().isVisible());
+    Refresh();
+    ASSERT_TRUE(WaitRows(5));
+    QStringList rows = kDefaultFleet;
+    rows[3] = "00:1A:2B:3C:4D:04 172.16.5.9";
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(state.Equipamentos[4].LocPor, "3100");
+    EXPECT_EQ(state.Equipamentos[4].OpeMod, "1");
+
+    // "Padrão": the family's factory settings; the board keeps its identity.
+    OpenRow(4);
+    ASSERT_TRUE(dialog().isVisible());
+    QTest::mouseClick(dialog().btnDefault, Qt::LeftButton);
+    ASSERT_FALSE(dialog().isVisible());
+    Refresh();
+    ASSERT_TRUE(WaitRows(5));
+    rows[3] = "00:1A:2B:3C:4D:04 192.168.0.200";
+    EXPECT_EQ(Rows(), rows);
+    const Tparametros& board = state.Equipamentos[4];
+    EXPECT_EQ((std::vector<std::string>{board.LocPor, board.DHCP, board.OpeMod, board.GatIPAdd, board.SerialNumber}),
+              (std::vector<std::string>{"2051", "0", "0", "192.168.0.1", "1204"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ConfigEndToEnd, ARestartingSimulatedBoardIsSilentForAWhileThenAnswersAgain) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet", "--restart-silence", "2500"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+
+    OpenRow(1);
+    ASSERT_TRUE(dialog().isVisible());
+    QTest::mouseClick(dialog().btnReset, Qt::LeftButton);
+    ASSERT_FALSE(dialog().isVisible());
+    Refresh();
+    ASSERT_TRUE(WaitRows(4));
+    EXPECT_EQ(Rows(), kDefaultFleet.mid(1));
+
+    // Refreshed again and again, it comes back a few seconds later, at the
+    // end of the list; no refresh ever shows it twice.
+    bool back = false;
+    for (int attempt = 0; attempt < 6 && !back; ++attempt) {
+        Refresh();
+        back = QTest::qWaitFor([&] { return state.TotalEquipamentos == 5; }, 1800);
+    }
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(WaitRows(5));
+    EXPECT_EQ(Rows(), kDefaultFleet);
 }
 
 }  // namespace
