@@ -29,11 +29,12 @@ test: test-default test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=10
 	$(MAKE) package-test
 
+# Each program beside the board simulator, both inside the namespace.
 run: build
-	$(NETNS) build/default/config/discovery/OrvalisConfig
+	$(NETNS) scripts/with-simulator build/default/config/discovery/OrvalisConfig
 
 run-manager: build
-	$(NETNS) build/default/manager/OrvalisManager
+	$(NETNS) scripts/with-simulator build/default/manager/OrvalisManager
 
 clean:
 	rm -rf build
