@@ -128,5 +128,25 @@ TEST_F(ManagerEndToEnd, UnsolicitedSplitClosedAndResetConnections) {
     EXPECT_THAT(errors, ::testing::Contains(QString("Asynchronous socket error 104.")));
 }
 
+// What `make run-manager` offers: the simulator's console on the window's
+// default port, so that only the loopback address is typed.
+TEST_F(ManagerEndToEnd, TheSimulatorsConsoleAnswersOnTheWindowsDefaultPort) {
+    auto simulator = BoardPeer::Simulator({"--discovery-port", "0", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    EXPECT_EQ(simulator->tcpPort, 2051);
+    get<QLineEdit>("medt1")->setText("127.0.0.1");
+    EXPECT_EQ(get<QLineEdit>("medt2")->text(), "2051");
+    get("btn1")->click();
+    ASSERT_TRUE(WaitLogged("[Info] Connected..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Log().contains("tcp connect"); }, 3000));
+    get("btnLIGREL")->click();
+    EXPECT_TRUE(WaitLogged("[Txd] B91B95;E;1S;L;\r\n"));
+    EXPECT_TRUE(WaitLogged("[Rxd] B91B95;1S;1;\r\n"));
+    get<QLineEdit>("edtCOMANDO")->setText("E;9S;L;");
+    get("btnENVIAR")->click();
+    EXPECT_TRUE(WaitLogged("[Rxd] B91B95;ERR;\r\n"));
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace orvalis::manager
