@@ -24,7 +24,11 @@ inline constexpr Handle kNoHandle = -1;
 extern const int kConnectionRefused;
 extern const int kConnectionReset;
 extern const int kNetworkUnreachable;
-extern const int kNotConnected;
+// What a send gives once the peer has reset the connection and the reset
+// has been seen (EPIPE; Winsock keeps saying WSAECONNRESET).
+extern const int kConnectionBroken;
+// What Resolve gives for a name that does not exist.
+extern const int kHostNotFound;
 
 // "Try again later": the socket cannot take or give bytes now, or (after
 // Connect) the connection is on its way.

@@ -19,7 +19,8 @@ namespace orvalis::manager::platform {
 const int kConnectionRefused = ECONNREFUSED;
 const int kConnectionReset = ECONNRESET;
 const int kNetworkUnreachable = ENETUNREACH;
-const int kNotConnected = ENOTCONN;
+const int kConnectionBroken = EPIPE;
+const int kHostNotFound = EAI_NONAME;
 
 namespace {
 
