@@ -78,7 +78,8 @@ public:
     // on its way: the socket becomes writable (or, on Windows, shows an
     // exception) when it is settled, and ConnectOutcome tells how.
     int Connect(std::uint32_t address, std::uint16_t port);
-    // 0 once connected, or why the connection failed.
+    // After Connect: 0 once connected, an error that WouldBlock accepts
+    // while the attempt is still on its way, or why it failed.
     int ConnectOutcome() const;
 
     // Takes what the socket can take now; `sent` is how many bytes went.
