@@ -4,14 +4,16 @@ the test's private network namespace, driven from outside like a user would
 (tests/windows/winprobe.exe finds, clicks and closes their windows).
 
   wine_smoke.py config  --dir C:\\X --probe winprobe.exe --peer board_peer.py --shots DIR
-  wine_smoke.py manager --dir C:\\X --probe winprobe.exe --shots DIR
+  wine_smoke.py manager --dir C:\\X --probe winprobe.exe --peer board_peer.py --shots DIR
 
 config: OrvalisConfig lists the boards the board peer plays. Each listed row
 is opened with a double click and its settings dialog's "Padrão" button
 pressed: the factory-settings order that reaches the peer names the MAC
 address of that row's board, so the rows hold those boards in order.
-manager: OrvalisManager starts, shows its window, and ends with status 0 when
-the window is asked to close (WM_CLOSE).
+manager: OrvalisManager is given the board peer's loopback address and port
+in its two fields, opens the connection ("Abrir") and sends its command line
+("Enviar"): the peer sees the connection and the line.
+Both programs end with status 0 when their window is asked to close (WM_CLOSE).
 
 Line edits draw no text under wine with Qt's GDI font engine: the programs are
 started with "-platform windows:fontengine=freetype" here only.
@@ -42,6 +44,11 @@ PLATFORM = ["-platform", "windows:fontengine=freetype"]
 # "Padrão" button (its bottom bar starts at 401, the button at 10, 9).
 LIST_X, FIRST_ROW_Y, ROW_PITCH = 100, None, 18
 DEFAULT_BUTTON = (40, 401 + 9 + 12)
+# OrvalisManager's client coordinates: the address and port fields, "Abrir",
+# and "Enviar" (its command field holds "E;1S;I;" at start).
+ADDRESS_FIELD, PORT_FIELD = (64, 47), (148, 47)
+OPEN_BUTTON, SEND_BUTTON = (732, 23), (732, 140)
+FIRST_COMMAND = "E;1S;I;"
 
 
 class Probe:
@@ -83,25 +90,40 @@ def end_cleanly(probe, process, caption):
         raise AssertionError("%s ended with status %d" % (caption, status))
 
 
+class Peer:
+    """tests/peer/board_peer.py playing BOARDS, with its log."""
+
+    def __init__(self, script, *args):
+        tmp = tempfile.mkdtemp(prefix="wine-smoke-")
+        fixture = os.path.join(tmp, "boards.json")
+        self.log = os.path.join(tmp, "peer.log")
+        with open(fixture, "w") as f:
+            json.dump(BOARDS, f)
+        self.process = subprocess.Popen([sys.executable, script, "--fixture", fixture, "--log", self.log, *args],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        ready = self.process.stdout.readline().split()
+        assert ready and ready[0] == "ready", "board peer: %s" % ready
+        self.ports = dict(p.split("=") for p in ready[1:])
+
+    def logged(self, line):
+        try:
+            with open(self.log) as f:
+                return line in f.read().splitlines()
+        except FileNotFoundError:
+            return False
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.stdin.write("quit\n")
+        self.process.stdin.close()
+        self.process.wait(timeout=10)
+
+
 def smoke_config(a, probe):
-    tmp = tempfile.mkdtemp(prefix="wine-smoke-")
-    fixture = os.path.join(tmp, "boards.json")
-    log = os.path.join(tmp, "peer.log")
-    with open(fixture, "w") as f:
-        json.dump(BOARDS, f)
-    peer = subprocess.Popen([sys.executable, a.peer, "--fixture", fixture, "--log", log],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-    try:
-        ready = peer.stdout.readline()
-        assert ready.startswith("ready"), "board peer: " + ready
-
-        def logged(line):
-            try:
-                with open(log) as f:
-                    return line in f.read().splitlines()
-            except FileNotFoundError:
-                return False
-
+    with Peer(a.peer) as peer:
+        logged = peer.logged
         process = start(unix_path(a.dir + "\\OrvalisConfig.exe"))
         try:
             probe.wait(CONFIG_CAPTION)
@@ -125,27 +147,26 @@ def smoke_config(a, probe):
         finally:
             if process.poll() is None:
                 process.kill()
-    finally:
-        peer.stdin.write("quit\n")
-        peer.stdin.close()
-        peer.wait(timeout=10)
 
 
 def smoke_manager(a, probe):
-    process = start(unix_path(a.dir + "\\OrvalisManager.exe"))
-    try:
-        probe.wait(MANAGER_CAPTION)
-        screenshot(a.shots, "wine-OrvalisManager")
-        # Still there a moment later: it did not fail after showing.
+    # Console port only: the UDP side of the peer is not used here.
+    with Peer(a.peer, "--udp-port", "0", "--tcp-port", "0") as peer:
+        process = start(unix_path(a.dir + "\\OrvalisManager.exe"))
         try:
-            process.wait(timeout=1)
-            raise AssertionError("OrvalisManager ended by itself")
-        except subprocess.TimeoutExpired:
-            pass
-        end_cleanly(probe, process, MANAGER_CAPTION)
-    finally:
-        if process.poll() is None:
-            process.kill()
+            probe.wait(MANAGER_CAPTION)
+            # The loopback address goes in before anything can connect.
+            probe("type", MANAGER_CAPTION, *ADDRESS_FIELD, "127.0.0.1")
+            probe("type", MANAGER_CAPTION, *PORT_FIELD, peer.ports["tcp"])
+            probe("click", MANAGER_CAPTION, *OPEN_BUTTON)
+            wait_for(lambda: peer.logged("tcp connect"), 10, "the console's connection")
+            probe("click", MANAGER_CAPTION, *SEND_BUTTON)
+            wait_for(lambda: peer.logged("tcp line " + FIRST_COMMAND), 10, "the command line")
+            screenshot(a.shots, "wine-OrvalisManager")
+            end_cleanly(probe, process, MANAGER_CAPTION)
+        finally:
+            if process.poll() is None:
+                process.kill()
 
 
 def main():

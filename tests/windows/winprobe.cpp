@@ -5,6 +5,7 @@
 //   winprobe gone CAPTION TIMEOUT_MS    waits until no such window is visible
 //   winprobe click CAPTION X Y          a left click at client coordinates
 //   winprobe double-click CAPTION X Y
+//   winprobe type CAPTION X Y TEXT      a click at X Y, Ctrl+A, then TEXT's keys
 //   winprobe close CAPTION
 // Exit status 0 on success, 1 when the window is not there in time, 2 on misuse.
 #include <windows.h>
@@ -73,6 +74,28 @@ void Click(HWND window, int x, int y, int times) {
     }
 }
 
+void Key(WORD vk, bool up) {
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = vk;
+    key.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &key, sizeof key);
+}
+
+// Presses the key of each character (and Shift where it needs it).
+bool Type(const std::wstring& text) {
+    for (wchar_t c : text) {
+        const SHORT scan = VkKeyScanW(c);
+        if (scan == -1) return false;
+        const bool shift = (scan >> 8) & 1;
+        if (shift) Key(VK_SHIFT, false);
+        Key(LOBYTE(scan), false);
+        Key(LOBYTE(scan), true);
+        if (shift) Key(VK_SHIFT, true);
+    }
+    return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -101,6 +124,15 @@ int wmain(int argc, wchar_t** argv) {
         if (argc < 5) return 2;
         Click(window, static_cast<int>(number(3)), static_cast<int>(number(4)), verb == L"click" ? 1 : 2);
         return 0;
+    }
+    if (verb == L"type") {
+        if (argc < 6) return 2;
+        Click(window, static_cast<int>(number(3)), static_cast<int>(number(4)), 1);
+        Key(VK_CONTROL, false);
+        Key('A', false);
+        Key('A', true);
+        Key(VK_CONTROL, true);
+        return Type(argv[5]) ? 0 : 2;
     }
     if (verb == L"close") {
         PostMessageW(window, WM_CLOSE, 0, 0);
