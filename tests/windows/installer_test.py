@@ -38,7 +38,9 @@ def install(a, failures):
     shutil.rmtree(unix_path(START_MENU), ignore_errors=True)
     wine("reg", "delete", UNINSTALL_KEY, "/f", check=False)
 
-    r = wine(a.installer, "/S", "/D=" + a.dir)
+    # NSIS takes the rest of the command line after /D= as the folder, spaces
+    # and all, unquoted: the pieces go in as separate words.
+    r = wine(a.installer, "/S", *("/D=" + a.dir).split(" "))
     check(r.returncode == 0, "installer exit status %d" % r.returncode, failures)
 
     stage = pathlib.Path(a.manifest).parent.parent / "stage"

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Both installed programs under wine, on the X display of $DISPLAY, inside
+"""Both installed programs under wine, on the X display of $DISPLAY (that of
+scripts/wine-session), inside
 the test's private network namespace, driven from outside like a user would
 (tests/windows/winprobe.exe finds, clicks and closes their windows).
 
   wine_smoke.py config  --dir C:\\X --probe winprobe.exe --peer board_peer.py --shots DIR
   wine_smoke.py manager --dir C:\\X --probe winprobe.exe --peer board_peer.py --shots DIR
 
-config: OrvalisConfig lists the boards the board peer plays. Each listed row
-is opened with a double click and its settings dialog's "Padrão" button
-pressed: the factory-settings order that reaches the peer names the MAC
-address of that row's board, so the rows hold those boards in order.
+config: OrvalisConfig lists the boards the board peer plays, with their
+text. Each listed row is opened with a double click and its settings sent
+back unchanged ("Enviar"): the write that reaches the peer names that row's
+board by MAC address and carries its IP address as the dialog's field showed
+it, so the rows hold those boards in order and their texts come through the
+display. On the screenshot, each listed row has text in both columns and the
+row below the last is empty.
 manager: OrvalisManager is given the board peer's loopback address and port
 in its two fields, opens the connection ("Abrir") and sends its command line
 ("Enviar"): the peer sees the connection and the line.
@@ -26,6 +30,8 @@ import subprocess
 import sys
 import tempfile
 
+BOARD_WRITE = b"KT-XD".hex()
+
 from wintest import WINE_RUN, unix_path, wait_for, wine, wine_env
 
 BOARDS = [
@@ -39,11 +45,13 @@ WAIT_CAPTION = "Aguarde"
 MANAGER_CAPTION = "Dravik Orvalis Manager"
 PLATFORM = ["-platform", "windows:fontengine=freetype"]
 
-# Client coordinates in OrvalisConfig's main window: a point in the MAC column
-# of the list's first row, and the row pitch; in the settings dialog, the
-# "Padrão" button (its bottom bar starts at 401, the button at 10, 9).
-LIST_X, FIRST_ROW_Y, ROW_PITCH = 100, None, 18
-DEFAULT_BUTTON = (40, 401 + 9 + 12)
+# Client coordinates in OrvalisConfig's main window: the list's first row
+# (its top, below the menu, the tab and the header), the row pitch and the
+# two columns' spans; in the settings dialog, the "Enviar" button (its bottom
+# bar starts at 401, the button at 331, 9).
+FIRST_ROW_TOP, ROW_PITCH = 62, 18
+COLUMNS = ((10, 250), (274, 510))
+SEND_SETTINGS_BUTTON = (331 + 30, 401 + 9 + 12)
 # OrvalisManager's client coordinates: the address and port fields, "Abrir",
 # and "Enviar" (its command field holds "E;1S;I;" at start).
 ADDRESS_FIELD, PORT_FIELD = (64, 47), (148, 47)
@@ -73,6 +81,15 @@ def screenshot(shots, name):
     path = os.path.join(shots, name + ".png")
     subprocess.run(["import", "-window", "root", path], check=True, timeout=30)
     print("screenshot:", path)
+    return path
+
+
+def darkest(shot, left, top, width, height):
+    """The darkest grey (0 black, 1 white) in a rectangle of a screenshot."""
+    r = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "+repage",
+                        "-colorspace", "Gray", "-format", "%[fx:minima]", "info:"],
+                       check=True, capture_output=True, text=True, timeout=30)
+    return float(r.stdout)
 
 
 def start(program):
@@ -105,6 +122,18 @@ class Peer:
         assert ready and ready[0] == "ready", "board peer: %s" % ready
         self.ports = dict(p.split("=") for p in ready[1:])
 
+    def datagram(self, hex_start):
+        """The first logged datagram whose bytes start so, or None."""
+        try:
+            with open(self.log) as f:
+                for line in f:
+                    parts = line.split()
+                    if len(parts) == 3 and parts[0] == "udp" and parts[2].startswith(hex_start):
+                        return bytes.fromhex(parts[2])
+        except FileNotFoundError:
+            pass
+        return None
+
     def logged(self, line):
         try:
             with open(self.log) as f:
@@ -123,7 +152,6 @@ class Peer:
 
 def smoke_config(a, probe):
     with Peer(a.peer) as peer:
-        logged = peer.logged
         process = start(unix_path(a.dir + "\\OrvalisConfig.exe"))
         try:
             probe.wait(CONFIG_CAPTION)
@@ -131,18 +159,37 @@ def smoke_config(a, probe):
             # and fills the list when the dialog goes.
             probe.wait(WAIT_CAPTION, 15000)
             probe.gone(WAIT_CAPTION, 15000)
-            wait_for(lambda: logged("udp 5 " + b"KT-XL".hex()), 5, "the discovery request")
-            screenshot(a.shots, "wine-OrvalisConfig")
+            wait_for(lambda: peer.logged("udp 5 " + b"KT-XL".hex()), 5, "the discovery request")
             for row in (3, 1):
-                mac = BOARDS[row - 1]["mac"]
-                probe("double-click", CONFIG_CAPTION, LIST_X, FIRST_ROW_Y + (row - 1) * ROW_PITCH)
+                board = BOARDS[row - 1]
+                mac = board["mac"].replace(":", "").lower()
+                probe("double-click", CONFIG_CAPTION, COLUMNS[0][0] + 80,
+                      FIRST_ROW_TOP + (row - 1) * ROW_PITCH + ROW_PITCH // 2)
                 probe.wait(DIALOG_CAPTION, 10000)
                 if row == 3:
                     screenshot(a.shots, "wine-OrvalisConfig-settings")
-                probe("click", DIALOG_CAPTION, *DEFAULT_BUTTON)
-                order = "udp 11 " + b"DEFAU".hex() + mac.replace(":", "").lower()
-                wait_for(lambda: logged(order), 10, "row %d's factory order (%s)" % (row, mac))
+                probe("click", DIALOG_CAPTION, *SEND_SETTINGS_BUTTON)
+                write = wait_for(lambda: peer.datagram(BOARD_WRITE + mac), 10,
+                                 "the write of row %d (%s)" % (row, board["mac"]))
+                ip = ".".join(str(b) for b in write[29:33])
+                assert ip == board["ip"], "row %d's write carries IP %s, not %s" % (row, ip, board["ip"])
                 probe.gone(DIALOG_CAPTION)
+            x, y, _, _ = probe.wait(CONFIG_CAPTION)
+
+            def text_in_rows():
+                """For each row down to one below the last, has each column text?"""
+                shot = screenshot(a.shots, "wine-OrvalisConfig")
+                return [[darkest(shot, x + left, y + FIRST_ROW_TOP + (row - 1) * ROW_PITCH + 3,
+                                 right - left, ROW_PITCH - 6) < 0.5 for left, right in COLUMNS]
+                        for row in range(1, len(BOARDS) + 2)]
+
+            expected = [[True, True]] * len(BOARDS) + [[False, False]]
+            seen = []
+            try:
+                # The window repaints once the dialog has gone.
+                wait_for(lambda: seen.append(text_in_rows()) or seen[-1] == expected, 10, "the rows' text")
+            except AssertionError:
+                raise AssertionError("text per row and column %s, not %s" % (seen[-1], expected))
             end_cleanly(probe, process, CONFIG_CAPTION)
         finally:
             if process.poll() is None:
@@ -177,6 +224,9 @@ def main():
     ap.add_argument("--peer")
     ap.add_argument("--shots", required=True)
     a = ap.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("no DISPLAY: run under scripts/wine-session")
+        return 1
     probe = Probe(a.probe)
     (smoke_config if a.program == "config" else smoke_manager)(a, probe)
     print(a.program + ": ok")
