@@ -18,6 +18,7 @@
 
 #include "ErrorBox.h"
 #include "Placement.h"
+#include "Text1252.h"
 #include "untAguarde.h"
 
 namespace orvalis::config {

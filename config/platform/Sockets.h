@@ -64,8 +64,15 @@ class DatagramSocket {
 public:
     DatagramSocket() = default;
     ~DatagramSocket();
-    DatagramSocket(DatagramSocket&& other) noexcept;
-    DatagramSocket& operator=(DatagramSocket&& other) noexcept;
+    DatagramSocket(DatagramSocket&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+    DatagramSocket& operator=(DatagramSocket&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = other.handle_;
+            other.handle_ = kNoHandle;
+        }
+        return *this;
+    }
     DatagramSocket(const DatagramSocket&) = delete;
     DatagramSocket& operator=(const DatagramSocket&) = delete;
 
