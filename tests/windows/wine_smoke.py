@@ -24,6 +24,7 @@ started with "-platform windows:fontengine=freetype" here only.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import subprocess
@@ -53,10 +54,11 @@ FIRST_ROW_TOP, ROW_PITCH = 62, 18
 COLUMNS = ((10, 250), (274, 510))
 SEND_SETTINGS_BUTTON = (331 + 30, 401 + 9 + 12)
 # OrvalisManager's client coordinates: the address and port fields, "Abrir",
-# and "Enviar" (its command field holds "E;1S;I;" at start).
+# and "Enviar"; at start the command field holds "E;1S;I;" and the line goes
+# out with the sub-MAC address "B91B95" in front.
 ADDRESS_FIELD, PORT_FIELD = (64, 47), (148, 47)
 OPEN_BUTTON, SEND_BUTTON = (732, 23), (732, 140)
-FIRST_COMMAND = "E;1S;I;"
+FIRST_COMMAND = "B91B95;E;1S;I;"
 
 
 class Probe:
@@ -92,8 +94,18 @@ def darkest(shot, left, top, width, height):
     return float(r.stdout)
 
 
-def start(program):
-    return subprocess.Popen([WINE_RUN, program, *PLATFORM], env=wine_env())
+@contextlib.contextmanager
+def running(program, shots):
+    """The program under wine; on a failure, a screenshot before it is ended."""
+    process = subprocess.Popen([WINE_RUN, program, *PLATFORM], env=wine_env())
+    try:
+        yield process
+    except BaseException:
+        screenshot(shots, "wine-%s-failure" % os.path.basename(program)[:-4])
+        raise
+    finally:
+        if process.poll() is None:
+            process.kill()
 
 
 def end_cleanly(probe, process, caption):
@@ -152,8 +164,7 @@ class Peer:
 
 def smoke_config(a, probe):
     with Peer(a.peer) as peer:
-        process = start(unix_path(a.dir + "\\OrvalisConfig.exe"))
-        try:
+        with running(unix_path(a.dir + "\\OrvalisConfig.exe"), a.shots) as process:
             probe.wait(CONFIG_CAPTION)
             # The discovery shows its wait dialog while it collects replies
             # and fills the list when the dialog goes.
@@ -191,16 +202,12 @@ def smoke_config(a, probe):
             except AssertionError:
                 raise AssertionError("text per row and column %s, not %s" % (seen[-1], expected))
             end_cleanly(probe, process, CONFIG_CAPTION)
-        finally:
-            if process.poll() is None:
-                process.kill()
 
 
 def smoke_manager(a, probe):
     # Console port only: the UDP side of the peer is not used here.
     with Peer(a.peer, "--udp-port", "0", "--tcp-port", "0") as peer:
-        process = start(unix_path(a.dir + "\\OrvalisManager.exe"))
-        try:
+        with running(unix_path(a.dir + "\\OrvalisManager.exe"), a.shots) as process:
             probe.wait(MANAGER_CAPTION)
             # The loopback address goes in before anything can connect.
             probe("type", MANAGER_CAPTION, *ADDRESS_FIELD, "127.0.0.1")
@@ -211,9 +218,6 @@ def smoke_manager(a, probe):
             wait_for(lambda: peer.logged("tcp line " + FIRST_COMMAND), 10, "the command line")
             screenshot(a.shots, "wine-OrvalisManager")
             end_cleanly(probe, process, MANAGER_CAPTION)
-        finally:
-            if process.poll() is None:
-                process.kill()
 
 
 def main():

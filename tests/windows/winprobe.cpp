@@ -1,7 +1,8 @@
 // A test helper that drives a program's top-level windows from outside, the
 // way a user does: it finds a window by the start of its caption, reports its
 // client area, clicks in it and asks it to close (WM_CLOSE).
-//   winprobe wait CAPTION TIMEOUT_MS    prints "x y width height" of the client area
+//   winprobe wait CAPTION TIMEOUT_MS    waits until it is visible and painted, then
+//                                       prints "x y width height" of its client area
 //   winprobe gone CAPTION TIMEOUT_MS    waits until no such window is visible
 //   winprobe click CAPTION X Y          a left click at client coordinates
 //   winprobe double-click CAPTION X Y
@@ -109,6 +110,12 @@ int wmain(int argc, wchar_t** argv) {
         HWND window = WaitFor(caption, present, static_cast<int>(number(3)));
         if (!window) return 1;
         if (present) {
+            // Returns once the window's thread has handled what was sent
+            // and painted what was pending.
+            DWORD_PTR ignored;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+            UpdateWindow(window);
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
             RECT r;
             GetClientRect(window, &r);
             POINT origin{0, 0};
