@@ -7,7 +7,8 @@
 
 install: a silent install into --dir must give exactly the files of the
 manifest (byte for byte the staged ones) plus the uninstaller, a Start-menu
-entry per program, and an Add/Remove Programs entry that names the uninstaller.
+entry per program (which carries an icon and the version resource), and an
+Add/Remove Programs entry that names the uninstaller.
 uninstall: the registered quiet uninstaller removes every installed file, the
 Start-menu entries and the registry entries, and leaves a file of the user's.
 """
@@ -17,7 +18,8 @@ import pathlib
 import shutil
 import sys
 
-from wintest import START_MENU, UNINSTALL_KEY, reg_key_exists, reg_value, unix_path, wait_for, wine
+from wintest import (START_MENU, UNINSTALL_KEY, pe_resource_types, reg_key_exists, reg_value, unix_path,
+                     version_strings, wait_for, wine)
 
 USER_FILE = "notes of the user.txt"
 
@@ -56,6 +58,20 @@ def install(a, failures):
     for needed in ("platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "Qt6Widgets.dll",
                    "libstdc++-6.dll", "libwinpthread-1.dll"):
         check(needed in got, needed + " not installed", failures)
+
+    # Each program with a menu entry carries its icon and version resource.
+    for _, program in a.shortcut:
+        exe = target / program
+        if not exe.is_file():
+            continue
+        types = pe_resource_types(exe)
+        check({3, 14, 16} <= types, "%s has resource types %s, not icon, icon group and version"
+              % (program, sorted(types)), failures)
+        strings = version_strings(exe)
+        for name, want in (("FileVersion", a.version + ".0"), ("ProductVersion", a.version + ".0"),
+                           ("OriginalFilename", program)):
+            check(strings.get(name) == want, "%s: %s is %r, not %r" % (program, name, strings.get(name), want),
+                  failures)
 
     menu = unix_path(START_MENU)
     for name, program in a.shortcut:
