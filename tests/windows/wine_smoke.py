@@ -19,8 +19,8 @@ in its two fields, opens the connection ("Abrir") and sends its command line
 ("Enviar"): the peer sees the connection and the line.
 Both programs end with status 0 when their window is asked to close (WM_CLOSE).
 
-Line edits draw no text under wine with Qt's GDI font engine: the programs are
-started with "-platform windows:fontengine=freetype" here only.
+The programs run as installed, with no option: their line edits draw their
+text under wine with Qt's default (GDI) font engine too.
 """
 
 import argparse
@@ -44,7 +44,6 @@ CONFIG_CAPTION = "Orvalis Line, Ethernet Config"
 DIALOG_CAPTION = "Configura"
 WAIT_CAPTION = "Aguarde"
 MANAGER_CAPTION = "Dravik Orvalis Manager"
-PLATFORM = ["-platform", "windows:fontengine=freetype"]
 
 # Client coordinates in OrvalisConfig's main window: the list's first row
 # (its top, below the menu, the tab and the header), the row pitch and the
@@ -97,7 +96,7 @@ def darkest(shot, left, top, width, height):
 @contextlib.contextmanager
 def running(program, shots):
     """The program under wine; on a failure, a screenshot before it is ended."""
-    process = subprocess.Popen([WINE_RUN, program, *PLATFORM], env=wine_env())
+    process = subprocess.Popen([WINE_RUN, program], env=wine_env())
     try:
         yield process
     except BaseException:
