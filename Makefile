@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 NETNS := scripts/netns
 
-.PHONY: deps build build-asan test test-default test-asan run run-manager clean fuzz bench
+.PHONY: deps build build-asan test test-default test-asan test-windows windows run run-manager clean fuzz bench
 
 deps:
 	scripts/install-deps
@@ -28,6 +28,7 @@ test-asan: build-asan
 test: test-default test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=10
 	$(MAKE) package-test
+	$(MAKE) test-windows
 
 # Each program beside the board simulator, both inside the namespace.
 run: build
@@ -76,3 +77,16 @@ bench: deps
 	status=0; for b in $(BENCHES); do \
 	  echo "== $$b"; $(NETNS) build/bench/bench/$$b 2>/dev/null || status=1; \
 	done; exit $$status
+
+# Windows: both programs built with MinGW against a Qt cross-built from
+# Debian's source (scripts/build-qt-mingw: once, then from its cache), and
+# the installer build/windows/Orvalis-<version>-win64-setup.exe.
+# test-windows runs the Windows tests under wine: the test programs that need
+# no window, the installer and both installed programs on Xvfb.
+windows: deps
+	qt=$$(scripts/build-qt-mingw) && \
+	  cmake --preset windows -DCMAKE_PREFIX_PATH="$$qt"
+	cmake --build --preset windows -j $(JOBS)
+
+test-windows: windows
+	$(NETNS) scripts/wine-session ctest --preset windows -j $(JOBS)

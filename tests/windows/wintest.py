@@ -1,0 +1,114 @@
+"""Shared helpers of the Windows tests: wine through scripts/wine-run, paths
+inside the wine prefix, the registry, and waiting for conditions."""
+
+import os
+import pathlib
+import subprocess
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+WINE_RUN = str(ROOT / "scripts" / "wine-run")
+
+
+def prefix():
+    return pathlib.Path(os.environ.get("WINEPREFIX", ROOT / "build" / "wine"))
+
+
+def unix_path(windows_path):
+    """C:\\Some Folder -> <prefix>/drive_c/Some Folder."""
+    drive, rest = windows_path.split(":", 1)
+    assert drive.upper() == "C", windows_path
+    return prefix() / "drive_c" / rest.replace("\\", "/").lstrip("/")
+
+
+def wine_env():
+    """The environment for a shipped program: no DLL path of ours, so the
+    program finds its DLLs only beside itself, as on a user's PC."""
+    env = dict(os.environ)
+    env.pop("WINEPATH", None)
+    return env
+
+
+def wine(*args, check=True, timeout=120, **kw):
+    kw.setdefault("env", wine_env())
+    return subprocess.run([WINE_RUN, *args], check=check, timeout=timeout,
+                          capture_output=True, text=True, errors="replace", **kw)
+
+
+def reg_value(key, name):
+    """A registry value as text, or None when the key or value is absent."""
+    r = wine("reg", "query", key, "/v", name, check=False)
+    if r.returncode != 0:
+        return None
+    for line in r.stdout.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[0] == name and parts[1].startswith("REG_"):
+            return parts[2] if len(parts) == 3 else ""
+    return None
+
+
+def reg_key_exists(key):
+    return wine("reg", "query", key, check=False).returncode == 0
+
+
+def wait_for(condition, timeout, what):
+    """Polls condition() until it returns something true; fails after timeout."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvalis"
+START_MENU = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Orvalis"
+
+
+def pe_resource_types(path):
+    """The resource type numbers at the top of a PE file's resource tree
+    (3 icon, 14 icon group, 16 version, 24 manifest)."""
+    import struct
+    data = pathlib.Path(path).read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    assert data[pe:pe + 4] == b"PE\0\0", path
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    optional = pe + 24
+    magic = struct.unpack_from("<H", data, optional)[0]
+    directories = optional + (112 if magic == 0x20B else 96)
+    resource_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
+    if resource_rva == 0:
+        return set()
+    table = optional + optional_size
+    for i in range(sections):
+        size, rva, _, raw = struct.unpack_from("<IIII", data, table + i * 40 + 8)
+        if rva <= resource_rva < rva + size:
+            root = raw + resource_rva - rva
+            break
+    else:
+        raise AssertionError("no section holds the resources of " + str(path))
+    named, numbered = struct.unpack_from("<HH", data, root + 12)
+    types = set()
+    for i in range(named, named + numbered):
+        types.add(struct.unpack_from("<I", data, root + 16 + 8 * i)[0])
+    return types
+
+
+def version_strings(path):
+    """The texts of a PE file's version resource, as {name: value}."""
+    data = pathlib.Path(path).read_bytes()
+    found = {}
+    for name in ("FileVersion", "ProductVersion", "OriginalFilename", "FileDescription"):
+        key = (name + "\0").encode("utf-16-le")
+        at = data.find(key)
+        if at < 0:
+            continue
+        at += len(key)
+        at += (4 - at % 4) % 4  # values start on a 32-bit boundary
+        end = at
+        while data[end:end + 2] != b"\0\0":
+            end += 2
+        found[name] = data[at:end].decode("utf-16-le")
+    return found
