@@ -3,7 +3,8 @@
 
 UDP: answers every discovery request ("KT-XL") arriving on --udp-port with one
 65-byte reply per board, sent to --reply-host:--reply-port; applies a write
-datagram ("KT-XD") addressed to one of its MAC addresses; "DEFAU" restores a
+datagram ("KT-XD") addressed to one of its MAC addresses (unless
+--ignore-writes); "DEFAU" restores a
 board's factory settings; "RESET" keeps that board silent for a moment.
 
 TCP (--tcp-port): accepts console connections, keeps relay and input state for
@@ -154,6 +155,7 @@ def main():
     ap.add_argument("--twice", action="store_true", help="answer every request twice")
     ap.add_argument("--odd", action="store_true", help="also send odd datagrams with each answer")
     ap.add_argument("--reset-silence-ms", type=int, default=2000)
+    ap.add_argument("--ignore-writes", action="store_true", help="log write datagrams but never apply them")
     ap.add_argument("--log", default="-")
     a = ap.parse_args()
 
@@ -213,7 +215,7 @@ def main():
                     answer_request()
                 elif len(d) == 65 and d[:5] == b"KT-XD":
                     i = board_for(d[5:11])
-                    if i is not None:
+                    if i is not None and not a.ignore_writes:
                         apply_write(boards[i], d)
                 elif len(d) == 11 and d[:5] in (b"RESET", b"DEFAU"):
                     i = board_for(d[5:11])

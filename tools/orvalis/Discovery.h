@@ -1,0 +1,58 @@
+#pragma once
+// The command line's side of the network: the listener on port 49401 and the
+// broadcast sender of OrvalisConfig's protocol library, driven by a local
+// event loop. Replies are decoded as the program's reply handler decodes
+// them (65-byte records carrying the reply magic).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QObject>
+
+#include "Output.h"
+#include "UdpEndpoints.h"
+
+namespace orvalis::cli {
+
+class Discovery {
+public:
+    // The ports are the protocol's unless a test says otherwise.
+    explicit Discovery(std::uint16_t boardPort = config::kBoardPort, std::uint16_t replyPort = config::kReplyPort);
+    ~Discovery();
+
+    // Opens the listener; a port held by another program (OrvalisConfig)
+    // throws Failure saying so.
+    void Open();
+
+    // Broadcasts the discovery request, or any other datagram.
+    void Request();
+    void Broadcast(std::string_view datagram);
+
+    // Runs the event loop for at most `limit`, handing every accepted record
+    // that arrives meanwhile to onAnswer; ends early when it returns true.
+    // Every `every` (if not zero) the discovery request is broadcast again,
+    // `repeats` times at most. Returns whether onAnswer ended it.
+    bool Collect(std::chrono::milliseconds limit, const std::function<bool(const Answer&)>& onAnswer,
+                 std::chrono::milliseconds every = std::chrono::milliseconds(0), int repeats = 0);
+
+private:
+    void received(const std::string& datagram);
+
+    QObject context_;
+    config::BroadcastSender sender_;
+    config::UdpListener listener_;
+    std::uint16_t replyPort_;
+    std::function<bool(const Answer&)> onAnswer_;
+    bool done_ = false;
+};
+
+// Answers merged by MAC address and adapter, the latest of each kept, in
+// the order in which each first answered.
+std::vector<Answer> MergedByMac(const std::vector<Answer>& answers);
+
+}  // namespace orvalis::cli
