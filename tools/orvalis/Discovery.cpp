@@ -67,8 +67,10 @@ bool Discovery::Collect(std::chrono::milliseconds limit, const std::function<boo
     done_ = false;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);  // a coarse timer may end up to 5 % early
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QTimer again;
+    again.setTimerType(Qt::PreciseTimer);
     int sent = 0;
     std::string error;
     QObject::connect(&again, &QTimer::timeout, &loop, [&] {
