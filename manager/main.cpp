@@ -1,41 +1,27 @@
 // OrvalisManager: the operator's console for one board over TCP.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QIcon>
 #include <QSocketNotifier>
 
 #include "platform/Memory.h"
+#include "platform/Sockets.h"
 #include "windows/ErrorBox.h"
 #include "windows/untPrincipal.h"
 
 namespace {
 
-// SIGTERM and SIGINT close the window as its close box would.
-int signalPipe[2] = {-1, -1};
+namespace platform = orvalis::manager::platform;
 
-void onSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-
+// A request to end the process (SIGTERM or SIGINT; on Windows a console's
+// Ctrl+C, Ctrl+Break or close) closes the window as its close box would.
 void closeOnTerminationSignal(QWidget* window) {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
+    const platform::Handle requests = platform::WatchTerminationRequests();
+    if (requests == platform::kNoHandle) return;
+    auto* notifier = new QSocketNotifier(requests, QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char buffer[16];
-        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
+        platform::DrainTerminationRequests();
         window->close();
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "Programa.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QSocketNotifier>
+
+#include "Sockets.h"
 
 namespace orvalis::config {
 
@@ -16,30 +14,14 @@ Programa::Programa(DeviceState& state, EndpointAddresses addresses)
     frmPrincipal.SetAbrirConfiguracoes([this] { frmConfiguracoes.Abrir(); });
 }
 
-namespace {
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-}  // namespace
-
 void CloseOnTerminationSignal(QWidget* window) {
-    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
+    const platform::Handle requests = platform::WatchTerminationRequests();
+    if (requests == platform::kNoHandle) return;
+    auto* notifier = new QSocketNotifier(requests, QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char buffer[16];
-        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
-        }
+        platform::DrainTerminationRequests();
         window->close();
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace orvalis::config

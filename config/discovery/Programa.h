@@ -18,7 +18,8 @@ struct Programa {
 };
 
 // Closes the window (as its close box would) when the process is asked to
-// end with SIGTERM or SIGINT, so the endpoints are closed properly.
+// end (SIGTERM or SIGINT; on Windows a console's Ctrl+C, Ctrl+Break or close),
+// so the endpoints are closed properly.
 void CloseOnTerminationSignal(QWidget* window);
 
 }  // namespace orvalis::config

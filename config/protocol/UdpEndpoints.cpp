@@ -1,15 +1,5 @@
 #include "UdpEndpoints.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "Handover.h"
 
 namespace orvalis::config {
@@ -20,26 +10,23 @@ namespace {
 // waits in the system while the UI thread is busy.
 constexpr int kSocketReceiveBuffer = 4 * 1024 * 1024;
 
-int newUdpSocket() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw SocketError("Cannot allocate socket.");
-    return fd;
+// How long the receive thread waits before it looks at the stop flag again.
+constexpr std::chrono::milliseconds kWaitSlice{1000};
+
+void check(int error) {
+    if (error != 0) throw SocketError(SocketErrorText(error));
 }
 
-void enableBroadcast(int fd) {
-    const int on = 1;
-    if (::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) throw SocketError(SocketErrorText(errno));
-}
-
-void closeQuietly(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+platform::DatagramSocket newUdpSocket() {
+    platform::DatagramSocket socket;
+    if (socket.Open() != 0) throw SocketError("Cannot allocate socket.");
+    return socket;
 }
 
 }  // namespace
 
 std::string SocketErrorText(int error) {
-    return "Socket Error # " + std::to_string(error) + "\r\n" + std::strerror(error) + ".";
+    return "Socket Error # " + std::to_string(error) + "\r\n" + platform::ErrorText(error) + ".";
 }
 
 // ---------------------------------------------------------------- sender
@@ -50,36 +37,27 @@ BroadcastSender::~BroadcastSender() { Close(); }
 
 void BroadcastSender::Open() {
     if (IsActive()) return;
-    int fd = newUdpSocket();
-    try {
-        enableBroadcast(fd);
-    } catch (...) {
-        closeQuietly(fd);
-        throw;
-    }
-    fd_ = fd;
+    platform::DatagramSocket socket = newUdpSocket();
+    check(socket.EnableBroadcast());
+    socket_ = std::move(socket);
 }
 
 void BroadcastSender::Close() {
     if (!IsActive()) return;
-    ::shutdown(fd_, SHUT_WR);
-    closeQuietly(fd_);
+    socket_.ShutdownSending();
+    socket_.Close();
 }
 
 void BroadcastSender::Send(std::string_view bytes) {
     Open();
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port_);
-    if (::inet_pton(AF_INET, host_.c_str(), &to.sin_addr) != 1) throw SocketError(SocketErrorText(EDESTADDRREQ));
-    const ssize_t sent =
-        ::sendto(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    if (sent < 0) {
-        const int error = errno;
-        if (error == EMSGSIZE) throw SocketError("Package Size Too Big.");
+    const std::optional<std::uint32_t> address = platform::ParseIpv4(host_);
+    if (!address) throw SocketError(SocketErrorText(platform::kNoDestination));
+    std::size_t sent = 0;
+    if (const int error = socket_.SendTo(bytes, {*address, port_}, sent); error != 0) {
+        if (error == platform::kMessageTooLong) throw SocketError("Package Size Too Big.");
         throw SocketError(SocketErrorText(error));
     }
-    if (static_cast<std::size_t>(sent) != bytes.size()) throw SocketError("Not all bytes sent.");
+    if (sent != bytes.size()) throw SocketError("Not all bytes sent.");
 }
 
 // -------------------------------------------------------------- listener
@@ -91,60 +69,41 @@ UdpListener::~UdpListener() { Close(); }
 
 void UdpListener::Open() {
     if (IsActive()) return;
-    int fd = newUdpSocket();
-    try {
-        // No SO_REUSEADDR: a port held by another program makes this fail.
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_ANY);
-        local.sin_port = htons(port_);
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-            const int error = errno;
-            if (error == EADDRINUSE) throw SocketError("Could not bind socket. Address and port are already in use.");
-            throw SocketError(SocketErrorText(error));
-        }
-        socklen_t length = sizeof local;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) port_ = ntohs(local.sin_port);
-        // Beyond the system's limit only a privileged process may go; any
-        // smaller buffer still works, it only holds fewer waiting replies.
-        const int size = kSocketReceiveBuffer;
-        if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-
-        int wake[2];
-        if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw SocketError("Cannot allocate socket.");
-        wakeRead_ = wake[0];
-        wakeWrite_ = wake[1];
-    } catch (...) {
-        closeQuietly(fd);
-        throw;
+    platform::DatagramSocket socket = newUdpSocket();
+    // No address reuse: a port held by another program makes this fail.
+    if (const int error = socket.Bind({platform::kAnyAddress, port_}); error != 0) {
+        if (error == platform::kAddressInUse)
+            throw SocketError("Could not bind socket. Address and port are already in use.");
+        throw SocketError(SocketErrorText(error));
     }
-    fd_ = fd;
+    platform::Endpoint local;
+    if (socket.LocalEndpoint(local) == 0) port_ = local.port;
+    // Any smaller buffer still works; it only holds fewer waiting replies.
+    socket.RequestReceiveBuffer(kSocketReceiveBuffer);
+    if (waker_.Open() != 0) throw SocketError("Cannot allocate socket.");
+
+    socket_ = std::move(socket);
     stop_ = false;
     loopEnded_ = false;
     handover_ = std::make_shared<Handover>(context_, handler_);
     thread_ = std::thread([this] { ReceiveLoop(); });
-    try {
-        enableBroadcast(fd_);
-    } catch (...) {
+    if (const int error = socket_.EnableBroadcast(); error != 0) {
         Close();
-        throw;
+        check(error);
     }
 }
 
 void UdpListener::Close() {
     if (!IsActive()) return;
     stop_ = true;
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::write(wakeWrite_, &byte, 1);
-    ::shutdown(fd_, SHUT_RDWR);
+    waker_.Wake();
+    socket_.Shutdown();
     // While the receive thread ends, a datagram it has already handed over is
     // still handled here, on the UI thread.
     handover_->ServeUntil([this] { return loopEnded_.load(); });
     thread_.join();
-    closeQuietly(fd_);
-    closeQuietly(wakeRead_);
-    closeQuietly(wakeWrite_);
+    socket_.Close();
+    waker_.Close();
     handover_.reset();
 }
 
@@ -153,22 +112,14 @@ bool UdpListener::DeliveryWaiting() const { return handover_ && handover_->HasPe
 void UdpListener::ReceiveLoop() {
     std::string buffer(kReceiveBufferSize, '\0');
     while (!stop_) {
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, 1000);
+        const platform::Readiness ready = platform::WaitReadable(socket_, waker_, kWaitSlice);
         if (stop_) break;
-        if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLERR))) continue;
-
-        sockaddr_in from{};
-        iovec io{buffer.data(), buffer.size()};
-        msghdr message{};
-        message.msg_name = &from;
-        message.msg_namelen = sizeof from;
-        message.msg_iov = &io;
-        message.msg_iovlen = 1;
-        const ssize_t received = ::recvmsg(fd_, &message, MSG_DONTWAIT);
-        if (received < 0) continue;                   // receive errors drop the datagram
-        if (message.msg_flags & MSG_TRUNC) continue;  // longer than the buffer: dropped
-        handover_->Deliver(buffer.substr(0, static_cast<std::size_t>(received)));
+        if (ready != platform::Readiness::Readable) continue;
+        const platform::Received r = socket_.ReceiveFrom(buffer);
+        // Receive errors drop the datagram; so does a datagram longer than
+        // the buffer.
+        if (r.kind != platform::Received::Kind::Datagram) continue;
+        handover_->Deliver(buffer.substr(0, r.size));
     }
     loopEnded_ = true;
     handover_->Wake();

@@ -1,6 +1,7 @@
 #pragma once
-// The two UDP endpoints of OrvalisConfig, on the system's sockets so that the
-// system's error numbers and texts reach the messages.
+// The two UDP endpoints of OrvalisConfig, on the system's sockets (through
+// the seam in config/platform) so that the system's error numbers and texts
+// reach the messages.
 
 #include <atomic>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "Sockets.h"
 
 class QObject;
 
@@ -28,7 +31,7 @@ inline constexpr std::uint16_t kBoardPort = 49400;
 inline constexpr std::uint16_t kReplyPort = 49401;
 inline constexpr std::size_t kReceiveBufferSize = 8192;
 
-// "Socket Error # <errno>\r\n<description>." for a system error number.
+// "Socket Error # <number>\r\n<description>." for a system error number.
 std::string SocketErrorText(int error);
 
 // The broadcast sender: never bound, SO_BROADCAST on, every datagram sent
@@ -42,14 +45,14 @@ public:
 
     void Open();    // creates the socket and sets SO_BROADCAST; throws SocketError
     void Close();   // shuts the sending side down and closes; nothing when inactive
-    bool IsActive() const { return fd_ >= 0; }
+    bool IsActive() const { return socket_.IsOpen(); }
     // Sends exactly these bytes as one datagram; opens first when inactive.
     void Send(std::string_view bytes);
 
 private:
     std::string host_;
     std::uint16_t port_;
-    int fd_ = -1;
+    platform::DatagramSocket socket_;
 };
 
 // The listener: bound to 0.0.0.0:<port> without address reuse; a thread of its
@@ -67,7 +70,7 @@ public:
 
     void Open();   // throws SocketError
     void Close();  // returns within about a second; runs a pending delivery meanwhile
-    bool IsActive() const { return fd_ >= 0; }
+    bool IsActive() const { return socket_.IsOpen(); }
     std::uint16_t Port() const { return port_; }  // the bound port once open
     // True while a received datagram waits for the UI thread.
     bool DeliveryWaiting() const;
@@ -78,8 +81,8 @@ private:
     QObject* context_;
     Handler handler_;
     std::uint16_t port_;
-    int fd_ = -1;
-    int wakeRead_ = -1, wakeWrite_ = -1;
+    platform::DatagramSocket socket_;
+    platform::Waker waker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> loopEnded_{true};
     std::shared_ptr<Handover> handover_;

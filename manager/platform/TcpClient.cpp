@@ -4,49 +4,27 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace orvalis::manager {
 
 namespace {
 
-LookupResult resolveWithGetaddrinfo(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    LookupResult result;
-    result.code = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (result.code == EAI_SYSTEM) result.code = errno;
-    if (result.code == 0) {
-        result.address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        ::freeaddrinfo(found);
-    }
-    return result;
-}
-
 std::string asynchronousError(int code) { return "Asynchronous socket error " + std::to_string(code); }
 
 } // namespace
 
 SocketSystem systemSockets() {
-    return {resolveWithGetaddrinfo,
-            [](int fd, const sockaddr* address, socklen_t length) { return ::connect(fd, address, length); }};
+    return {platform::Resolve, [](platform::StreamSocket& socket, std::uint32_t address, std::uint16_t port) {
+                return socket.Connect(address, port);
+            }};
 }
 
 std::string socketErrorMessage(int code, std::string_view api) {
-    const std::string text = code < 0 ? std::string(::gai_strerror(code)) : std::system_category().message(code);
-    return "Windows socket error: " + text + " (" + std::to_string(code) + "), on API '" + std::string(api) + "'";
+    return "Windows socket error: " + platform::ErrorText(code) + " (" + std::to_string(code) + "), on API '" +
+           std::string(api) + "'";
 }
 
 // One name lookup on its worker thread. The client lets go of it by clearing
@@ -77,9 +55,8 @@ void TcpClient::open() {
         return;
     }
 
-    in_addr address{};
-    if (::inet_pton(AF_INET, host_.c_str(), &address) == 1) {
-        startConnect(address);
+    if (const std::optional<std::uint32_t> address = platform::ParseIpv4(host_)) {
+        startConnect(*address);
         return;
     }
 
@@ -112,30 +89,26 @@ void TcpClient::lookupDone(const std::shared_ptr<Lookup>& lookup, LookupResult r
     }
 }
 
-void TcpClient::startConnect(in_addr address) {
+void TcpClient::startConnect(std::uint32_t address) {
     phase_ = Phase::Connecting;
     if (onConnecting) onConnecting();
     if (phase_ != Phase::Connecting) return;
 
     const char* api = "socket";
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd_ >= 0) {
+    int code = socket_.Open();
+    if (code == 0) {
         api = "connect";
-        sockaddr_in peer{};
-        peer.sin_family = AF_INET;
-        peer.sin_port = htons(port_);
-        peer.sin_addr = address;
-        if (system_.connect(fd_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
+        code = system_.connect(socket_, address, port_);
+        if (code == 0) {
             established();
             return;
         }
-        if (errno == EINPROGRESS) {
-            writeNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
+        if (platform::WouldBlock(code)) {
+            writeNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Write, this);
             connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { writable(); });
             return;
         }
     }
-    const int code = errno;
     release();
     if (onDisconnect) onDisconnect();
     throw SocketError(socketErrorMessage(code, api));
@@ -145,11 +118,11 @@ void TcpClient::established() {
     phase_ = Phase::Connected;
     connected_ = true;
     if (!writeNotifier_) {
-        writeNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
+        writeNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Write, this);
         connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { writable(); });
     }
     writeNotifier_->setEnabled(false);
-    readNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    readNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Read, this);
     readNotifier_->setEnabled(!readingPaused_);
     errorNoticed_ = false;
     connect(readNotifier_, &QSocketNotifier::activated, this, [this] { readable(); });
@@ -159,9 +132,7 @@ void TcpClient::established() {
 
 void TcpClient::writable() {
     if (phase_ == Phase::Connecting) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+        const int error = socket_.ConnectOutcome();
         if (error == 0) {
             established();
             return;
@@ -187,21 +158,21 @@ void TcpClient::writable() {
 
 void TcpClient::readable() {
     char probe;
-    const ssize_t r = ::recv(fd_, &probe, 1, MSG_PEEK);
-    if (r > 0) {
+    std::size_t got = 0;
+    const int error = socket_.Peek(&probe, 1, got);
+    if (error == 0 && got > 0) {
         if (onRead) onRead();
         return;
     }
-    if (r == 0) {  // the peer has closed the connection
+    if (error == 0) {  // the peer has closed the connection
         release();
         if (onDisconnect) onDisconnect();
         return;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+    if (platform::WouldBlock(error)) return;
     // An error notice on the established connection (a reset, for one). It
     // is dropped and the connection stays as it is: the next send fails, or
     // "close" ends it. Further notices would repeat it, so none are taken.
-    const int error = errno;
     errorNoticed_ = true;
     readNotifier_->setEnabled(false);
     const int code = reportError(ErrorEvent::General, error);
@@ -221,14 +192,14 @@ std::size_t TcpClient::send(std::string_view bytes) {
     }
     std::size_t taken = 0;
     while (taken < bytes.size()) {
-        const ssize_t r = ::send(fd_, bytes.data() + taken, bytes.size() - taken, MSG_NOSIGNAL);
-        if (r >= 0) {
-            taken += static_cast<std::size_t>(r);
+        std::size_t sent = 0;
+        const int error = socket_.Send(bytes.substr(taken), sent);
+        if (error == 0 && sent > 0) {
+            taken += sent;
             continue;
         }
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-        failConnection(ErrorEvent::Send, errno, "send");
+        if (error == 0 || platform::WouldBlock(error)) break;
+        failConnection(ErrorEvent::Send, error, "send");
         return 0;
     }
     if (taken < bytes.size()) {
@@ -240,40 +211,37 @@ std::size_t TcpClient::send(std::string_view bytes) {
 
 void TcpClient::flush() {
     while (!pending_.empty()) {
-        const ssize_t r = ::send(fd_, pending_.data(), pending_.size(), MSG_NOSIGNAL);
-        if (r >= 0) {
-            pending_.erase(0, static_cast<std::size_t>(r));
+        std::size_t sent = 0;
+        const int error = socket_.Send(pending_, sent);
+        if (error == 0 && sent > 0) {
+            pending_.erase(0, sent);
             continue;
         }
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-        failConnection(ErrorEvent::Send, errno, "send");
+        if (error == 0 || platform::WouldBlock(error)) return;
+        failConnection(ErrorEvent::Send, error, "send");
         return;
     }
 }
 
 std::string TcpClient::receive() {
     std::string data;
-    if (!connected_ || fd_ < 0) return data;
-    int available = 0;
-    if (::ioctl(fd_, FIONREAD, &available) != 0) available = 0;
+    if (!connected_ || !socket_.IsOpen()) return data;
     // What is there now, not what keeps arriving while we read: a peer that
     // floods cannot hold the event loop here. A flood is also taken in
     // pieces of at most kMaxReceive bytes (the rest raises the next Read), so
     // that logging one piece never stalls the window.
-    const std::size_t wanted =
-        available > 0 ? std::min(static_cast<std::size_t>(available), kMaxReceive) : 1;
+    const std::size_t available = socket_.Available();
+    const std::size_t wanted = available > 0 ? std::min(available, kMaxReceive) : 1;
     char buffer[65536];
     while (data.size() < wanted) {
-        const ssize_t r = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (r > 0) {
-            data.append(buffer, static_cast<std::size_t>(r));
+        std::size_t got = 0;
+        const int error = socket_.Receive(buffer, sizeof buffer, got);
+        if (error == 0 && got > 0) {
+            data.append(buffer, got);
             continue;
         }
-        if (r == 0) break;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-        failConnection(ErrorEvent::Receive, errno, "recv");
+        if (error == 0 || platform::WouldBlock(error)) break;
+        failConnection(ErrorEvent::Receive, error, "recv");
         return {};
     }
     return data;
@@ -319,8 +287,7 @@ void TcpClient::release() {
             *notifier = nullptr;
         }
     }
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    socket_.Close();
     pending_.clear();
     connected_ = false;
     phase_ = Phase::Closed;

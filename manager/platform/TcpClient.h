@@ -5,11 +5,9 @@
 #pragma once
 
 #include "core/Errors.h"
+#include "platform/Sockets.h"
 
 #include <QObject>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <cstdint>
 #include <functional>
@@ -32,28 +30,23 @@ inline constexpr std::size_t kMaxReceive = 256 * 1024;
 // The error number reported for an open with an empty host.
 inline constexpr int kNoAddressError = 1110;
 
-struct LookupResult {
-    // 0, or the resolver's code (a negative EAI_ value, or errno for
-    // EAI_SYSTEM).
-    int code = 0;
-    in_addr address{};
-};
+using platform::LookupResult;
 
 // What the client asks of the system, replaceable where a test needs a
 // failure the loopback cannot produce.
 struct SocketSystem {
     // Resolves a host name to one IPv4 address. Runs on a worker thread.
     std::function<LookupResult(const std::string& host)> resolve;
-    // connect(2) on the non-blocking socket.
-    std::function<int(int fd, const sockaddr* address, socklen_t length)> connect;
+    // Connects the non-blocking socket: 0, or the system's error number
+    // (one that platform::WouldBlock accepts while the attempt goes on).
+    std::function<int(platform::StreamSocket& socket, std::uint32_t address, std::uint16_t port)> connect;
 };
 
-// getaddrinfo and connect(2).
+// The system's lookup and connect.
 SocketSystem systemSockets();
 
 // "Windows socket error: <text> (<code>), on API '<api>'", the text being the
-// system's for `code` (strerror for a positive code, gai_strerror for a
-// negative one).
+// system's for `code` (platform::ErrorText).
 std::string socketErrorMessage(int code, std::string_view api);
 
 class TcpClient : public QObject {
@@ -119,7 +112,7 @@ private:
     struct Lookup;
 
     void lookupDone(const std::shared_ptr<Lookup>& lookup, LookupResult result);
-    void startConnect(in_addr address);
+    void startConnect(std::uint32_t address);
     void established();
     void writable();
     void readable();
@@ -139,7 +132,7 @@ private:
     bool connected_ = false;
     bool readingPaused_ = false;
     bool errorNoticed_ = false;  // an error notice switched reading off for good
-    int fd_ = -1;
+    platform::StreamSocket socket_;
     QSocketNotifier* readNotifier_ = nullptr;
     QSocketNotifier* writeNotifier_ = nullptr;
     std::string pending_;

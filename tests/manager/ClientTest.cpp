@@ -9,7 +9,6 @@
 
 #include <gmock/gmock.h>
 
-#include <arpa/inet.h>
 #include <netdb.h>
 
 #include <atomic>
@@ -319,10 +318,7 @@ TEST_F(Client, NameThatCannotBeResolved) {
 
 TEST(ClientSeam, ConnectThatFailsAtOnce) {
     SocketSystem system = systemSockets();
-    system.connect = [](int, const sockaddr*, socklen_t) {
-        errno = ENETUNREACH;
-        return -1;
-    };
+    system.connect = [](platform::StreamSocket&, std::uint32_t, std::uint16_t) { return ENETUNREACH; };
     TcpClient client(nullptr, system);
     Recorder rec(client);
     client.setHost("127.0.0.1");
@@ -346,7 +342,7 @@ public:
         changed_.notify_all();
         changed_.wait(lock, [&] { return released_; });
         LookupResult result;
-        ::inet_pton(AF_INET, "127.0.0.1", &result.address);
+        result.address = platform::kLoopbackAddress;
         return result;
     }
     void release() {

@@ -1,12 +1,5 @@
 #include "LoopbackPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -14,63 +7,58 @@ namespace orvalis::manager::test {
 
 namespace {
 
-[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void fail(int error, const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + platform::ErrorText(error));
+}
 
-// A socket bound to 127.0.0.1 on an ephemeral port; returns it and the port.
-int boundLoopback(std::uint16_t& port, int receiveBuffer) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) fail("socket");
-    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) fail("bind");
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return fd;
+void check(int error, const char* what) {
+    if (error != 0) fail(error, what);
+}
+
+// A listener on 127.0.0.1 with an ephemeral port; returns its port.
+std::uint16_t listenOnLoopback(platform::StreamSocket& listener, int receiveBuffer) {
+    check(listener.Open(), "socket");
+    if (receiveBuffer > 0) listener.SetReceiveBuffer(receiveBuffer);
+    check(listener.Listen(platform::kLoopbackAddress, 0, 8), "listen");
+    std::uint16_t port = 0;
+    check(listener.LocalPort(port), "getsockname");
+    return port;
 }
 
 } // namespace
 
 LoopbackPeer::LoopbackPeer(int receiveBuffer) : receiveBuffer_(receiveBuffer) {
-    listener_ = boundLoopback(port_, receiveBuffer);
-    if (::listen(listener_, 8) != 0) fail("listen");
+    port_ = listenOnLoopback(listener_, receiveBuffer);
 }
 
-LoopbackPeer::~LoopbackPeer() {
-    if (connection_ >= 0) ::close(connection_);
-    ::close(listener_);
-}
+LoopbackPeer::~LoopbackPeer() = default;
 
 bool LoopbackPeer::accept() {
-    if (connection_ >= 0) return true;
-    connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (connection_ >= 0 && receiveBuffer_ > 0)
-        ::setsockopt(connection_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer_, sizeof receiveBuffer_);
-    return connection_ >= 0;
+    if (connection_.IsOpen()) return true;
+    if (listener_.Accept(connection_) != 0) return false;
+    if (receiveBuffer_ > 0) connection_.SetReceiveBuffer(receiveBuffer_);
+    return true;
 }
 
 const std::string& LoopbackPeer::received() {
     if (!accept() || !reading_ || end_) return received_;
     char buffer[65536];
     for (;;) {
-        const ssize_t r = ::recv(connection_, buffer, sizeof buffer, 0);
-        if (r > 0) {
-            received_.append(buffer, static_cast<std::size_t>(r));
+        std::size_t got = 0;
+        const int error = connection_.Receive(buffer, sizeof buffer, got);
+        if (error == 0 && got > 0) {
+            received_.append(buffer, got);
             continue;
         }
-        if (r == 0) end_ = true;
+        if (error == 0) end_ = true;
         break;
     }
     return received_;
 }
 
 bool LoopbackPeer::anotherConnectionWaiting() {
-    const int extra = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (extra < 0) return false;
-    ::close(extra);
-    return true;
+    platform::StreamSocket extra;
+    return listener_.Accept(extra) == 0;
 }
 
 bool LoopbackPeer::sawEnd() {
@@ -82,34 +70,25 @@ void LoopbackPeer::send(std::string_view bytes) {
     if (!accept()) throw std::logic_error("no connection to send on");
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t r = ::send(connection_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (r > 0) {
-            sent += static_cast<std::size_t>(r);
-        } else if (errno == EAGAIN) {
-            pollfd writable{connection_, POLLOUT, 0};
-            ::poll(&writable, 1, 1000);
-        } else if (errno != EINTR) {
-            fail("send");
+        std::size_t n = 0;
+        const int error = connection_.Send(bytes.substr(sent), n);
+        if (error == 0) {
+            sent += n;
+        } else if (platform::WouldBlock(error)) {
+            platform::WaitWritable(connection_, std::chrono::milliseconds(1000));
+        } else {
+            fail(error, "send");
         }
     }
 }
 
-void LoopbackPeer::close() {
-    if (connection_ >= 0) ::close(connection_);
-    connection_ = -1;
-}
+void LoopbackPeer::close() { connection_.Close(); }
 
-void LoopbackPeer::reset() {
-    if (connection_ < 0) return;
-    const linger abort{1, 0};
-    ::setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    close();
-}
+void LoopbackPeer::reset() { connection_.Abort(); }
 
 std::uint16_t closedPort() {
-    std::uint16_t port = 0;
-    ::close(boundLoopback(port, 0));
-    return port;
+    platform::StreamSocket listener;
+    return listenOnLoopback(listener, 0);
 }
 
 } // namespace orvalis::manager::test

@@ -4,6 +4,8 @@
 // loop runs.
 #pragma once
 
+#include "platform/Sockets.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,8 +41,8 @@ public:
     void reset();
 
 private:
-    int listener_ = -1;
-    int connection_ = -1;
+    platform::StreamSocket listener_;
+    platform::StreamSocket connection_;
     int receiveBuffer_ = 0;
     std::uint16_t port_ = 0;
     bool reading_ = true;
