@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QTime>
 
+#include "BoardCsv.h"
 #include "Codec.h"
 #include "CodePage.h"
 #include "Configuracao.h"
@@ -236,7 +237,8 @@ int Discover(Context& c) {
     if (!c.Positional().empty()) throw UsageError("discover takes no arguments");
     const milliseconds timeout = c.Seconds("timeout", kFindTime);
     const std::string format = c.Has("format") ? c.Value("format") : "table";
-    if (format != "table" && format != "json") Refuse("option --format", format, "a format (table or json)");
+    if (format != "table" && format != "csv" && format != "json")
+        Refuse("option --format", format, "a format (table, csv or json)");
     const int repeat = c.Has("repeat") ? ParseCount("option --repeat", c.Value("repeat")) : 1;
     if (c.Has("adapter")) throw UsageError("option --adapter: adapters cannot be chosen on this system yet");
 
@@ -253,6 +255,8 @@ int Discover(Context& c) {
     if (repeat > 1) answers = MergedByMac(answers);
     if (format == "json")
         WriteJson(c.out, answers);
+    else if (format == "csv")
+        WriteCsv(c.out, answers);
     else
         WriteTable(c.out, answers);
     c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
@@ -303,13 +307,7 @@ int Factory(Context& c) {
     return Order(c, config::kCommandDefault);
 }
 
-// Columns of the device list's export that apply reads past.
-bool IgnoredColumn(const std::string& name) {
-    static const char* const ignored[] = {"firmware", "adapter", "time", "serial", "date", "board-code"};
-    return std::any_of(std::begin(ignored), std::end(ignored), [&](const char* i) { return name == i; });
-}
-
-std::string ColumnName(std::string name) {
+std::string ColumnNameOf(const std::string& name) {
     std::string out;
     for (char ch : name) {
         const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -317,6 +315,28 @@ std::string ColumnName(std::string name) {
     }
     const auto first = out.find_first_not_of('-'), last = out.find_last_not_of('-');
     return first == std::string::npos ? "" : out.substr(first, last - first + 1);
+}
+
+// The columns of OrvalisConfig's list export: those that name a setting,
+// and those apply reads past, so that an exported list can be applied.
+const SettingInfo* ExportColumn(const std::string& header) {
+    static const std::pair<const char*, const char*> named[] = {
+        {"Endereço IP", "ip"},        {"Máscara de sub-rede", "mask"},
+        {"IP do Gateway", "gateway"},           {"Porta local", "port"},
+        {"Porta remota", "remote-port"},        {"Modo de operação", "mode"},
+        {"DHCP", "dhcp"},
+    };
+    for (const auto& [column, setting] : named)
+        if (header == column) return FindSetting(setting);
+    return nullptr;
+}
+bool IgnoredColumn(const std::string& header) {
+    for (const std::string& column : config::BoardCsvHeader())
+        if (header == column) return true;
+    return false;
+}
+bool MacColumn(const std::string& header) {
+    return ColumnNameOf(header) == "mac" || header == config::BoardCsvHeader().front();
 }
 
 std::vector<Wanted> ReadBoards(const std::string& path) {
@@ -330,12 +350,14 @@ std::vector<Wanted> ReadBoards(const std::string& path) {
     std::optional<std::size_t> macColumn;
     std::vector<std::pair<std::size_t, const SettingInfo*>> columns;
     for (std::size_t k = 0; k < records[0].size(); ++k) {
-        const std::string name = ColumnName(records[0][k]);
-        if (name == "mac") {
+        const std::string& header = records[0][k];
+        if (MacColumn(header)) {
             macColumn = k;
-        } else if (const SettingInfo* s = FindSetting(name)) {
+        } else if (const SettingInfo* s = FindSetting(ColumnNameOf(header))) {
             columns.emplace_back(k, s);
-        } else if (!IgnoredColumn(name)) {
+        } else if (const SettingInfo* e = ExportColumn(header)) {
+            columns.emplace_back(k, e);
+        } else if (!IgnoredColumn(header)) {
             std::string known = "mac";
             for (const SettingInfo& s : Settings()) known += std::string(", ") + s.name;
             throw UsageError(path + ": unknown column '" + records[0][k] + "' (the columns are " + known + ")");
@@ -465,13 +487,14 @@ std::vector<Option> SetOptions() {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"discover", "discover [--timeout S] [--format table|json] [--repeat N]",
+        {"discover", "discover [--timeout S] [--format table|csv|json] [--repeat N]",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does and prints one row per reply received\n"
          "within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and adapter. Exit status 1\n"
          "when no board answered.",
          {{"timeout", "S", "collect replies for S seconds (default 3)"},
-          {"format", "FORMAT", "table (aligned, for people) or json (an array of objects)"},
+          {"format", "FORMAT",
+           "table (aligned, for people), csv (as OrvalisConfig's list export) or json (an array of objects)"},
           {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address"},
           {"adapter", "NAME", "only the boards that answered on adapter NAME"}},
          &Discover},

@@ -51,7 +51,7 @@ void Discovery::received(const std::string& datagram) {
          k += config::kParameterDatagramSize) {
         Answer answer;
         if (!config::DecodificarParametros(bytes + k, answer.record)) continue;
-        answer.at = std::chrono::system_clock::now();
+        answer.origin.time = std::chrono::system_clock::now();
         if (onAnswer_(answer)) done_ = true;
     }
 }
@@ -95,7 +95,7 @@ std::vector<Answer> MergedByMac(const std::vector<Answer>& answers) {
     for (const Answer& a : answers) {
         bool found = false;
         for (Answer& m : merged)
-            if (m.record.MACAdd == a.record.MACAdd && m.adapter == a.adapter) {
+            if (m.record.MACAdd == a.record.MACAdd && AdapterName(m) == AdapterName(a)) {
                 m = a;
                 found = true;
             }

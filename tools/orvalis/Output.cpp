@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "CodePage.h"
+#include "BoardCsv.h"
+#include "Texto1252.h"
 #include "Configuracao.h"
 #include "Settings.h"
 
@@ -44,7 +45,7 @@ const std::vector<Key>& Keys() {
         {"parity_code", Json::Number, [](const Answer& a) { return a.record.SerPar; }},
         {"data_bits_code", Json::Number, [](const Answer& a) { return a.record.SerDatBit; }},
         {"delay", Json::Number, [](const Answer& a) { return a.record.SerIntChaDel; }},
-        {"adapter", Json::String, [](const Answer& a) { return a.adapter; }},
+        {"adapter", Json::String, &AdapterName},
     };
     return keys;
 }
@@ -58,7 +59,16 @@ std::size_t Width(const std::string& utf8) {
 
 }  // namespace
 
-std::string Utf8(const std::string& windows1252) { return config::FromWindows1252(windows1252).toStdString(); }
+std::string Utf8(const std::string& windows1252) { return config::Utf8From1252(windows1252); }
+
+std::string AdapterName(const Answer& answer) {
+    return answer.origin.adapter ? answer.origin.adapter->name : std::string();
+}
+
+void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) {
+    out << config::kUtf8Bom << config::CsvLine(config::BoardCsvHeader());
+    for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin));
+}
 
 std::string JsonString(const std::string& utf8) {
     std::string out = "\"";
@@ -96,7 +106,7 @@ void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
         const Tparametros& r = a.record;
         rows.push_back({r.MACAdd, r.LocIPAdd, r.SubNetMas, r.GatIPAdd, r.LocPor, r.RemIPAdd + ":" + r.RemPor,
                         ValueText(Setting::Mode, r.OpeMod), ValueText(Setting::Dhcp, r.DHCP), Firmware(r),
-                        a.adapter.empty() ? "-" : a.adapter});
+                        AdapterName(a).empty() ? "-" : AdapterName(a)});
     }
     std::vector<std::size_t> widths(header.size(), 0);
     for (const auto& row : rows)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ReplyOrigin.h"
 #include "Tparametros.h"
 
 namespace orvalis::cli {
@@ -15,13 +16,18 @@ namespace orvalis::cli {
 // One board's answer and where it came in.
 struct Answer {
     config::Tparametros record;
-    std::string adapter;  // the local adapter's name; empty when not known
-    std::chrono::system_clock::time_point at;
+    config::ReplyOrigin origin;
 };
+
+// The name of the adapter the answer came in on; empty when not known.
+std::string AdapterName(const Answer& answer);
 
 // Aligned columns MAC, IP, MASK, GATEWAY, PORT, REMOTE, MODE, DHCP,
 // FIRMWARE, ADAPTER, with a header row.
 void WriteTable(std::ostream& out, const std::vector<Answer>& answers);
+// The device list's CSV export: UTF-8 with a byte order mark, a header
+// row, RFC 4180 quoting, the same columns and texts.
+void WriteCsv(std::ostream& out, const std::vector<Answer>& answers);
 // A JSON array of objects, one per answer, with the keys of ShowKeys().
 void WriteJson(std::ostream& out, const std::vector<Answer>& answers);
 // Every field of one answer as "key: value" lines.

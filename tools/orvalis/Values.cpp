@@ -97,14 +97,15 @@ std::string ParsePort(const std::string& where, const std::string& text) {
 }
 
 std::string ParseMode(const std::string& where, const std::string& text) {
-    if (text == "server") return "0";
-    if (text == "client") return "1";
+    // The dialog's entry texts too, as OrvalisConfig's list export writes them.
+    if (text == "server" || text == "0- Servidor") return "0";
+    if (text == "client" || text == "1- Cliente") return "1";
     Refuse(where, text, "an operation mode (server or client)");
 }
 
 std::string ParseOnOff(const std::string& where, const std::string& text) {
-    if (text == "on") return "1";
-    if (text == "off") return "0";
+    if (text == "on" || text == "1- Habilitado") return "1";
+    if (text == "off" || text == "0- Desabilitado") return "0";
     Refuse(where, text, "on or off");
 }
 

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "../../config/settings/Boards.h"
+#include "BoardCsv.h"
 #include "CsvReader.h"
 #include "Output.h"
 #include "Settings.h"
@@ -212,7 +213,9 @@ TEST(Verification, DescribesTheChangesInTheCommandLinesTerms) {
 // --------------------------------------------------------------- output
 
 Answer AnswerOf(const std::string& reply, std::string adapter = "") {
-    return {Decoded(reply), std::move(adapter), {}};
+    Answer answer{Decoded(reply), {}};
+    if (!adapter.empty()) answer.origin.adapter = config::NetworkAdapter{adapter, 2, 0xC0A80A01, 0xFFFFFF00, true, true};
+    return answer;
 }
 
 TEST(Table, AlignsEveryColumnWhateverTheWidths) {
@@ -251,6 +254,19 @@ TEST(Json, EscapesBoardTextsAndKeepsNumbersNumeric) {
     std::ostringstream empty;
     WriteJson(empty, {});
     EXPECT_EQ(empty.str(), "[]\n");
+}
+
+TEST(Csv, IsTheDeviceListsExport) {
+    using namespace config::testing_boards;
+    config::DeviceState state;
+    Discover(state, 1, ReplyA());
+    Discover(state, 2, ReplyB());
+    const std::vector<Answer> answers{AnswerOf(ReplyA(), "eth0"), AnswerOf(ReplyB())};
+    state.Origens[1] = answers[0].origin;
+    std::ostringstream out;
+    WriteCsv(out, answers);
+    EXPECT_EQ(out.str(), config::BoardCsv(state));
+    EXPECT_THAT(out.str(), HasSubstr("eth0"));
 }
 
 TEST(Show, OneLinePerKey) {

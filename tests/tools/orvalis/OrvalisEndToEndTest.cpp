@@ -24,6 +24,7 @@ struct Outcome {
     int status = -1;
     QString out;
     QString err;
+    QByteArray outBytes;
     qint64 ms = 0;
 };
 
@@ -41,7 +42,8 @@ Outcome Orvalis(const QStringList& args, int limitMs = 30000) {
     }
     run.ms = clock.elapsed();
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -155,6 +157,33 @@ TEST_F(OrvalisEndToEnd, DiscoverWithoutBoardsSaysSoAndFails) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.trimmed(), "[]");
     EXPECT_THAT(run.err.toStdString(), HasSubstr("0 boards answered"));
+}
+
+TEST_F(OrvalisEndToEnd, DiscoverAsCsvIsTheListExportAndAppliesBack) {
+    StartPeer();
+    const Outcome run = Orvalis({"discover", "--timeout", "0.5", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_TRUE(run.outBytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 with a byte order mark";
+    QStringList lines = QString::fromUtf8(run.outBytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("Endereço MAC,Endereço IP,Máscara de sub-rede")));
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("00:1A:2B:00:00:01,192.168.0.11,255.255.255.0,192.168.0.1,2051,0,"
+                                                      "0- Servidor,0- Desabilitado,1000,11,\"Café \"\"A\"\"\",")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(",1- Cliente,1- Habilitado,1203,12,ORV,")) << lines[2].toStdString();
+
+    // The exported list, one address edited, applied back.
+    lines[1].replace("192.168.0.11", "192.168.0.31");
+    QFile csv(dir.filePath("export.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("\xEF\xBB\xBF" + lines.join("\r\n").toUtf8() + "\r\n");
+    csv.close();
+    const Outcome applied = Orvalis({"apply", csv.fileName()});
+    EXPECT_EQ(applied.status, 0) << applied.err.toStdString();
+    EXPECT_THAT(applied.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.31 +yes"));
+    EXPECT_THAT(applied.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +none +yes"));
+    EXPECT_EQ(Received(*peer).filter(QRegularExpression("^4b542d5844")).size(), 1) << "one write, for the edited row";
+    EXPECT_EQ(Board("00:1A:2B:00:00:01")["ip"].toString(), "192.168.0.31");
 }
 
 TEST_F(OrvalisEndToEnd, ShowPrintsEveryFieldOfOneBoard) {
