@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <bit>
 
+#include "UdpEndpoints.h"
+
 namespace orvalis::config {
+
+std::vector<NetworkAdapter> ListAdapters() {
+    std::vector<NetworkAdapter> adapters;
+    if (const int error = platform::ListInterfaces(adapters); error != 0) throw SocketError(SocketErrorText(error));
+    return adapters;
+}
 
 std::vector<NetworkAdapter> BroadcastAdapters(const std::vector<NetworkAdapter>& all) {
     std::vector<NetworkAdapter> chosen;

@@ -2,8 +2,8 @@
 // The PC's network adapters as discovery sees them: one IPv4 address of one
 // interface per entry, with the facts that decide where requests go.
 //
-// ListAdapters() asks the system (getifaddrs on POSIX, GetAdaptersAddresses
-// on Windows); everything else here is plain rules on the list.
+// ListAdapters() asks the system through the seam (config/platform);
+// everything else here is plain rules on the list.
 
 #include <cstdint>
 #include <optional>
@@ -11,19 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "Interfaces.h"
+
 namespace orvalis::config {
 
-struct NetworkAdapter {
-    std::string name;           // UTF-8: "eth0"; on Windows the adapter's friendly name
-    std::uint32_t index = 0;    // the system's interface index
-    std::uint32_t address = 0;  // IPv4, host byte order
-    std::uint32_t mask = 0;     // host byte order
-    bool up = false;            // administratively up and with a working link
-    bool broadcast = false;     // the link carries broadcasts
-    bool loopback = false;
-
-    bool operator==(const NetworkAdapter&) const = default;
-};
+using NetworkAdapter = platform::NetworkAdapter;
 
 // Every IPv4 address of every interface, in the system's order. Throws
 // SocketError when the system cannot list them.

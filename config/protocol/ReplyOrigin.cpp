@@ -3,7 +3,51 @@
 #include <ctime>
 #include <cstdio>
 
+#include "Texto1252.h"
+
 namespace orvalis::config {
+
+std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
+    std::string text = "Adaptador: " + (origin.adapter ? AdapterText(*origin.adapter) : std::string("desconhecido"));
+    if (origin.sourceAddress != 0) text += "\nResposta de " + Dotted(origin.sourceAddress);
+    const std::optional<std::uint32_t> ip = ParseDotted(boardIp);
+    if (origin.adapter && ip) {
+        text += "\nIP do equipamento " + Utf8From1252(boardIp) + ": ";
+        text += InSubnet(*ip, *origin.adapter) ? "dentro da sub-rede do adaptador" : "fora da sub-rede do adaptador";
+    }
+    return text;
+}
+
+std::string FailureText(const NetworkAdapter& adapter, const std::string& message) {
+    std::string oneLine;
+    for (char c : message) {
+        if (c == '\r') continue;
+        oneLine += c == '\n' ? ' ' : c;
+    }
+    return "Falha no adaptador " + AdapterText(adapter) + ": " + Utf8From1252(oneLine);
+}
+
+AdapterDirectory::AdapterDirectory(Source source) : source_(std::move(source)) {
+    if (!source_)
+        source_ = [] {
+            std::vector<NetworkAdapter> adapters;
+            if (platform::ListInterfaces(adapters) != 0) adapters.clear();
+            return adapters;
+        };
+}
+
+std::optional<NetworkAdapter> AdapterDirectory::Find(std::uint32_t interfaceIndex, std::uint32_t localAddress) {
+    if (interfaceIndex == 0) return std::nullopt;
+    const Clock::time_point now = Clock::now();
+    const bool stale = !readAt_ || now - *readAt_ > std::chrono::seconds(1);
+    std::optional<NetworkAdapter> found = stale ? std::nullopt : FindAdapter(adapters_, interfaceIndex, localAddress);
+    if (!found) {
+        adapters_ = source_();
+        readAt_ = now;
+        found = FindAdapter(adapters_, interfaceIndex, localAddress);
+    }
+    return found;
+}
 
 std::string LocalTimeText(std::chrono::system_clock::time_point time) {
     using namespace std::chrono;

@@ -16,6 +16,7 @@
 #include "ErrorBox.h"
 #include "ListCombo.h"
 #include "MaskedEdit.h"
+#include "ReplyOrigin.h"
 #include "UdpEndpoints.h"
 
 namespace orvalis::config {
@@ -264,7 +265,9 @@ void TfrmConfiguracoes::cbbOpeModChange() { AplicarModoOperacao(cbbOpeMod->ItemI
 void TfrmConfiguracoes::btnOkClick() {
     try {
         GravarParametros();
-        sender_.Send(AsBytes(CodificarParametros(state_.Equipamentos[state_.EquipamentoAtual])));
+        // On the adapter the board answered on, when it is known.
+        sender_.Send(AsBytes(CodificarParametros(state_.Equipamentos[state_.EquipamentoAtual])),
+                     InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
         Fechar();
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
@@ -289,7 +292,8 @@ void TfrmConfiguracoes::btnDefaultClick() {
 
 void TfrmConfiguracoes::enviarOrdem(std::string_view command) {
     GravarMAC();
-    sender_.Send(AsBytes(MontarComando(command, state_.Equipamentos[state_.EquipamentoAtual].MACAdd)));
+    sender_.Send(AsBytes(MontarComando(command, state_.Equipamentos[state_.EquipamentoAtual].MACAdd)),
+                 InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
     Fechar();
 }
 

@@ -7,7 +7,9 @@ namespace orvalis::manager {
 // bytes read, their decoded text). By default glibc raises its mmap threshold
 // each time such a buffer is freed, so later ones come from the heap, which
 // then keeps the freed space: a 64 MiB flood peaked at 299 MiB that way and
-// at 235 MiB with the threshold fixed at 128 KiB. Called once at start.
+// at 235 MiB with the threshold fixed at 128 KiB. Called once at start. Other
+// C libraries (Windows' among them) have no such threshold: there it does
+// nothing.
 void ReturnLargeBuffersToTheSystem();
 
 } // namespace orvalis::manager

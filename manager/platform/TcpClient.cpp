@@ -133,6 +133,7 @@ void TcpClient::established() {
 void TcpClient::writable() {
     if (phase_ == Phase::Connecting) {
         const int error = socket_.ConnectOutcome();
+        if (platform::WouldBlock(error)) return;  // not settled yet
         if (error == 0) {
             established();
             return;

@@ -14,15 +14,20 @@ namespace orvalis::testing {
 
 class BoardPeer {
 public:
-    // fixtureJson: a JSON list of boards; args: further options of the peer.
-    explicit BoardPeer(const QByteArray& fixtureJson, QStringList args = {}) {
+    // fixtureJson: a JSON list of boards; args: further options of the peer;
+    // netnsPid: when given, the peer runs in the network namespace of that
+    // process (a board namespace of scripts/adapter-topology).
+    explicit BoardPeer(const QByteArray& fixtureJson, QStringList args = {}, const QString& netnsPid = {}) {
         QFile fixture(dir_.filePath("boards.json"));
         fixture.open(QIODevice::WriteOnly);
         fixture.write(fixtureJson);
         fixture.close();
         args = QStringList{QStringLiteral(ORVALIS_BOARD_PEER), "--fixture", fixture.fileName(), "--log", LogPath()} + args;
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3", args);
+        if (netnsPid.isEmpty())
+            process_.start("python3", args);
+        else
+            process_.start("nsenter", QStringList{"--net=/proc/" + netnsPid + "/ns/net", "python3"} + args);
     }
     ~BoardPeer() {
         if (process_.state() != QProcess::NotRunning) {

@@ -149,6 +149,8 @@ def main():
     ap.add_argument("--udp-port", type=int, default=49400)
     ap.add_argument("--reply-host", default="127.0.0.1")
     ap.add_argument("--reply-port", type=int, default=49401)
+    ap.add_argument("--reply-to-sender", action="store_true",
+                    help="answer to the request's source address instead of --reply-host")
     ap.add_argument("--tcp-port", type=int, default=-1, help="-1: no console port")
     ap.add_argument("--delay-ms", type=int, default=0, help="wait before answering a request")
     ap.add_argument("--grouped", action="store_true", help="all records in one datagram")
@@ -185,7 +187,7 @@ def main():
     split = False
     reading = True
 
-    def answer_request():
+    def answer_request(sender):
         if a.delay_ms:
             time.sleep(a.delay_ms / 1000.0)
         now = time.monotonic()
@@ -193,7 +195,7 @@ def main():
         datagrams = [b"".join(records)] if a.grouped and records else records
         for _ in range(2 if a.twice else 1):
             for d in datagrams:
-                udp.sendto(d, (a.reply_host, a.reply_port))
+                udp.sendto(d, (sender if a.reply_to_sender else a.reply_host, a.reply_port))
             if a.odd:
                 for d in (b"", b"KT-XL", b"kt-xl" + bytes(60), b"KT-XD" + bytes(60), bytes(100)):
                     udp.sendto(d, (a.reply_host, a.reply_port))
@@ -209,10 +211,10 @@ def main():
         ready, _, _ = select.select(watched, [], [])
         for s in ready:
             if s is udp:
-                d, _ = udp.recvfrom(65536)
+                d, source = udp.recvfrom(65536)
                 note("udp %d %s" % (len(d), d.hex()))
                 if d == b"KT-XL":
-                    answer_request()
+                    answer_request(source[0])
                 elif len(d) == 65 and d[:5] == b"KT-XD":
                     i = board_for(d[5:11])
                     if i is not None and not a.ignore_writes:

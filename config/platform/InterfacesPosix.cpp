@@ -1,4 +1,6 @@
-// The adapter list from getifaddrs.
+// The interface list from getifaddrs.
+
+#include "Interfaces.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -7,29 +9,27 @@
 
 #include <cerrno>
 
-#include "Adapters.h"
-#include "UdpEndpoints.h"
+namespace orvalis::config::platform {
 
-namespace orvalis::config {
-
-std::vector<NetworkAdapter> ListAdapters() {
+int ListInterfaces(std::vector<NetworkAdapter>& adapters) {
+    adapters.clear();
     ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) throw SocketError(SocketErrorText(errno));
-    std::vector<NetworkAdapter> adapters;
+    if (::getifaddrs(&list) != 0) return errno;
     for (const ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
         if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
         NetworkAdapter a;
         a.name = i->ifa_name;
         a.index = ::if_nametoindex(i->ifa_name);
         a.address = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
-        if (i->ifa_netmask != nullptr) a.mask = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
+        if (i->ifa_netmask != nullptr)
+            a.mask = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
         a.up = (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING);
         a.broadcast = (i->ifa_flags & IFF_BROADCAST) != 0;
         a.loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
         adapters.push_back(std::move(a));
     }
     ::freeifaddrs(list);
-    return adapters;
+    return 0;
 }
 
-}  // namespace orvalis::config
+}  // namespace orvalis::config::platform

@@ -1,16 +1,13 @@
-// The adapter list from GetAdaptersAddresses.
+// The interface list from GetAdaptersAddresses.
+
+#include "Interfaces.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
 #include <windows.h>
 
-#include <vector>
-
-#include "Adapters.h"
-#include "UdpEndpoints.h"
-
-namespace orvalis::config {
+namespace orvalis::config::platform {
 
 namespace {
 
@@ -30,20 +27,21 @@ std::uint32_t MaskOfPrefix(unsigned length) {
 
 }  // namespace
 
-std::vector<NetworkAdapter> ListAdapters() {
+int ListInterfaces(std::vector<NetworkAdapter>& adapters) {
+    adapters.clear();
     constexpr ULONG kFlags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
     ULONG size = 16 * 1024;
     std::vector<unsigned char> buffer;
     ULONG result = ERROR_BUFFER_OVERFLOW;
+    // The list may grow between the call that sizes it and the one that fills it.
     for (int attempt = 0; attempt < 4 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
         buffer.resize(size);
         result = ::GetAdaptersAddresses(AF_INET, kFlags, nullptr,
                                         reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
     }
-    if (result == ERROR_NO_DATA) return {};
-    if (result != NO_ERROR) throw SocketError(SocketErrorText(static_cast<int>(result)));
+    if (result == ERROR_NO_DATA) return 0;
+    if (result != NO_ERROR) return static_cast<int>(result);
 
-    std::vector<NetworkAdapter> adapters;
     for (auto* a = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); a != nullptr; a = a->Next) {
         const bool loopback = a->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
         // Point-to-point links (dial-up, tunnels) carry no broadcasts.
@@ -61,7 +59,7 @@ std::vector<NetworkAdapter> ListAdapters() {
             adapters.push_back(std::move(n));
         }
     }
-    return adapters;
+    return 0;
 }
 
-}  // namespace orvalis::config
+}  // namespace orvalis::config::platform
