@@ -207,7 +207,7 @@ std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, b
             c.out << w.mac << ' ' << Hex(write) << '\n';
             continue;
         }
-        d.Broadcast(config::AsBytes(write));
+        d.Broadcast(config::AsBytes(write), config::InterfaceOf(f->second.origin));
         sent[w.mac] = differing;
     }
     if (dryRun) return results;
@@ -240,9 +240,8 @@ int Discover(Context& c) {
     if (format != "table" && format != "csv" && format != "json")
         Refuse("option --format", format, "a format (table, csv or json)");
     const int repeat = c.Has("repeat") ? ParseCount("option --repeat", c.Value("repeat")) : 1;
-    if (c.Has("adapter")) throw UsageError("option --adapter: adapters cannot be chosen on this system yet");
-
     Discovery d;
+    if (c.Has("adapter")) d.KeepToAdapter(c.Value("adapter"));
     d.Open();
     std::vector<Answer> answers;
     d.Request();
@@ -293,7 +292,7 @@ int Order(Context& c, std::string_view command) {
     Discovery d;
     d.Open();
     const Answer board = FindOne(c, d, mac);
-    d.Broadcast(config::AsBytes(ControlFor(board.record, command)));
+    d.Broadcast(config::AsBytes(ControlFor(board.record, command)), config::InterfaceOf(board.origin));
     c.Note("sent " + std::string(command) + " to " + mac);
     return kSuccess;
 }
@@ -487,16 +486,16 @@ std::vector<Option> SetOptions() {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"discover", "discover [--timeout S] [--format table|csv|json] [--repeat N]",
+        {"discover", "discover [--timeout S] [--format table|csv|json] [--adapter NAME] [--repeat N]",
          "list the boards that answer",
-         "Broadcasts the discovery request as OrvalisConfig does and prints one row per reply received\n"
-         "within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and adapter. Exit status 1\n"
-         "when no board answered.",
+         "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
+         "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
+         "the adapter it came in on. Exit status 1 when no board answered.",
          {{"timeout", "S", "collect replies for S seconds (default 3)"},
           {"format", "FORMAT",
            "table (aligned, for people), csv (as OrvalisConfig's list export) or json (an array of objects)"},
           {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address"},
-          {"adapter", "NAME", "only the boards that answered on adapter NAME"}},
+          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there"}},
          &Discover},
         {"show", "show MAC", "print every field of one board",
          "Discovers and prints the record of the board with this MAC address as key: value lines.",

@@ -11,7 +11,7 @@ namespace orvalis::cli {
 
 Discovery::Discovery(std::uint16_t boardPort, std::uint16_t replyPort)
     : sender_(config::kBroadcastAddress, boardPort),
-      listener_(&context_, [this](const std::string& d) { received(d); }, replyPort),
+      listener_(&context_, [this](const std::string& d, const config::Arrival& a) { received(d, a); }, replyPort),
       replyPort_(replyPort) {}
 
 Discovery::~Discovery() {
@@ -34,24 +34,51 @@ void Discovery::Open() {
     }
 }
 
-void Discovery::Request() { Broadcast(config::kDiscoveryRequest); }
-
-void Discovery::Broadcast(std::string_view datagram) {
+void Discovery::KeepToAdapter(const std::string& name) {
+    std::vector<config::NetworkAdapter> all;
     try {
-        sender_.Send(datagram);
+        all = config::BroadcastAdapters(config::ListAdapters());
+    } catch (const config::SocketError& e) {
+        throw Failure(std::string("cannot list the adapters: ") + e.what());
+    }
+    std::string names;
+    for (const auto& a : all) {
+        if (a.name == name) {
+            only_ = a;
+            return;
+        }
+        names += (names.empty() ? "" : ", ") + a.name;
+    }
+    throw UsageError("option --adapter: '" + name + "' is not an adapter that can broadcast (" +
+                     (names.empty() ? std::string("there is none") : "there are " + names) + ")");
+}
+
+void Discovery::Request() {
+    Broadcast(config::kDiscoveryRequest, only_ ? std::optional<std::uint32_t>(only_->index) : std::nullopt);
+}
+
+void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex) {
+    try {
+        sender_.Send(datagram, interfaceIndex);
     } catch (const config::SocketError& e) {
         throw Failure(std::string("cannot send: ") + e.what());
     }
 }
 
-void Discovery::received(const std::string& datagram) {
+void Discovery::received(const std::string& datagram, const config::Arrival& arrival) {
     if (!onAnswer_ || done_) return;
+    config::ReplyOrigin origin;
+    origin.adapter = adapters_.Find(arrival.interfaceIndex, arrival.localAddress);
+    origin.sourceAddress = arrival.sourceAddress;
+    origin.sourcePort = arrival.sourcePort;
+    origin.time = std::chrono::system_clock::now();
+    if (only_ && !(origin.adapter && origin.adapter->index == only_->index)) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(datagram.data());
     for (std::size_t k = 0; k + config::kParameterDatagramSize <= datagram.size() && !done_;
          k += config::kParameterDatagramSize) {
         Answer answer;
         if (!config::DecodificarParametros(bytes + k, answer.record)) continue;
-        answer.origin.time = std::chrono::system_clock::now();
+        answer.origin = origin;
         if (onAnswer_(answer)) done_ = true;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <QObject>
 
 #include "Output.h"
+#include "ReplyOrigin.h"
 #include "UdpEndpoints.h"
 
 namespace orvalis::cli {
@@ -29,9 +31,17 @@ public:
     // throws Failure saying so.
     void Open();
 
-    // Broadcasts the discovery request, or any other datagram.
+    // Keeps to the broadcast adapter of that name: requests go out on it
+    // alone and only the answers that arrive on it count. Throws UsageError
+    // naming the adapters there are when there is none of that name.
+    void KeepToAdapter(const std::string& name);
+
+    // Broadcasts the discovery request: on every broadcast adapter, or on
+    // the one kept to.
     void Request();
-    void Broadcast(std::string_view datagram);
+    // Broadcasts a datagram on the adapter with that interface index (where
+    // a board's answer came in), or on every adapter when it is not known.
+    void Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex = std::nullopt);
 
     // Runs the event loop for at most `limit`, handing every accepted record
     // that arrives meanwhile to onAnswer; ends early when it returns true.
@@ -41,12 +51,14 @@ public:
                  std::chrono::milliseconds every = std::chrono::milliseconds(0), int repeats = 0);
 
 private:
-    void received(const std::string& datagram);
+    void received(const std::string& datagram, const config::Arrival& arrival);
 
     QObject context_;
     config::BroadcastSender sender_;
     config::UdpListener listener_;
     std::uint16_t replyPort_;
+    config::AdapterDirectory adapters_;
+    std::optional<config::NetworkAdapter> only_;
     std::function<bool(const Answer&)> onAnswer_;
     bool done_ = false;
 };

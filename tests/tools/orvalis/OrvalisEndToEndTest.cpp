@@ -1,5 +1,6 @@
 // The orvalis program as a process, on the protocol's own ports, against the
-// board peer inside the test's private network namespace.
+// board peer; each case runs in a private network namespace of its own
+// (scripts/netns), loopback its only adapter.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -99,7 +100,7 @@ TEST_F(OrvalisEndToEnd, DiscoverPrintsAnAlignedTableOfEveryBoard) {
     EXPECT_THAT(lines[0].toStdString(), ::testing::StartsWith("MAC"));
     EXPECT_THAT(lines[1].toStdString(),
                 ::testing::MatchesRegex("00:1A:2B:00:00:01 +192\\.168\\.0\\.11 +255\\.255\\.255\\.0 +192\\.168\\.0\\.1 "
-                                        "+2051 +0\\.0\\.0\\.0:0 +server +off +1\\.0\\.0\\.0 +-"));
+                                        "+2051 +0\\.0\\.0\\.0:0 +server +off +1\\.0\\.0\\.0 +lo"));
     EXPECT_THAT(lines[2].toStdString(), HasSubstr("192.168.0.5:9000  client  on    1.2.0.3"));
     // Every column starts where its header does.
     for (const char* header : {"IP", "MASK", "PORT", "MODE", "FIRMWARE"}) {
