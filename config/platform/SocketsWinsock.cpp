@@ -14,7 +14,6 @@
 #include <windows.h>
 
 #include <climits>
-#include <utility>
 
 namespace orvalis::config::platform {
 
@@ -91,16 +90,6 @@ std::optional<std::uint32_t> ParseIpv4(const std::string& dotted) {
 // ---------------------------------------------------------------- datagrams
 
 DatagramSocket::~DatagramSocket() { Close(); }
-
-DatagramSocket::DatagramSocket(DatagramSocket&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
-
-DatagramSocket& DatagramSocket::operator=(DatagramSocket&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kNoHandle);
-    }
-    return *this;
-}
 
 int DatagramSocket::Open() {
     Close();

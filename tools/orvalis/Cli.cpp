@@ -14,7 +14,7 @@
 
 #include "BoardCsv.h"
 #include "Codec.h"
-#include "CodePage.h"
+#include "Text1252.h"
 #include "Configuracao.h"
 #include "CsvReader.h"
 #include "DialogControls.h"

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "Text1252.h"
+
 namespace orvalis::config {
 
 namespace {

@@ -1,12 +1,10 @@
 #pragma once
-// The one error box of OrvalisConfig.
+// The one error box of OrvalisConfig, used by every window.
 
 #include <functional>
 #include <string>
 
 #include <QString>
-
-#include "CodePage.h"
 
 class QWidget;
 
