@@ -454,9 +454,13 @@ int Send(Context& c) {
     // Reads until a whole line has come (when untilLine) or `wait` passes
     // without a byte, or the board closes.
     auto read = [&](bool untilLine) {
+        auto silentUntil = std::chrono::steady_clock::now() + wait;
         while (open) {
-            const auto data = connection.Receive(wait);
-            if (!data) return;
+            const auto left = std::chrono::duration_cast<milliseconds>(silentUntil - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            const auto data = connection.Receive(left);
+            if (!data) continue;
+            silentUntil = std::chrono::steady_clock::now() + wait;
             if (data->empty()) {
                 open = false;
                 c.Note("the board closed the connection");
@@ -506,9 +510,10 @@ const std::vector<Command>& Commands() {
          "change a board's network settings",
          "Discovers the board, builds the write datagram exactly as OrvalisConfig's \"Enviar\" would after\n"
          "the operator had changed these fields (every other field goes out as the board reported it,\n"
-         "through the dialog's rules), broadcasts it, and rediscovers until the board answers with the\n"
-         "new settings. Every value is checked before anything is sent. Prints MAC, what changed and\n"
-         "whether it was verified; exit status 1 when the board did not answer or did not take them.",
+         "through the dialog's rules), broadcasts it on the adapter the board answered on, and\n"
+         "rediscovers until the board answers with the new settings. Every value is checked before\n"
+         "anything is sent. Prints MAC, what changed and whether it was verified; exit status 1 when\n"
+         "the board did not answer or did not take them.",
          SetOptions(), &Set},
         {"restart", "restart MAC", "order a board to restart",
          "Discovers the board and broadcasts the RESET order for it.",

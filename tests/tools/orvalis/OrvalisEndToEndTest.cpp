@@ -356,7 +356,8 @@ TEST_F(OrvalisEndToEnd, SendPrintsTheConsoleAnswersWithTheirTime) {
     EXPECT_GE(run.ms, 1000) << "closes after a second of silence";
 
     // Without CR LF the board sees no whole line and does not answer.
-    const Outcome bare = Orvalis({"send", target, "--no-crlf", "--wait", "0.3", "B91B95;L;TE;"});
+    const Outcome bare = Orvalis({"send", "localhost:" + QString::number(peer->tcpPort), "--no-crlf", "--wait", "0.3",
+                                  "B91B95;L;TE;"});
     EXPECT_EQ(bare.status, 0);
     EXPECT_TRUE(bare.out.isEmpty()) << bare.out.toStdString();
 }
