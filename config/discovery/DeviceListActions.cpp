@@ -13,6 +13,7 @@
 #include "BoardCsv.h"
 #include "ErrorBox.h"
 #include "ReplyOrigin.h"
+#include "Text1252.h"
 
 namespace orvalis::config {
 

@@ -19,6 +19,7 @@
 #include "DeviceListActions.h"
 #include "ErrorBox.h"
 #include "Placement.h"
+#include "Text1252.h"
 #include "untAguarde.h"
 
 namespace orvalis::config {

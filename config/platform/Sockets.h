@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvalis::config::platform {
@@ -75,8 +76,20 @@ class DatagramSocket {
 public:
     DatagramSocket() = default;
     ~DatagramSocket();
-    DatagramSocket(DatagramSocket&& other) noexcept;
-    DatagramSocket& operator=(DatagramSocket&& other) noexcept;
+    DatagramSocket(DatagramSocket&& other) noexcept : handle_(other.handle_), bound_(std::move(other.bound_)) {
+        other.handle_ = kNoHandle;
+        other.bound_.clear();
+    }
+    DatagramSocket& operator=(DatagramSocket&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = other.handle_;
+            other.handle_ = kNoHandle;
+            bound_ = std::move(other.bound_);
+            other.bound_.clear();
+        }
+        return *this;
+    }
     DatagramSocket(const DatagramSocket&) = delete;
     DatagramSocket& operator=(const DatagramSocket&) = delete;
 

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <utility>
 
 namespace orvalis::config::platform {
 
@@ -97,18 +96,6 @@ std::optional<std::uint32_t> ParseIpv4(const std::string& dotted) {
 // ---------------------------------------------------------------- datagrams
 
 DatagramSocket::~DatagramSocket() { Close(); }
-
-DatagramSocket::DatagramSocket(DatagramSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), bound_(std::exchange(other.bound_, {})) {}
-
-DatagramSocket& DatagramSocket::operator=(DatagramSocket&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kNoHandle);
-        bound_ = std::exchange(other.bound_, {});
-    }
-    return *this;
-}
 
 int DatagramSocket::Open() {
     Close();

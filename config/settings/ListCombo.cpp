@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "EditKeys.h"
-#include "ErrorBox.h"
+#include "Text1252.h"
 
 namespace orvalis::config {
 

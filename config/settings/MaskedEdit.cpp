@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 
 #include "EditKeys.h"
-#include "ErrorBox.h"
+#include "Text1252.h"
 
 namespace orvalis::config {
 

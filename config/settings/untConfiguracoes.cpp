@@ -16,6 +16,7 @@
 #include "ListCombo.h"
 #include "MaskedEdit.h"
 #include "ReplyOrigin.h"
+#include "Text1252.h"
 #include "UdpEndpoints.h"
 
 namespace orvalis::config {

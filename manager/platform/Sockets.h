@@ -54,8 +54,15 @@ class StreamSocket {
 public:
     StreamSocket() = default;
     ~StreamSocket();
-    StreamSocket(StreamSocket&& other) noexcept;
-    StreamSocket& operator=(StreamSocket&& other) noexcept;
+    StreamSocket(StreamSocket&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+    StreamSocket& operator=(StreamSocket&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = other.handle_;
+            other.handle_ = kNoHandle;
+        }
+        return *this;
+    }
     StreamSocket(const StreamSocket&) = delete;
     StreamSocket& operator=(const StreamSocket&) = delete;
 

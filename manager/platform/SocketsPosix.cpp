@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace orvalis::manager::platform {
 
@@ -77,16 +76,6 @@ LookupResult Resolve(const std::string& host) {
 // ------------------------------------------------------------ the socket
 
 StreamSocket::~StreamSocket() { Close(); }
-
-StreamSocket::StreamSocket(StreamSocket&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
-
-StreamSocket& StreamSocket::operator=(StreamSocket&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kNoHandle);
-    }
-    return *this;
-}
 
 int StreamSocket::Open() {
     Close();

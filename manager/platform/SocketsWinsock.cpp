@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 
 namespace orvalis::manager::platform {
 
@@ -118,16 +117,6 @@ LookupResult Resolve(const std::string& host) {
 // ------------------------------------------------------------ the socket
 
 StreamSocket::~StreamSocket() { Close(); }
-
-StreamSocket::StreamSocket(StreamSocket&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
-
-StreamSocket& StreamSocket::operator=(StreamSocket&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kNoHandle);
-    }
-    return *this;
-}
 
 int StreamSocket::Open() {
     Close();

@@ -1,26 +1,44 @@
 #include "platform/Text1252.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <algorithm>
+#include <array>
 
 namespace orvalis::manager {
 
+namespace {
+
+// The characters of the bytes 0x80-0x9F; the undefined ones stand for
+// themselves. Every other byte is the Latin-1 character of its number.
+constexpr std::array<char16_t, 32> kBytes80To9F = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+};
+
+} // namespace
+
 QString fromWindows1252(std::string_view bytes) {
-    QStringDecoder decoder("windows-1252");
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        *out++ = QChar(byte >= 0x80 && byte <= 0x9F ? kBytes80To9F[byte - 0x80] : char16_t{byte});
+    }
+    return text;
 }
 
 std::string toWindows1252(const QString& text) {
-    QStringEncoder encoder("windows-1252");
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar c : text) {
-        // The encoder writes SUB (1A) for what it cannot encode.
-        const QByteArray b = c.isSurrogate() ? QByteArray() : encoder.encode(QStringView(&c, 1));
-        if (b.size() == 1 && (b[0] != '\x1A' || c == QChar(0x1A)))
-            bytes += b[0];
-        else
-            bytes += '?';
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes += static_cast<char>(u);
+            continue;
+        }
+        const auto* found = std::find(kBytes80To9F.begin(), kBytes80To9F.end(), u);
+        bytes += found == kBytes80To9F.end() ? '?' : static_cast<char>(0x80 + (found - kBytes80To9F.begin()));
     }
     return bytes;
 }

@@ -1,4 +1,7 @@
-// Windows-1252 bytes of the core and the QString of the widgets.
+// Windows-1252 bytes of the core and the QString of the widgets. The code
+// page is a table of our own (Latin-1 with the 27 characters of 0x80-0x9F),
+// the same on every system: Qt has no such codec where it is built without
+// ICU, as on Windows.
 #pragma once
 
 #include <QString>
@@ -12,8 +15,8 @@ namespace orvalis::manager {
 // become the C1 controls of the same number).
 QString fromWindows1252(std::string_view bytes);
 
-// Every character becomes one byte; a character 1252 has no byte for
-// becomes "?".
+// Every UTF-16 unit becomes one byte; one that 1252 has no byte for becomes
+// "?". A C1 control of an undefined byte goes back to that byte.
 std::string toWindows1252(const QString& text);
 
 // How a log entry looks in the log view. CR LF and a lone LF are line

@@ -15,6 +15,7 @@
 #include "ErrorBox.h"
 #include "ListCombo.h"
 #include "MaskedEdit.h"
+#include "Text1252.h"
 #include "UdpEndpoints.h"
 #include "UdpReceiver.h"
 #include "untConfiguracoes.h"

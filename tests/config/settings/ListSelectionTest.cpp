@@ -9,9 +9,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "ErrorBox.h"
 #include "ListCombo.h"
 #include "ListSelection.h"
+#include "Text1252.h"
 
 namespace orvalis::config {
 namespace {

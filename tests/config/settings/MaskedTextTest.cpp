@@ -7,9 +7,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "ErrorBox.h"
 #include "MaskedEdit.h"
 #include "MaskedText.h"
+#include "Text1252.h"
 
 namespace orvalis::config {
 namespace {

@@ -1,8 +1,8 @@
 #include "ErrorBox.h"
 
 #include <QMessageBox>
-#include <QStringDecoder>
-#include <QStringEncoder>
+
+#include "Text1252.h"
 
 namespace orvalis::config {
 
@@ -31,17 +31,6 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-}
-
-QString FromWindows1252(const std::string& bytes) {
-    QStringDecoder decode("windows-1252");
-    return decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string ToWindows1252(const QString& text) {
-    QStringEncoder encode("windows-1252");
-    const QByteArray bytes = encode(text);
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace orvalis::config

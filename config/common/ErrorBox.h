@@ -1,6 +1,5 @@
 #pragma once
-// The one error box of OrvalisConfig, and the Windows-1252 boundary between
-// the record's 8-bit texts and the widgets.
+// The one error box of OrvalisConfig, used by every window.
 
 #include <functional>
 #include <string>
@@ -23,8 +22,5 @@ std::string ErrorBoxText(const std::string& message);
 void ShowErrorBox(QWidget* parent, const std::string& message);
 using ErrorBoxObserver = std::function<void(const QString& caption, const QString& text)>;
 void SetErrorBoxObserver(ErrorBoxObserver observer);
-
-QString FromWindows1252(const std::string& bytes);
-std::string ToWindows1252(const QString& text);
 
 }  // namespace orvalis::config
