@@ -84,8 +84,8 @@ public:
         if (this != &other) {
             Close();
             handle_ = other.handle_;
-            bound_ = std::move(other.bound_);
             other.handle_ = kNoHandle;
+            bound_ = std::move(other.bound_);
             other.bound_.clear();
         }
         return *this;

@@ -97,10 +97,17 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
         SendOnce(bytes, std::nullopt);
         return;
     }
-    if (interfaceIndex) {
-        const auto it = std::find_if(adapters.begin(), adapters.end(),
-                                     [&](const NetworkAdapter& a) { return a.index == *interfaceIndex; });
-        if (it != adapters.end()) adapters = {*it};
+    const auto named = std::find_if(adapters.begin(), adapters.end(), [&](const NetworkAdapter& a) {
+        return interfaceIndex && a.index == *interfaceIndex;
+    });
+    if (named != adapters.end()) {
+        adapters = {*named};
+    } else {
+        // A send on every adapter: notes on adapters no longer there go.
+        std::erase_if(failures_, [&](const auto& entry) {
+            return std::none_of(adapters.begin(), adapters.end(),
+                                [&](const NetworkAdapter& a) { return a.index == entry.first; });
+        });
     }
     std::optional<SocketError> first;
     bool reached = false;

@@ -14,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Interfaces.h"
 #include "Sockets.h"
 #include "platform/Sockets.h"
 
@@ -115,6 +117,61 @@ std::string OversizedDatagramsDropped() {
     if (const int error = waker.Open()) return Failure("waker", error);
     std::string seen;
     for (int i = 0; i < 4; ++i) seen += (i ? ", " : "") + NextDatagram(listener.socket, waker);
+    return seen;
+}
+
+// The loopback interface as the system lists it.
+std::optional<udp::NetworkAdapter> Loopback(std::string& failure) {
+    std::vector<udp::NetworkAdapter> all;
+    if (const int error = udp::ListInterfaces(all)) {
+        failure = Failure("list", error);
+        return std::nullopt;
+    }
+    for (const auto& a : all)
+        if (a.loopback && a.address == udp::kLoopbackAddress) return a;
+    failure = "no loopback among " + std::to_string(all.size()) + " addresses";
+    return std::nullopt;
+}
+
+std::string LoopbackListed() {
+    std::string failure;
+    const auto lo = Loopback(failure);
+    if (!lo) return failure;
+    return std::string(lo->up ? "up" : "down") + (lo->mask == 0xFF000000u ? ", /8" : ", another mask") +
+           (lo->index != 0 ? ", with an index" : ", index 0");
+}
+
+// A datagram sent out of a named interface leaves from that interface's
+// address, and the receiver learns the interface it arrived on.
+std::string SentViaAnInterfaceArrivesThere() {
+    std::string failure;
+    const auto lo = Loopback(failure);
+    if (!lo) return failure;
+    BoundDatagram listener;
+    if (listener.error) return Failure("bind", listener.error);
+    if (const int error = listener.socket.RequestArrivalInfo()) return Failure("arrival info", error);
+    udp::DatagramSocket sender;
+    if (const int error = sender.Open()) return Failure("open", error);
+    if (const int error = sender.EnableBroadcast()) return Failure("broadcast", error);
+    std::string seen;
+    udp::Waker waker;
+    if (const int error = waker.Open()) return Failure("waker", error);
+    std::string buffer(kListenerBuffer, '\0');
+    std::uint16_t firstPort = 0;
+    for (int copy = 0; copy < 2; ++copy) {
+        std::size_t sent = 0;
+        if (const int error = sender.SendToVia("KT-XL", {udp::kLoopbackAddress, listener.port},
+                                               {lo->index, lo->address}, sent))
+            return Failure("send via", error);
+        if (udp::WaitReadable(listener.socket, waker, kPatience) != udp::Readiness::Readable) return seen + "nothing";
+        const udp::Received r = listener.socket.ReceiveFrom(buffer);
+        if (r.kind != udp::Received::Kind::Datagram) return seen + "no datagram";
+        seen += std::to_string(r.size) + " bytes from " + (r.from.address == lo->address ? "its address" : "elsewhere") +
+                (r.interfaceIndex == lo->index ? " on it" : " on " + std::to_string(r.interfaceIndex)) + ", ";
+        // Every copy leaves from the same port.
+        if (copy == 0) firstPort = r.from.port;
+        else seen += r.from.port == firstPort ? "one source port" : "two source ports";
+    }
     return seen;
 }
 
@@ -277,6 +334,9 @@ const ContractCase kCases[] = {
     {"BroadcastLoopsBack", BroadcastLoopsBack, [] { return std::string("5 bytes 'KT-XL'"); }},
     {"DatagramsLongerThanTheBufferAreDropped", OversizedDatagramsDropped,
      [] { return "too long, " + std::to_string(kListenerBuffer) + " bytes, too long, 0 bytes"; }},
+    {"LoopbackIsListed", LoopbackListed, [] { return std::string("up, /8, with an index"); }},
+    {"SentViaAnInterfaceArrivesThereAndSaysSo", SentViaAnInterfaceArrivesThere,
+     [] { return std::string("5 bytes from its address on it, 5 bytes from its address on it, one source port"); }},
     {"WakeEndsAWaitAndWinsOverADatagram", WakeEndsTheWait,
      [] { return std::string("woken at once, woken with a datagram waiting, readable once drained"); }},
     {"RefusedConnect", RefusedConnect,

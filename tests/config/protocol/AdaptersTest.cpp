@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Adapters.h"
+#include "ReplyOrigin.h"
 
 namespace orvalis::config {
 namespace {
@@ -117,6 +118,24 @@ TEST(ListAdapters, LoopbackOfTheTestsNamespace) {
     EXPECT_TRUE(lo->up);
     EXPECT_GT(lo->index, 0u);
     EXPECT_EQ(FindAdapter(all, lo->index), *lo);
+}
+
+TEST(AdapterDirectory, ReadsTheSystemsListOnceForABurstAndAgainForAnUnknownIndex) {
+    int reads = 0;
+    std::vector<NetworkAdapter> system = {kLo, kEth};
+    AdapterDirectory directory([&] {
+        ++reads;
+        return system;
+    });
+    EXPECT_EQ(directory.Find(0, 0), std::nullopt);  // the listener could not tell
+    EXPECT_EQ(reads, 0);
+    for (int reply = 0; reply < 100; ++reply) EXPECT_EQ(directory.Find(2, 0xC0A80A63), kEth);
+    EXPECT_EQ(reads, 1);
+    system.push_back(kWifi);  // an adapter that came up since
+    EXPECT_EQ(directory.Find(3, 0), kWifi);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(directory.Find(9, 0), std::nullopt);
+    EXPECT_EQ(reads, 3);
 }
 
 }  // namespace
