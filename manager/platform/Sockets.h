@@ -24,7 +24,11 @@ inline constexpr Handle kNoHandle = -1;
 extern const int kConnectionRefused;
 extern const int kConnectionReset;
 extern const int kNetworkUnreachable;
-extern const int kNotConnected;
+// What a send gives once the peer has reset the connection and the reset
+// has been seen (EPIPE; Winsock keeps saying WSAECONNRESET).
+extern const int kConnectionBroken;
+// What Resolve gives for a name that does not exist.
+extern const int kHostNotFound;
 
 // "Try again later": the socket cannot take or give bytes now, or (after
 // Connect) the connection is on its way.
@@ -74,7 +78,8 @@ public:
     // on its way: the socket becomes writable (or, on Windows, shows an
     // exception) when it is settled, and ConnectOutcome tells how.
     int Connect(std::uint32_t address, std::uint16_t port);
-    // 0 once connected, or why the connection failed.
+    // After Connect: 0 once connected, an error that WouldBlock accepts
+    // while the attempt is still on its way, or why it failed.
     int ConnectOutcome() const;
 
     // Takes what the socket can take now; `sent` is how many bytes went.

@@ -19,7 +19,8 @@ namespace orvalis::manager::platform {
 const int kConnectionRefused = ECONNREFUSED;
 const int kConnectionReset = ECONNRESET;
 const int kNetworkUnreachable = ENETUNREACH;
-const int kNotConnected = ENOTCONN;
+const int kConnectionBroken = EPIPE;
+const int kHostNotFound = EAI_NONAME;
 
 namespace {
 
@@ -91,6 +92,8 @@ int StreamSocket::Connect(std::uint32_t address, std::uint16_t port) {
 }
 
 int StreamSocket::ConnectOutcome() const {
+    pollfd p{fd(handle_), POLLOUT, 0};
+    if (::poll(&p, 1, 0) == 0) return EINPROGRESS;  // not settled yet
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(fd(handle_), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;

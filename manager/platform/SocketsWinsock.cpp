@@ -19,7 +19,8 @@ namespace orvalis::manager::platform {
 const int kConnectionRefused = WSAECONNREFUSED;
 const int kConnectionReset = WSAECONNRESET;
 const int kNetworkUnreachable = WSAENETUNREACH;
-const int kNotConnected = WSAENOTCONN;
+const int kConnectionBroken = WSAECONNRESET;
+const int kHostNotFound = WSAHOST_NOT_FOUND;
 
 namespace {
 

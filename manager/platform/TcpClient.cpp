@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -13,6 +14,9 @@ namespace orvalis::manager {
 namespace {
 
 std::string asynchronousError(int code) { return "Asynchronous socket error " + std::to_string(code); }
+
+// How often an attempt under way is looked at besides its notifier.
+constexpr int kConnectCheckMs = 50;
 
 } // namespace
 
@@ -106,6 +110,11 @@ void TcpClient::startConnect(std::uint32_t address) {
         if (platform::WouldBlock(code)) {
             writeNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Write, this);
             connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { writable(); });
+            connectCheck_ = new QTimer(this);
+            connect(connectCheck_, &QTimer::timeout, this, [this] {
+                if (phase_ == Phase::Connecting && !platform::WouldBlock(socket_.ConnectOutcome())) writable();
+            });
+            connectCheck_->start(kConnectCheckMs);
             return;
         }
     }
@@ -117,6 +126,7 @@ void TcpClient::startConnect(std::uint32_t address) {
 void TcpClient::established() {
     phase_ = Phase::Connected;
     connected_ = true;
+    stopConnectCheck();
     if (!writeNotifier_) {
         writeNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Write, this);
         connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { writable(); });
@@ -273,6 +283,14 @@ void TcpClient::report(const SocketError& failure) {
     if (onFailure) onFailure(failure);
 }
 
+void TcpClient::stopConnectCheck() {
+    // The timer may be the one whose signal is running.
+    if (!connectCheck_) return;
+    connectCheck_->stop();
+    connectCheck_->deleteLater();
+    connectCheck_ = nullptr;
+}
+
 void TcpClient::release() {
     if (lookup_) {
         const std::lock_guard lock(lookup_->mutex);
@@ -281,6 +299,7 @@ void TcpClient::release() {
     lookup_.reset();
     // A notifier may be the one whose signal is running: it is switched off
     // now and deleted once control is back in the event loop.
+    stopConnectCheck();
     for (QSocketNotifier** notifier : {&readNotifier_, &writeNotifier_}) {
         if (*notifier) {
             (*notifier)->setEnabled(false);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace orvalis::manager {
 
@@ -122,6 +123,7 @@ private:
     // Sends or receives failed: Error, then Disconnect, then the throw.
     void failConnection(ErrorEvent kind, int code, std::string_view api);
     void report(const SocketError& failure);
+    void stopConnectCheck();
     // Releases socket, notifiers, queue and lookup; sets Closed.
     void release();
 
@@ -135,6 +137,10 @@ private:
     platform::StreamSocket socket_;
     QSocketNotifier* readNotifier_ = nullptr;
     QSocketNotifier* writeNotifier_ = nullptr;
+    // Looks at an attempt under way now and then: where the system settles
+    // it before the notifier is registered (wine refuses a loopback attempt
+    // at once), the notifier hears nothing of it.
+    QTimer* connectCheck_ = nullptr;
     std::string pending_;
     std::shared_ptr<Lookup> lookup_;
 };

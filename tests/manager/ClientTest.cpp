@@ -9,10 +9,7 @@
 
 #include <gmock/gmock.h>
 
-#include <netdb.h>
-
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 
@@ -61,6 +58,31 @@ TEST(Windows1252, FieldTextToBytesAndBack) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(toWindows1252(fromWindows1252(all)), all);
+}
+
+// The message carries the system's own number and text for the error.
+TEST(SocketErrorMessage, CarriesTheSystemsNumberAndText) {
+#if defined(_WIN32)
+    // Winsock's numbering; the texts are the system's (wine's differ from
+    // Windows'), without their final full stop.
+    EXPECT_EQ(platform::kConnectionRefused, 10061);
+    EXPECT_EQ(platform::kConnectionReset, 10054);
+    EXPECT_EQ(platform::kHostNotFound, 11001);
+    const std::string text = platform::ErrorText(platform::kConnectionReset);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '.');
+    EXPECT_EQ(socketErrorMessage(platform::kConnectionReset, "recv"),
+              "Windows socket error: " + text + " (10054), on API 'recv'");
+#else
+    EXPECT_EQ(socketErrorMessage(platform::kConnectionReset, "recv"),
+              "Windows socket error: Connection reset by peer (104), on API 'recv'");
+    EXPECT_EQ(socketErrorMessage(platform::kHostNotFound, "ASync Lookup"),
+              "Windows socket error: Name or service not known (-2), on API 'ASync Lookup'");
+    EXPECT_EQ(socketErrorMessage(platform::kNetworkUnreachable, "connect"),
+              "Windows socket error: Network is unreachable (101), on API 'connect'");
+    EXPECT_EQ(socketErrorMessage(platform::kConnectionBroken, "send"),
+              "Windows socket error: Broken pipe (32), on API 'send'");
+#endif
 }
 
 // ---- TCP client ----
@@ -239,8 +261,8 @@ TEST_F(Client, RefusedAttemptFailsLaterWithoutDisconnect) {
     openTo("127.0.0.1", test::closedPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Error"));
-    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Connect, ECONNREFUSED)));
-    EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(ECONNREFUSED)));
+    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Connect, platform::kConnectionRefused)));
+    EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(platform::kConnectionRefused)));
     EXPECT_EQ(client.phase(), Phase::Closed);
 }
 
@@ -259,8 +281,8 @@ TEST_F(Client, ResetIsAnErrorNoticeThenTheNextSendFails) {
     connectToPeer();
     peer.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
-    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::General, ECONNRESET)));
-    EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(ECONNRESET)));
+    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::General, platform::kConnectionReset)));
+    EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(platform::kConnectionReset)));
     settle();
     EXPECT_TRUE(client.connected());  // the notice is dropped
     EXPECT_EQ(rec.errors.size(), 1u);
@@ -270,10 +292,10 @@ TEST_F(Client, ResetIsAnErrorNoticeThenTheNextSendFails) {
         client.send("B91B95;L;TE;\r\n");
         FAIL() << "the send after a reset succeeded";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), socketErrorMessage(EPIPE, "send"));
+        EXPECT_EQ(std::string(e.what()), socketErrorMessage(platform::kConnectionBroken, "send"));
     }
     EXPECT_THAT(rec.events, ElementsAre("Error", "Disconnect"));
-    EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Send, EPIPE));
+    EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Send, platform::kConnectionBroken));
     EXPECT_FALSE(client.connected());
 }
 
@@ -284,9 +306,9 @@ TEST_F(Client, ReceiveThatFailsClosesTheConnection) {
         client.receive();
         FAIL() << "receive after a reset succeeded";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), "Windows socket error: Connection reset by peer (104), on API 'recv'");
+        EXPECT_EQ(std::string(e.what()), socketErrorMessage(platform::kConnectionReset, "recv"));
     }
-    EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Receive, ECONNRESET));
+    EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Receive, platform::kConnectionReset));
     EXPECT_EQ(rec.events.back(), "Disconnect");
     EXPECT_FALSE(client.connected());
 }
@@ -310,15 +332,16 @@ TEST_F(Client, NameThatCannotBeResolved) {
     openTo("no..such", peer.port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Error", "Disconnect"));
-    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Lookup, EAI_NONAME)));
-    EXPECT_THAT(rec.failures,
-                ElementsAre("Windows socket error: Name or service not known (-2), on API 'ASync Lookup'"));
+    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Lookup, platform::kHostNotFound)));
+    EXPECT_THAT(rec.failures, ElementsAre(socketErrorMessage(platform::kHostNotFound, "ASync Lookup")));
     EXPECT_EQ(client.phase(), Phase::Closed);
 }
 
 TEST(ClientSeam, ConnectThatFailsAtOnce) {
     SocketSystem system = systemSockets();
-    system.connect = [](platform::StreamSocket&, std::uint32_t, std::uint16_t) { return ENETUNREACH; };
+    system.connect = [](platform::StreamSocket&, std::uint32_t, std::uint16_t) {
+        return platform::kNetworkUnreachable;
+    };
     TcpClient client(nullptr, system);
     Recorder rec(client);
     client.setHost("127.0.0.1");
@@ -327,7 +350,7 @@ TEST(ClientSeam, ConnectThatFailsAtOnce) {
         client.open();
         FAIL() << "the failing connect went unnoticed";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), "Windows socket error: Network is unreachable (101), on API 'connect'");
+        EXPECT_EQ(std::string(e.what()), socketErrorMessage(platform::kNetworkUnreachable, "connect"));
     }
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Disconnect"));
     EXPECT_EQ(client.phase(), Phase::Closed);

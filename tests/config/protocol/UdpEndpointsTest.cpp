@@ -1,9 +1,12 @@
 // The broadcast sender and the listener on real sockets, inside the test's
-// private network namespace (a broadcast loops back to local listeners).
+// private network namespace (a broadcast loops back to local listeners). The
+// cases that need Linux's own namespaces or texts are built only there.
 
+#if defined(__linux__)
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,6 +80,7 @@ TEST(BroadcastSender, TooLongDatagramIsReported) {
     EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send(std::string(70000, 'x')); }), "Package Size Too Big.");
 }
 
+#if defined(__linux__)
 TEST(BroadcastSender, SocketErrorTextCarriesNumberAndDescription) {
     EXPECT_EQ(SocketErrorText(EADDRINUSE), "Socket Error # 98\r\nAddress already in use.");
     EXPECT_EQ(SocketErrorText(ENETUNREACH), "Socket Error # 101\r\nNetwork is unreachable.");
@@ -110,6 +114,7 @@ TEST(BroadcastSender, NoRouteGivesTheSystemError) {
     ::waitpid(child, &status, 0);
     EXPECT_EQ(message, "Socket Error # 101\r\nNetwork is unreachable.");
 }
+#endif
 
 // The sender's adapters, as a test wants them: loopback made to look like a
 // network card (the namespace has no other), and cards that are not there.

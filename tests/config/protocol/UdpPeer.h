@@ -2,16 +2,14 @@
 // A plain UDP socket for the endpoint tests: receives what the program
 // broadcasts and sends what a board would answer, on loopback only.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "Sockets.h"
 
 namespace orvalis::config::testing {
 
@@ -35,48 +33,47 @@ class UdpPeer {
 public:
     // Binds 0.0.0.0:port (0 for an ephemeral port) so broadcasts reach it.
     explicit UdpPeer(std::uint16_t port = 0) {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-        if (fd_ < 0) throw std::runtime_error("socket");
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
-        a.sin_port = htons(port);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("bind");
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        const int size = 1 << 20;
-        ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+        if (socket_.Open() != 0 || waker_.Open() != 0) throw std::runtime_error("socket");
+        if (socket_.Bind({platform::kAnyAddress, port}) != 0) throw std::runtime_error("bind");
+        platform::Endpoint local;
+        socket_.LocalEndpoint(local);
+        port_ = local.port;
     }
-    ~UdpPeer() { ::close(fd_); }
     UdpPeer(const UdpPeer&) = delete;
     UdpPeer& operator=(const UdpPeer&) = delete;
 
     std::uint16_t port() const { return port_; }
 
+    // Waits up to timeoutMs for a datagram (0: takes one only if it is there).
     std::optional<Received> receive(int timeoutMs = 2000) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
+        using Clock = std::chrono::steady_clock;
         std::string buffer(70000, '\0');
-        sockaddr_in from{};
-        socklen_t n = sizeof from;
-        const ssize_t got = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &n);
-        if (got < 0) return std::nullopt;
-        buffer.resize(static_cast<std::size_t>(got));
-        return Received{buffer, ntohs(from.sin_port)};
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(left);
+            if (platform::WaitReadable(socket_, waker_, wait) == platform::Readiness::Readable) {
+                const platform::Received r = socket_.ReceiveFrom(buffer);
+                if (r.kind == platform::Received::Kind::Datagram) {
+                    buffer.resize(r.size);
+                    return Received{buffer, r.from.port};
+                }
+                if (r.kind != platform::Received::Kind::Nothing) return std::nullopt;
+            }
+            if (Clock::now() >= deadline) return std::nullopt;
+        }
     }
 
     void sendTo(std::uint16_t port, const std::string& bytes) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const ssize_t sent = ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        if (sent != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("sendto");
+        std::size_t sent = 0;
+        const int error = socket_.SendTo(bytes, {platform::kLoopbackAddress, port}, sent);
+        if (error != 0) throw std::runtime_error("sendto: " + platform::ErrorText(error));
+        if (sent != bytes.size()) throw std::runtime_error("sendto: not all bytes sent");
     }
 
 private:
-    int fd_ = -1;
+    platform::DatagramSocket socket_;
+    platform::Waker waker_;  // never woken: receive waits for the socket alone
     std::uint16_t port_ = 0;
 };
 
