@@ -14,14 +14,12 @@
 
 #include "BoardCsv.h"
 #include "Codec.h"
-#include "Text1252.h"
-#include "Configuracao.h"
 #include "CsvReader.h"
-#include "DialogControls.h"
 #include "Discovery.h"
 #include "LineConnection.h"
 #include "Output.h"
 #include "Settings.h"
+#include "Text1252.h"
 #include "Values.h"
 
 #ifndef ORVALIS_VERSION
@@ -86,8 +84,8 @@ std::string OneMac(const Context& c) {
     return ParseMac("MAC", args[0]);
 }
 
-// Asks until every one of the MAC addresses has answered or `limit` is over;
-// the latest answer of each.
+// Asks every second until each of the MAC addresses has answered or `limit`
+// is over; the answer of each that did.
 std::map<std::string, Answer> Find(Discovery& d, const std::vector<std::string>& macs, milliseconds limit) {
     std::map<std::string, Answer> found;
     d.Request();
@@ -126,17 +124,6 @@ std::vector<std::string> Verify(Discovery& d, const std::map<std::string, std::v
         },
         kRequestEvery, static_cast<int>(limit / kRequestEvery));
     return verified;
-}
-
-// The control datagram as "Re-iniciar" and "Padrão" build it for the board.
-config::ControlDatagram ControlFor(const config::Tparametros& reported, std::string_view command) {
-    config::DeviceState state;
-    state.Equipamentos[1] = reported;
-    state.TotalEquipamentos = state.EquipamentoAtual = 1;
-    config::DialogControls controls;
-    config::CarregarParametros(state, controls);
-    config::GravarMAC(state, controls);
-    return config::MontarComando(command, state.Equipamentos[1].MACAdd);
 }
 
 std::string Hex(const config::ParameterDatagram& d) {
@@ -292,7 +279,7 @@ int Order(Context& c, std::string_view command) {
     Discovery d;
     d.Open();
     const Answer board = FindOne(c, d, mac);
-    d.Broadcast(config::AsBytes(ControlFor(board.record, command)), config::InterfaceOf(board.origin));
+    d.Broadcast(config::AsBytes(BuildOrder(board.record, command)), config::InterfaceOf(board.origin));
     c.Note("sent " + std::string(command) + " to " + mac);
     return kSuccess;
 }

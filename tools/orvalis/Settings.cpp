@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "DialogControls.h"
@@ -61,22 +62,42 @@ std::vector<Change> Differing(const Tparametros& reported, const std::vector<Cha
     return differing;
 }
 
-config::ParameterDatagram BuildWrite(const Tparametros& reported, const std::vector<Change>& changes) {
-    config::DeviceState state;
-    state.Equipamentos[1] = reported;
-    state.TotalEquipamentos = 1;
-    state.EquipamentoAtual = 1;
+namespace {
+
+// The board's record as the selected slot of a table of its own, loaded into
+// the dialog's controls as opening the dialog loads it.
+struct LoadedDialog {
+    std::unique_ptr<config::DeviceState> state = std::make_unique<config::DeviceState>();
     config::DialogControls controls;
-    config::CarregarParametros(state, controls);
+
+    explicit LoadedDialog(const Tparametros& reported) {
+        state->Equipamentos[1] = reported;
+        state->TotalEquipamentos = 1;
+        state->EquipamentoAtual = 1;
+        config::CarregarParametros(*state, controls);
+    }
+    Tparametros& slot() { return state->Equipamentos[1]; }
+};
+
+}  // namespace
+
+config::ParameterDatagram BuildWrite(const Tparametros& reported, const std::vector<Change>& changes) {
+    LoadedDialog dialog(reported);
     for (const Change& c : changes) {
         const Control control = InfoOf(c.setting).control;
         if (config::SpecOf(control).kind == config::ControlKind::ListBox)
-            controls.Pick(control, std::stoi(c.value));
-        else if (!controls.Retype(control, c.value))
+            dialog.controls.Pick(control, std::stoi(c.value));
+        else if (!dialog.controls.Retype(control, c.value))
             throw std::logic_error("the field refused a checked value");
     }
-    config::GravarParametros(state, controls);
-    return config::CodificarParametros(state.Equipamentos[1]);
+    config::GravarParametros(*dialog.state, dialog.controls);
+    return config::CodificarParametros(dialog.slot());
+}
+
+config::ControlDatagram BuildOrder(const Tparametros& reported, std::string_view command) {
+    LoadedDialog dialog(reported);
+    config::GravarMAC(*dialog.state, dialog.controls);
+    return config::MontarComando(command, dialog.slot().MACAdd);
 }
 
 Tparametros Taken(const config::ParameterDatagram& write) {

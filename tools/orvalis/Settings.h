@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Codec.h"
@@ -48,6 +49,10 @@ std::vector<Change> Differing(const config::Tparametros& reported, const std::ve
 // record loaded into the dialog's controls, each changed field retyped or
 // picked as the operator does, the controls stored back and encoded.
 config::ParameterDatagram BuildWrite(const config::Tparametros& reported, const std::vector<Change>& changes);
+
+// What "Re-iniciar" (RESET) or "Padrão" (DEFAU) sends for the board: the
+// MAC address as the dialog loaded it, stored back and encoded.
+config::ControlDatagram BuildOrder(const config::Tparametros& reported, std::string_view command);
 
 // What the board reports for a datagram once it has taken it.
 config::Tparametros Taken(const config::ParameterDatagram& write);
