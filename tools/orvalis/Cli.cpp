@@ -156,7 +156,7 @@ void WriteResults(std::ostream& out, const std::vector<Result>& results) {
     for (const Result& r : results) row(r.mac, r.changed, r.verified ? "yes" : "no");
 }
 
-// One board's wanted changes, checked; `board` is what `set` or a CSV row gave.
+// One board's wanted changes, checked, as `set` or a row of `apply` gave them.
 struct Wanted {
     std::string mac;
     std::vector<Change> changes;
