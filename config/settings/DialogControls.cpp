@@ -12,16 +12,16 @@ constexpr const char* kPortMask = "99999;1; ";
 constexpr const char* kDelayMask = "999;1; ";
 constexpr const char* kTimeoutMask = "99;1; ";
 
-ControlSpec Masked(const char* mask, bool enabled = true) { return {ControlKind::MaskedEdit, mask, {}, -1, enabled}; }
-ControlSpec Plain() { return {ControlKind::PlainEdit, nullptr, {}, -1, false}; }
-ControlSpec List(std::vector<std::string> entries, int initial) {
+ControlDefinition Masked(const char* mask, bool enabled = true) { return {ControlKind::MaskedEdit, mask, {}, -1, enabled}; }
+ControlDefinition Plain() { return {ControlKind::PlainEdit, nullptr, {}, -1, false}; }
+ControlDefinition List(std::vector<std::string> entries, int initial) {
     return {ControlKind::ListBox, nullptr, std::move(entries), initial, true};
 }
-ControlSpec Label(bool enabled) { return {ControlKind::Label, nullptr, {}, -1, enabled}; }
+ControlDefinition Label(bool enabled) { return {ControlKind::Label, nullptr, {}, -1, enabled}; }
 
 // In the order of Control. The entries are Windows-1252 bytes.
-const std::array<ControlSpec, static_cast<std::size_t>(Control::LblRemPor) + 1>& Specs() {
-    static const std::array<ControlSpec, static_cast<std::size_t>(Control::LblRemPor) + 1> specs{{
+const std::array<ControlDefinition, static_cast<std::size_t>(Control::LblRemPor) + 1>& Definitions() {
+    static const std::array<ControlDefinition, static_cast<std::size_t>(Control::LblRemPor) + 1> definitions{{
         Masked(kMacMask, false),                                  // MACAdd
         Plain(),                                                  // SerialNumber
         Plain(),                                                  // Date
@@ -47,22 +47,22 @@ const std::array<ControlSpec, static_cast<std::size_t>(Control::LblRemPor) + 1>&
         Label(false),                                             // LblRemIPAdd
         Label(false),                                             // LblRemPor
     }};
-    return specs;
+    return definitions;
 }
 
 }  // namespace
 
-const ControlSpec& SpecOf(Control control) { return Specs().at(static_cast<std::size_t>(control)); }
+const ControlDefinition& DefinitionOf(Control control) { return Definitions().at(static_cast<std::size_t>(control)); }
 
 DialogControls::DialogControls() {
     for (std::size_t k = 0; k < controls_.size(); ++k) {
-        const ControlSpec& spec = Specs()[k];
+        const ControlDefinition& definition = Definitions()[k];
         State& s = controls_[k];
-        s.enabled = spec.initiallyEnabled;
-        if (spec.kind == ControlKind::MaskedEdit) s.masked.emplace(spec.mask);
-        if (spec.kind == ControlKind::ListBox) {
-            s.list.emplace(spec.entries);
-            s.list->SetItemIndex(spec.initialIndex);
+        s.enabled = definition.initiallyEnabled;
+        if (definition.kind == ControlKind::MaskedEdit) s.masked.emplace(definition.mask);
+        if (definition.kind == ControlKind::ListBox) {
+            s.list.emplace(definition.entries);
+            s.list->SetItemIndex(definition.initialIndex);
         }
     }
 }

@@ -18,7 +18,7 @@ namespace orvalis::config {
 
 enum class ControlKind { MaskedEdit, PlainEdit, ListBox, Label };
 
-struct ControlSpec {
+struct ControlDefinition {
     ControlKind kind;
     const char* mask;                  // masked edits only
     std::vector<std::string> entries;  // list boxes only, Windows-1252
@@ -27,7 +27,7 @@ struct ControlSpec {
 };
 
 // The control's kind, mask or entries and state at creation.
-const ControlSpec& SpecOf(Control control);
+const ControlDefinition& DefinitionOf(Control control);
 
 // The 18 bound controls and the two switched labels, without widgets.
 class DialogControls : public ConfigControls {

@@ -28,10 +28,10 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // A masked edit with the control's mask; a list box with its entries and
 // the entry selected at creation (DialogControls.h holds them).
-MaskedEdit* NewMasked(Control control, QWidget* page) { return new MaskedEdit(SpecOf(control).mask, page); }
+MaskedEdit* NewMasked(Control control, QWidget* page) { return new MaskedEdit(DefinitionOf(control).mask, page); }
 ListCombo* NewList(Control control, QWidget* page) {
-    auto* box = new ListCombo(SpecOf(control).entries, page);
-    box->SetItemIndex(SpecOf(control).initialIndex);
+    auto* box = new ListCombo(DefinitionOf(control).entries, page);
+    box->SetItemIndex(DefinitionOf(control).initialIndex);
     return box;
 }
 

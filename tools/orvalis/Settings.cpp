@@ -85,7 +85,7 @@ config::ParameterDatagram BuildWrite(const Tparametros& reported, const std::vec
     LoadedDialog dialog(reported);
     for (const Change& c : changes) {
         const Control control = InfoOf(c.setting).control;
-        if (config::SpecOf(control).kind == config::ControlKind::ListBox)
+        if (config::DefinitionOf(control).kind == config::ControlKind::ListBox)
             dialog.controls.Pick(control, std::stoi(c.value));
         else if (!dialog.controls.Retype(control, c.value))
             throw std::logic_error("the field refused a checked value");
