@@ -55,7 +55,8 @@ package-test: package
 # libFuzzer runs, each target for FUZZ_SECONDS, starting from the seed corpora
 # in fuzz/corpus (new inputs go to build/fuzz/corpus, not into the repo).
 FUZZ_SECONDS ?= 60
-FUZZERS := fuzz_reply_handler fuzz_texto_para_inteiro fuzz_masked_fit fuzz_port_text fuzz_log_text
+FUZZERS := fuzz_reply_handler fuzz_texto_para_inteiro fuzz_masked_fit fuzz_port_text fuzz_log_text \
+  fuzz_set_write fuzz_csv_reader
 
 fuzz: deps
 	cmake --preset fuzz

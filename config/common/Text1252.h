@@ -1,8 +1,8 @@
 #pragma once
 // The Windows-1252 boundary between the record's 8-bit texts and the
-// widgets' QString. The code page is a table of our own (Latin-1 with the
-// 27 characters of 0x80-0x9F), the same on every system: Qt has no such
-// codec where it is built without ICU, as on Windows.
+// widgets' QString, on the code page's table in config/protocol/Texto1252.h
+// (the same on every system: Qt has no such codec where it is built without
+// ICU, as on Windows).
 
 #include <string>
 

@@ -52,7 +52,7 @@ void CicloDescoberta::Timer3Timer() {
     broadcast_(kDiscoveryRequest);
 }
 
-void CicloDescoberta::IdUDPServer1UDPRead(const std::string& datagram) {
+void CicloDescoberta::IdUDPServer1UDPRead(const std::string& datagram, const ReplyOrigin& origin) {
     const std::size_t length = std::min(datagram.size(), kReceiveBufferSize);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(datagram.data());
     const std::size_t count = length / kParameterDatagramSize;
@@ -63,6 +63,7 @@ void CicloDescoberta::IdUDPServer1UDPRead(const std::string& datagram) {
         ++state_.TotalEquipamentos;
         Tparametros& slot = state_.Equipamentos[state_.TotalEquipamentos];
         DecodificarParametros(record, slot);
+        state_.Origens[state_.TotalEquipamentos] = origin;
         view_.AppendDevice(slot.MACAdd, slot.LocIPAdd);
     }
 }

@@ -45,8 +45,9 @@ public:
     void Timer2Timer();  // close timer
     void Timer3Timer();  // request timer; throws what the broadcast throws
     // The reply handler: every 65-byte record with the reply magic takes the
-    // next slot and one row. Records that find all 255 slots used are dropped.
-    void IdUDPServer1UDPRead(const std::string& datagram);
+    // next slot and one row, and the slot's origin becomes `origin`. Records
+    // that find all 255 slots used are dropped.
+    void IdUDPServer1UDPRead(const std::string& datagram, const ReplyOrigin& origin = {});
 
 private:
     DeviceState& state_;

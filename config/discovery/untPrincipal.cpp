@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "DeviceListActions.h"
 #include "ErrorBox.h"
 #include "Placement.h"
 #include "Text1252.h"
@@ -32,7 +33,7 @@ TfrmPrincipal::TfrmPrincipal(DeviceState& state, EndpointAddresses addresses)
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state),
       sender_(addresses.broadcastHost, addresses.boardPort),
-      listener_(this, [this](const std::string& d) { IdUDPServer1UDPRead(d); }, addresses.replyPort),
+      listener_(this, [this](const std::string& d, const Arrival& a) { IdUDPServer1UDPRead(d, a); }, addresses.replyPort),
       ciclo_(state, Timer1, Timer2, Timer3, *this, [this](std::string_view d) { sender_.Send(d); },
              [this](const std::string& message) { ShowErrorBox(this, message); }) {
     BuildWindow();
@@ -134,6 +135,11 @@ void TfrmPrincipal::BuildWindow() {
     connect(list, &QTableWidget::cellPressed, this, [this](int row, int) { ReportCurrentRow(row); });
     list->viewport()->installEventFilter(this);
     list->horizontalHeader()->viewport()->installEventFilter(this);
+    ListActions = new DeviceListActions(list, state_, [this] {
+        std::vector<std::string> notes;
+        for (const auto& f : sender_.Failures()) notes.push_back(FailureText(f.adapter, f.message));
+        return notes;
+    });
 
     setFixedSize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
 }
@@ -201,7 +207,14 @@ void TfrmPrincipal::vlstedtrEquipamentosDblClick() {
         abrirConfiguracoes_();
 }
 
-void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData) { ciclo_.IdUDPServer1UDPRead(AData); }
+void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival& ABinding) {
+    ReplyOrigin origin;
+    origin.adapter = adapters_.Find(ABinding.interfaceIndex, ABinding.localAddress);
+    origin.sourceAddress = ABinding.sourceAddress;
+    origin.sourcePort = ABinding.sourcePort;
+    origin.time = std::chrono::system_clock::now();
+    ciclo_.IdUDPServer1UDPRead(AData, origin);
+}
 
 // ------------------------------------------------------------ list, dialog
 

@@ -10,6 +10,7 @@
 
 #include "CicloDescoberta.h"
 #include "QtTimer.h"
+#include "ReplyOrigin.h"
 #include "UdpEndpoints.h"
 
 class QAction;
@@ -19,6 +20,7 @@ class QTabWidget;
 
 namespace orvalis::config {
 
+class DeviceListActions;
 class TfrmAguarde;
 
 // Where the endpoints send and listen; the program uses the defaults.
@@ -51,11 +53,14 @@ public:
     void btnAtualizarClick();
     void vlstedtrEquipamentosSelectCell(int ACol, int ARow);
     void vlstedtrEquipamentosDblClick();
-    void IdUDPServer1UDPRead(const std::string& AData);
+    // ABinding: where the datagram came from and arrived; the slots it fills
+    // record it.
+    void IdUDPServer1UDPRead(const std::string& AData, const Arrival& ABinding = {});
 
     QTableWidget* vlstedtrEquipamentos = nullptr;
     QPushButton* btnAtualizar = nullptr;
     QAction* Sair1 = nullptr;
+    DeviceListActions* ListActions = nullptr;  // context menu, keys and tooltips of the list
 
 signals:
     void closed();
@@ -84,6 +89,7 @@ private:
     QtTimer Timer2{2000};
     QtTimer Timer3{1000};
     CicloDescoberta ciclo_;
+    AdapterDirectory adapters_;
     TfrmAguarde* frmAguarde_ = nullptr;
     std::function<void()> abrirConfiguracoes_;
     bool shownBefore_ = false;

@@ -16,6 +16,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvalis::config::platform {
 
@@ -56,6 +58,16 @@ struct Received {
     std::size_t size = 0;
     Endpoint from;
     int error = 0;
+    // Where it arrived, once RequestArrivalInfo has succeeded: the index of
+    // the local interface and the local address it was taken for (0: unknown).
+    std::uint32_t interfaceIndex = 0;
+    std::uint32_t localAddress = 0;
+};
+
+// The interface a datagram is to leave by: its index and its address.
+struct Via {
+    std::uint32_t interfaceIndex = 0;
+    std::uint32_t address = 0;  // host byte order
 };
 
 // A non-blocking IPv4 UDP socket. Calls that can fail return 0 or the
@@ -64,12 +76,17 @@ class DatagramSocket {
 public:
     DatagramSocket() = default;
     ~DatagramSocket();
-    DatagramSocket(DatagramSocket&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+    DatagramSocket(DatagramSocket&& other) noexcept : handle_(other.handle_), bound_(std::move(other.bound_)) {
+        other.handle_ = kNoHandle;
+        other.bound_.clear();
+    }
     DatagramSocket& operator=(DatagramSocket&& other) noexcept {
         if (this != &other) {
             Close();
             handle_ = other.handle_;
             other.handle_ = kNoHandle;
+            bound_ = std::move(other.bound_);
+            other.bound_.clear();
         }
         return *this;
     }
@@ -93,6 +110,15 @@ public:
 
     // Sends `datagram` as one datagram; `sent` is how many bytes went.
     int SendTo(std::string_view datagram, Endpoint to, std::size_t& sent);
+    // The same, out of the interface `via` whatever the routing would pick,
+    // with via.address as the source: a limited broadcast reaches that
+    // interface's segment only. On POSIX this socket sends it (IP_PKTINFO
+    // names the interface); on Windows a socket of its own per interface,
+    // bound to the interface's address and kept with this one until Close.
+    int SendToVia(std::string_view datagram, Endpoint to, Via via, std::size_t& sent);
+    // Asks the system to tell, with each received datagram, the interface
+    // it arrived on and the local address (IP_PKTINFO).
+    int RequestArrivalInfo();
     // Takes the next waiting datagram, if any, into `buffer`. A datagram
     // longer than the buffer is taken whole and reported as TooLong: none of
     // it is handed on.
@@ -104,6 +130,13 @@ public:
 
 private:
     Handle handle_ = kNoHandle;
+    // Windows only: the sockets bound to an interface's address for
+    // SendToVia, one per address. Always empty on POSIX.
+    struct BoundSocket {
+        std::uint32_t address;
+        Handle handle;
+    };
+    std::vector<BoundSocket> bound_;
 };
 
 // Ends a wait in WaitReadable from another thread, or from a signal handler

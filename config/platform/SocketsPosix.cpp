@@ -94,16 +94,50 @@ int DatagramSocket::SendTo(std::string_view datagram, Endpoint to, std::size_t& 
     return 0;
 }
 
+int DatagramSocket::SendToVia(std::string_view datagram, Endpoint to, Via via, std::size_t& sent) {
+    sent = 0;
+    const sockaddr_in a = toSockaddr(to);
+    iovec io{const_cast<char*>(datagram.data()), datagram.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = const_cast<sockaddr_in*>(&a);
+    message.msg_namelen = sizeof a;
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = IPPROTO_IP;
+    c->cmsg_type = IP_PKTINFO;
+    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = static_cast<int>(via.interfaceIndex);
+    info.ipi_spec_dst.s_addr = htonl(via.address);
+    std::memcpy(CMSG_DATA(c), &info, sizeof info);
+    const ssize_t n = ::sendmsg(fd(handle_), &message, MSG_NOSIGNAL);
+    if (n < 0) return errno;
+    sent = static_cast<std::size_t>(n);
+    return 0;
+}
+
+int DatagramSocket::RequestArrivalInfo() {
+    const int on = 1;
+    return ::setsockopt(fd(handle_), IPPROTO_IP, IP_PKTINFO, &on, sizeof on) == 0 ? 0 : errno;
+}
+
 Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
     // A datagram longer than the buffer arrives cut to the buffer's size
     // without an error; only the MSG_TRUNC flag of recvmsg tells it.
     sockaddr_in from{};
     iovec io{buffer.data(), buffer.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
     msghdr message{};
     message.msg_name = &from;
     message.msg_namelen = sizeof from;
     message.msg_iov = &io;
     message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     Received r;
     const ssize_t n = ::recvmsg(fd(handle_), &message, MSG_DONTWAIT);
     if (n < 0) {
@@ -113,6 +147,13 @@ Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
         return r;
     }
     r.from = fromSockaddr(from);
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO) continue;
+        in_pktinfo info;
+        std::memcpy(&info, CMSG_DATA(c), sizeof info);
+        r.interfaceIndex = static_cast<std::uint32_t>(info.ipi_ifindex);
+        r.localAddress = ntohl(info.ipi_spec_dst.s_addr);
+    }
     if (message.msg_flags & MSG_TRUNC) {
         r.kind = Received::Kind::TooLong;
         return r;

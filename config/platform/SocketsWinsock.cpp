@@ -6,14 +6,20 @@
 // gone) instead of arriving cut with a flag; a port is bound exclusively,
 // since without that another socket could still share it; there is no pipe
 // to wake a waiting thread, so a loopback UDP socket sends to itself.
+// Winsock sends a limited broadcast out of the interface whose address the
+// socket is bound to, so SendToVia keeps one bound socket per interface
+// address; the arrival interface comes from WSARecvMsg with IP_PKTINFO.
 
 #include "Sockets.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <mswsock.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace orvalis::config::platform {
 
@@ -132,7 +138,90 @@ int DatagramSocket::SendTo(std::string_view datagram, Endpoint to, std::size_t& 
     return 0;
 }
 
+int DatagramSocket::SendToVia(std::string_view datagram, Endpoint to, Via via, std::size_t& sent) {
+    sent = 0;
+    if (datagram.size() > static_cast<std::size_t>(INT_MAX)) return WSAEMSGSIZE;
+    auto it = std::find_if(bound_.begin(), bound_.end(), [&](const BoundSocket& b) { return b.address == via.address; });
+    if (it == bound_.end()) {
+        Handle h = kNoHandle;
+        if (const int error = newDatagramSocket(h); error != 0) return error;
+        const BOOL on = TRUE;
+        const sockaddr_in local = toSockaddr({via.address, 0});
+        int error = result(::setsockopt(sock(h), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
+        if (error == 0) error = result(::bind(sock(h), reinterpret_cast<const sockaddr*>(&local), sizeof local));
+        if (error != 0) {
+            closeHandle(h);
+            return error;
+        }
+        it = bound_.insert(bound_.end(), BoundSocket{via.address, h});
+    }
+    const sockaddr_in a = toSockaddr(to);
+    const int n = ::sendto(sock(it->handle), datagram.data(), static_cast<int>(datagram.size()), 0,
+                           reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    if (n == SOCKET_ERROR) return ::WSAGetLastError();
+    sent = static_cast<std::size_t>(n);
+    return 0;
+}
+
+namespace {
+// WSARecvMsg is reached through a pointer the provider hands out.
+LPFN_WSARECVMSG recvMsgOf(SOCKET s) {
+    static LPFN_WSARECVMSG function = [s] {
+        LPFN_WSARECVMSG f = nullptr;
+        GUID id = WSAID_WSARECVMSG;
+        DWORD bytes = 0;
+        if (::WSAIoctl(s, SIO_GET_EXTENSION_FUNCTION_POINTER, &id, sizeof id, &f, sizeof f, &bytes, nullptr,
+                       nullptr) != 0)
+            return LPFN_WSARECVMSG{nullptr};
+        return f;
+    }();
+    return function;
+}
+}  // namespace
+
+int DatagramSocket::RequestArrivalInfo() {
+    const DWORD on = TRUE;
+    if (recvMsgOf(sock(handle_)) == nullptr) return WSAEOPNOTSUPP;
+    return result(::setsockopt(sock(handle_), IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char*>(&on), sizeof on));
+}
+
 Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
+    if (const LPFN_WSARECVMSG recvMsg = recvMsgOf(sock(handle_)); recvMsg != nullptr) {
+        sockaddr_in from{};
+        WSABUF data{static_cast<ULONG>(buffer.size() > ULONG_MAX ? ULONG_MAX : buffer.size()), buffer.data()};
+        alignas(WSACMSGHDR) char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
+        WSAMSG message{};
+        message.name = reinterpret_cast<sockaddr*>(&from);
+        message.namelen = sizeof from;
+        message.lpBuffers = &data;
+        message.dwBufferCount = 1;
+        message.Control = WSABUF{sizeof control, control};
+        DWORD n = 0;
+        Received r;
+        if (recvMsg(sock(handle_), &message, &n, nullptr, nullptr) == SOCKET_ERROR) {
+            const int error = ::WSAGetLastError();
+            if (error == WSAEWOULDBLOCK || error == WSAEINTR) return r;
+            r.from = fromSockaddr(from);
+            r.kind = error == WSAEMSGSIZE ? Received::Kind::TooLong : Received::Kind::Failed;
+            r.error = error;
+            return r;
+        }
+        r.from = fromSockaddr(from);
+        if (message.dwFlags & MSG_TRUNC) {
+            r.kind = Received::Kind::TooLong;
+            return r;
+        }
+        for (WSACMSGHDR* c = WSA_CMSG_FIRSTHDR(&message); c != nullptr; c = WSA_CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO) continue;
+            IN_PKTINFO info;
+            std::memcpy(&info, WSA_CMSG_DATA(c), sizeof info);
+            r.interfaceIndex = info.ipi_ifindex;
+            r.localAddress = ntohl(info.ipi_addr.s_addr);
+        }
+        r.kind = Received::Kind::Datagram;
+        r.size = n;
+        return r;
+    }
     sockaddr_in from{};
     int length = sizeof from;
     Received r;
@@ -161,7 +250,11 @@ void DatagramSocket::Shutdown() {
     if (IsOpen()) ::shutdown(sock(handle_), SD_BOTH);
 }
 
-void DatagramSocket::Close() { closeHandle(handle_); }
+void DatagramSocket::Close() {
+    closeHandle(handle_);
+    for (BoundSocket& b : bound_) closeHandle(b.handle);
+    bound_.clear();
+}
 
 // ------------------------------------------------------------------- waker
 

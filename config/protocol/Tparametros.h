@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "ReplyOrigin.h"
+
 namespace orvalis::config {
 
 // One board's parameters as 8-bit (Windows-1252) texts, in the form the
@@ -35,12 +37,13 @@ struct Tparametros {
 };
 
 // 255 slots addressed 1..255. There is no slot 0; any other index throws.
-class TEquipamentos {
+template <typename Slot>
+class SlotTable {
 public:
     static constexpr int kSlots = 255;
 
-    Tparametros& operator[](int slot) { return slots_.at(index(slot)); }
-    const Tparametros& operator[](int slot) const { return slots_.at(index(slot)); }
+    Slot& operator[](int slot) { return slots_.at(index(slot)); }
+    const Slot& operator[](int slot) const { return slots_.at(index(slot)); }
 
 private:
     static std::size_t index(int slot) {
@@ -48,13 +51,18 @@ private:
             throw std::out_of_range("device slot " + std::to_string(slot) + " outside 1..255");
         return static_cast<std::size_t>(slot - 1);
     }
-    std::array<Tparametros, kSlots> slots_{};
+    std::array<Slot, kSlots> slots_{};
 };
+
+using TEquipamentos = SlotTable<Tparametros>;
 
 // The program-wide state of OrvalisConfig: the table and its two integers.
 // The windows take it by reference so tests can give each one a fresh table.
 struct DeviceState {
     TEquipamentos Equipamentos;
+    // Where the reply that filled each slot came from; beside the record, so
+    // that the record keeps exactly the board's fields.
+    SlotTable<ReplyOrigin> Origens;
     std::int32_t TotalEquipamentos = 0;  // slot the current cycle filled last
     std::int32_t EquipamentoAtual = 0;   // row the device list reported last
 };

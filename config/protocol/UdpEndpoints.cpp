@@ -1,5 +1,9 @@
 #include "UdpEndpoints.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Adapters.h"
 #include "Handover.h"
 
 namespace orvalis::config {
@@ -15,6 +19,38 @@ constexpr std::chrono::milliseconds kWaitSlice{1000};
 
 void check(int error) {
     if (error != 0) throw SocketError(SocketErrorText(error));
+}
+
+// The hand-over carries bytes: the arrival travels in front of the datagram.
+constexpr std::size_t kArrivalSize = 4 + 2 + 4 + 4;
+
+std::string WithArrival(const platform::Received& r, const char* bytes) {
+    std::string packed(kArrivalSize + r.size, '\0');
+    char* p = packed.data();
+    std::memcpy(p, &r.from.address, 4);
+    std::memcpy(p + 4, &r.from.port, 2);
+    std::memcpy(p + 6, &r.interfaceIndex, 4);
+    std::memcpy(p + 10, &r.localAddress, 4);
+    std::memcpy(p + kArrivalSize, bytes, r.size);
+    return packed;
+}
+
+Arrival ArrivalOf(const std::string& packed) {
+    Arrival a;
+    const char* p = packed.data();
+    std::memcpy(&a.sourceAddress, p, 4);
+    std::memcpy(&a.sourcePort, p + 4, 2);
+    std::memcpy(&a.interfaceIndex, p + 6, 4);
+    std::memcpy(&a.localAddress, p + 10, 4);
+    return a;
+}
+
+std::vector<platform::NetworkAdapter> SystemAdapters() {
+    std::vector<platform::NetworkAdapter> adapters;
+    // A list the system cannot give is no list: the send goes where the
+    // routing picks.
+    if (platform::ListInterfaces(adapters) != 0) adapters.clear();
+    return adapters;
 }
 
 platform::DatagramSocket newUdpSocket() {
@@ -48,21 +84,66 @@ void BroadcastSender::Close() {
     socket_.Close();
 }
 
-void BroadcastSender::Send(std::string_view bytes) {
+void BroadcastSender::Send(std::string_view bytes) { Send(bytes, std::nullopt); }
+
+void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> interfaceIndex) {
     Open();
     const std::optional<std::uint32_t> address = platform::ParseIpv4(host_);
     if (!address) throw SocketError(SocketErrorText(platform::kNoDestination));
+    std::vector<NetworkAdapter> adapters;
+    if (*address == platform::kLimitedBroadcast) adapters = BroadcastAdapters(adapters_ ? adapters_() : SystemAdapters());
+    if (adapters.empty()) {
+        failures_.clear();
+        SendOnce(bytes, std::nullopt);
+        return;
+    }
+    const auto named = std::find_if(adapters.begin(), adapters.end(), [&](const NetworkAdapter& a) {
+        return interfaceIndex && a.index == *interfaceIndex;
+    });
+    if (named != adapters.end()) {
+        adapters = {*named};
+    } else {
+        // A send on every adapter: notes on adapters no longer there go.
+        std::erase_if(failures_, [&](const auto& entry) {
+            return std::none_of(adapters.begin(), adapters.end(),
+                                [&](const NetworkAdapter& a) { return a.index == entry.first; });
+        });
+    }
+    std::optional<SocketError> first;
+    bool reached = false;
+    for (const NetworkAdapter& a : adapters) {
+        try {
+            SendOnce(bytes, platform::Via{a.index, a.address});
+            failures_.erase(a.index);
+            reached = true;
+        } catch (const SocketError& e) {
+            failures_[a.index] = Failure{a, e.what()};
+            if (!first) first = e;
+        }
+    }
+    if (!reached) throw *first;
+}
+
+void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<platform::Via>& via) {
     std::size_t sent = 0;
-    if (const int error = socket_.SendTo(bytes, {*address, port_}, sent); error != 0) {
+    const platform::Endpoint to{*platform::ParseIpv4(host_), port_};
+    const int error = via ? socket_.SendToVia(bytes, to, *via, sent) : socket_.SendTo(bytes, to, sent);
+    if (error != 0) {
         if (error == platform::kMessageTooLong) throw SocketError("Package Size Too Big.");
         throw SocketError(SocketErrorText(error));
     }
     if (sent != bytes.size()) throw SocketError("Not all bytes sent.");
 }
 
+std::vector<BroadcastSender::Failure> BroadcastSender::Failures() const {
+    std::vector<Failure> list;
+    for (const auto& [index, failure] : failures_) list.push_back(failure);
+    return list;
+}
+
 // -------------------------------------------------------------- listener
 
-UdpListener::UdpListener(QObject* context, Handler handler, std::uint16_t port)
+UdpListener::UdpListener(QObject* context, ArrivalHandler handler, std::uint16_t port)
     : context_(context), handler_(std::move(handler)), port_(port) {}
 
 UdpListener::~UdpListener() { Close(); }
@@ -80,12 +161,16 @@ void UdpListener::Open() {
     if (socket.LocalEndpoint(local) == 0) port_ = local.port;
     // Any smaller buffer still works; it only holds fewer waiting replies.
     socket.RequestReceiveBuffer(kSocketReceiveBuffer);
+    // Without it every reply still arrives; only its adapter is unknown.
+    socket.RequestArrivalInfo();
     if (waker_.Open() != 0) throw SocketError("Cannot allocate socket.");
 
     socket_ = std::move(socket);
     stop_ = false;
     loopEnded_ = false;
-    handover_ = std::make_shared<Handover>(context_, handler_);
+    handover_ = std::make_shared<Handover>(context_, [handler = handler_](const std::string& packed) {
+        if (handler) handler(packed.substr(kArrivalSize), ArrivalOf(packed));
+    });
     thread_ = std::thread([this] { ReceiveLoop(); });
     if (const int error = socket_.EnableBroadcast(); error != 0) {
         Close();
@@ -119,7 +204,7 @@ void UdpListener::ReceiveLoop() {
         // Receive errors drop the datagram; so does a datagram longer than
         // the buffer.
         if (r.kind != platform::Received::Kind::Datagram) continue;
-        handover_->Deliver(buffer.substr(0, r.size));
+        handover_->Deliver(WithArrival(r, buffer.data()));
     }
     loopEnded_ = true;
     handover_->Wake();

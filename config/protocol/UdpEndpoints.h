@@ -4,14 +4,20 @@
 // reach the messages.
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
+#include "Interfaces.h"
 #include "Sockets.h"
 
 class QObject;
@@ -36,8 +42,21 @@ std::string SocketErrorText(int error);
 
 // The broadcast sender: never bound, SO_BROADCAST on, every datagram sent
 // whole to the destination (255.255.255.255:49400 in the program).
+//
+// A limited broadcast leaves by one interface only, the one the routing
+// picks, so the sender sends it on each adapter that is up and can broadcast
+// (BroadcastAdapters), every copy from this one socket. Where there is no
+// such adapter (loopback alone) it sends once and the routing decides, as a
+// destination other than the limited broadcast always is.
 class BroadcastSender {
 public:
+    using AdapterSource = std::function<std::vector<platform::NetworkAdapter>()>;
+    // An adapter whose last send failed, and the message it gave.
+    struct Failure {
+        platform::NetworkAdapter adapter;
+        std::string message;
+    };
+
     explicit BroadcastSender(std::string host = kBroadcastAddress, std::uint16_t port = kBoardPort);
     ~BroadcastSender();
     BroadcastSender(const BroadcastSender&) = delete;
@@ -46,13 +65,37 @@ public:
     void Open();    // creates the socket and sets SO_BROADCAST; throws SocketError
     void Close();   // shuts the sending side down and closes; nothing when inactive
     bool IsActive() const { return socket_.IsOpen(); }
-    // Sends exactly these bytes as one datagram; opens first when inactive.
+    // Sends exactly these bytes as one datagram on every broadcast adapter;
+    // opens first when inactive. Throws when it reaches none: the first
+    // adapter's error then stands for all. An adapter that fails while
+    // others succeed throws nothing and is noted in Failures().
     void Send(std::string_view bytes);
+    // The same on the adapter with this interface index alone, when it is
+    // one of the broadcast adapters; otherwise on every one, as Send(bytes).
+    void Send(std::string_view bytes, std::optional<std::uint32_t> interfaceIndex);
+
+    // The adapters whose latest send failed, in interface order; a later
+    // send that succeeds on one takes it off.
+    std::vector<Failure> Failures() const;
+    // Where the adapters come from (the system's list unless a test says).
+    void SetAdapterSource(AdapterSource source) { adapters_ = std::move(source); }
 
 private:
+    void SendOnce(std::string_view bytes, const std::optional<platform::Via>& via);
+
     std::string host_;
     std::uint16_t port_;
     platform::DatagramSocket socket_;
+    AdapterSource adapters_;
+    std::map<std::uint32_t, Failure> failures_;  // by interface index
+};
+
+// Where a received datagram came from, and where it arrived (0: unknown).
+struct Arrival {
+    std::uint32_t sourceAddress = 0;  // host byte order
+    std::uint16_t sourcePort = 0;
+    std::uint32_t interfaceIndex = 0;
+    std::uint32_t localAddress = 0;  // host byte order
 };
 
 // The listener: bound to 0.0.0.0:<port> without address reuse; a thread of its
@@ -61,9 +104,21 @@ private:
 class UdpListener {
 public:
     using Handler = std::function<void(const std::string& datagram)>;
+    using ArrivalHandler = std::function<void(const std::string& datagram, const Arrival& arrival)>;
 
     // context: an object living on the UI thread, on which handlers run.
-    UdpListener(QObject* context, Handler handler, std::uint16_t port = kReplyPort);
+    UdpListener(QObject* context, ArrivalHandler handler, std::uint16_t port = kReplyPort);
+    // A handler that wants the bytes alone.
+    template <typename F>
+        requires std::invocable<F&, const std::string&>
+    UdpListener(QObject* context, F handler, std::uint16_t port = kReplyPort)
+        : UdpListener(context, ArrivalHandler([h = std::move(handler)](const std::string& d, const Arrival&) {
+                          if constexpr (std::is_constructible_v<bool, F&>) {
+                              if (!h) return;
+                          }
+                          h(d);
+                      }),
+                      port) {}
     ~UdpListener();
     UdpListener(const UdpListener&) = delete;
     UdpListener& operator=(const UdpListener&) = delete;
@@ -79,7 +134,7 @@ private:
     void ReceiveLoop();
 
     QObject* context_;
-    Handler handler_;
+    ArrivalHandler handler_;
     std::uint16_t port_;
     platform::DatagramSocket socket_;
     platform::Waker waker_;

@@ -12,9 +12,11 @@
 #include <QTabWidget>
 
 #include "Codec.h"
+#include "DialogControls.h"
 #include "ErrorBox.h"
 #include "ListCombo.h"
 #include "MaskedEdit.h"
+#include "ReplyOrigin.h"
 #include "Text1252.h"
 #include "UdpEndpoints.h"
 
@@ -22,19 +24,15 @@ namespace orvalis::config {
 
 namespace {
 
-constexpr const char* kMacMask = "AA:AA:AA:AA:AA:AA;1; ";
-constexpr const char* kIpMask = "999.999.999.999;1; ";
-constexpr const char* kPortMask = "99999;1; ";
-constexpr const char* kDelayMask = "999;1; ";
-constexpr const char* kTimeoutMask = "99;1; ";
-
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// Entries are written here in UTF-8 and kept as the record's 8-bit text.
-std::vector<std::string> Entries(std::initializer_list<const char*> utf8) {
-    std::vector<std::string> entries;
-    for (const char* e : utf8) entries.push_back(ToWindows1252(Utf8(e)));
-    return entries;
+// A masked edit with the control's mask; a list box with its entries and
+// the entry selected at creation (DialogControls.h holds them).
+MaskedEdit* NewMasked(Control control, QWidget* page) { return new MaskedEdit(DefinitionOf(control).mask, page); }
+ListCombo* NewList(Control control, QWidget* page) {
+    auto* box = new ListCombo(DefinitionOf(control).entries, page);
+    box->SetItemIndex(DefinitionOf(control).initialIndex);
+    return box;
 }
 
 QLabel* MakeLabel(QWidget* page, const char* name, const char* caption, int x, int y, int width) {
@@ -133,30 +131,26 @@ TfrmConfiguracoes::~TfrmConfiguracoes() = default;
 void TfrmConfiguracoes::buildEthernetPage() {
     QWidget* p = tsInterface;
     lblMACAdd = MakeLabel(p, "lblMACAdd", "Endereço MAC", kLeft, LabelY(0), kWidth);
-    medtMACAdd = Place(new MaskedEdit(kMacMask, p), "medtMACAdd", kLeft, ControlY(0), kWidth);
+    medtMACAdd = Place(NewMasked(Control::MACAdd, p), "medtMACAdd", kLeft, ControlY(0), kWidth);
     lblDHCP = MakeLabel(p, "lblDHCP", "DHCP", kLeft, LabelY(1), kWidth);
-    cbbDHCP = Place(new ListCombo(Entries({"0- Desabilitado", "1- Habilitado"}), p), "cbbDHCP", kLeft,
-                    ControlY(1), kWidth);
-    cbbDHCP->SetItemIndex(0);
+    cbbDHCP = Place(NewList(Control::DHCP, p), "cbbDHCP", kLeft, ControlY(1), kWidth);
     lblOpeMod = MakeLabel(p, "lblOpeMod", "Modo de operação", kLeft, LabelY(2), kWidth);
-    cbbOpeMod = Place(new ListCombo(Entries({"0- Servidor", "1- Cliente"}), p), "cbbOpeMod", kLeft,
-                      ControlY(2), kWidth);
-    cbbOpeMod->SetItemIndex(0);
+    cbbOpeMod = Place(NewList(Control::OpeMod, p), "cbbOpeMod", kLeft, ControlY(2), kWidth);
     lblConTim = MakeLabel(p, "lblConTim", "Tempo de inatividade (min)", kLeft, LabelY(3), kWidth);
-    medtConTim = Place(new MaskedEdit(kTimeoutMask, p), "medtConTim", kLeft, ControlY(3), kWidth);
+    medtConTim = Place(NewMasked(Control::ConTim, p), "medtConTim", kLeft, ControlY(3), kWidth);
 
     lblLocIPAdd = MakeLabel(p, "lblLocIPAdd", "IP local", kRight, LabelY(0), kWidth);
-    medtLocIPAdd = Place(new MaskedEdit(kIpMask, p), "medtLocIPAdd", kRight, ControlY(0), kWidth);
+    medtLocIPAdd = Place(NewMasked(Control::LocIPAdd, p), "medtLocIPAdd", kRight, ControlY(0), kWidth);
     lblLocPor = MakeLabel(p, "lblLocPor", "Porta local", kRight, LabelY(1), kWidth);
-    medtLocPor = Place(new MaskedEdit(kPortMask, p), "medtLocPor", kRight, ControlY(1), kWidth);
+    medtLocPor = Place(NewMasked(Control::LocPor, p), "medtLocPor", kRight, ControlY(1), kWidth);
     lbl5GatIPAdd = MakeLabel(p, "lbl5GatIPAdd", "IP do Gateway", kRight, LabelY(2), kWidth);
-    medtGatIPAdd = Place(new MaskedEdit(kIpMask, p), "medtGatIPAdd", kRight, ControlY(2), kWidth);
+    medtGatIPAdd = Place(NewMasked(Control::GatIPAdd, p), "medtGatIPAdd", kRight, ControlY(2), kWidth);
     lblSubNetMas = MakeLabel(p, "lblSubNetMas", "Máscara de sub-rede", kRight, LabelY(3), kWidth);
-    medtSubNetMas = Place(new MaskedEdit(kIpMask, p), "medtSubNetMas", kRight, ControlY(3), kWidth);
+    medtSubNetMas = Place(NewMasked(Control::SubNetMas, p), "medtSubNetMas", kRight, ControlY(3), kWidth);
     lblRemIPAdd = MakeLabel(p, "lblRemIPAdd", "IP remoto", kRight, LabelY(4), kWidth);
-    medtRemIPAdd = Place(new MaskedEdit(kIpMask, p), "medtRemIPAdd", kRight, ControlY(4), kWidth);
+    medtRemIPAdd = Place(NewMasked(Control::RemIPAdd, p), "medtRemIPAdd", kRight, ControlY(4), kWidth);
     lblRemPor = MakeLabel(p, "lblRemPor", "Porta remota", kRight, LabelY(5), kWidth);
-    medtRemPor = Place(new MaskedEdit(kPortMask, p), "medtRemPor", kRight, ControlY(5), kWidth);
+    medtRemPor = Place(NewMasked(Control::RemPor, p), "medtRemPor", kRight, ControlY(5), kWidth);
 
     for (QWidget* w : {static_cast<QWidget*>(lblMACAdd), static_cast<QWidget*>(medtMACAdd),
                        static_cast<QWidget*>(lblRemIPAdd), static_cast<QWidget*>(medtRemIPAdd),
@@ -182,22 +176,13 @@ void TfrmConfiguracoes::buildOutrosPage() {
 
     // Serial settings: never shown, but loaded and stored like the others.
     lbl1 = MakeLabel(p, "lbl1", "Baud-rate", kSerial, LabelY(0), 199);
-    cbbSerBauRat = Place(new ListCombo(Entries({"1- 2400 bps", "2- 4800 bps", "3- 9600 bps", "4- 19200 bps",
-                                                "5- 38400 bps", "6- 57600 bps", "7- 115200 bps"}),
-                                       p),
-                         "cbbSerBauRat", kSerial, ControlY(0), 199);
-    cbbSerBauRat->SetItemIndex(4);
+    cbbSerBauRat = Place(NewList(Control::SerBauRat, p), "cbbSerBauRat", kSerial, ControlY(0), 199);
     lbl2 = MakeLabel(p, "lbl2", "Paridade", kSerial, LabelY(1), 199);
-    cbbSerPar = Place(new ListCombo(Entries({" 0- Sem paridade", "1- Paridade par", "2- Paridade ímpar",
-                                             "3- Paridade marca", "4- Paridade espaço"}),
-                                    p),
-                      "cbbSerPar", kSerial, ControlY(1), 199);
-    cbbSerPar->SetItemIndex(0);
+    cbbSerPar = Place(NewList(Control::SerPar, p), "cbbSerPar", kSerial, ControlY(1), 199);
     lblSerDatBit = MakeLabel(p, "lblSerDatBit", "Data-bit", kSerial, LabelY(2), 199);
-    cbbSerDatBit = Place(new ListCombo(Entries({"1- 8 bits"}), p), "cbbSerDatBit", kSerial, ControlY(2), 199);
-    cbbSerDatBit->SetItemIndex(0);
+    cbbSerDatBit = Place(NewList(Control::SerDatBit, p), "cbbSerDatBit", kSerial, ControlY(2), 199);
     lblSerIntChaDel = MakeLabel(p, "lblSerIntChaDel", "Tempo entre caracteres (ms)", kSerial, LabelY(3), 199);
-    medtSerIntChaDel = Place(new MaskedEdit(kDelayMask, p), "medtSerIntChaDel", kSerial, ControlY(3), 195);
+    medtSerIntChaDel = Place(NewMasked(Control::SerIntChaDel, p), "medtSerIntChaDel", kSerial, ControlY(3), 195);
     for (QWidget* w : {static_cast<QWidget*>(lbl1), static_cast<QWidget*>(cbbSerBauRat),
                        static_cast<QWidget*>(lbl2), static_cast<QWidget*>(cbbSerPar),
                        static_cast<QWidget*>(lblSerDatBit), static_cast<QWidget*>(cbbSerDatBit),
@@ -281,7 +266,9 @@ void TfrmConfiguracoes::cbbOpeModChange() { AplicarModoOperacao(cbbOpeMod->ItemI
 void TfrmConfiguracoes::btnOkClick() {
     try {
         GravarParametros();
-        sender_.Send(AsBytes(CodificarParametros(state_.Equipamentos[state_.EquipamentoAtual])));
+        // On the adapter the board answered on, when it is known.
+        sender_.Send(AsBytes(CodificarParametros(state_.Equipamentos[state_.EquipamentoAtual])),
+                     InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
         Fechar();
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
@@ -306,7 +293,8 @@ void TfrmConfiguracoes::btnDefaultClick() {
 
 void TfrmConfiguracoes::enviarOrdem(std::string_view command) {
     GravarMAC();
-    sender_.Send(AsBytes(MontarComando(command, state_.Equipamentos[state_.EquipamentoAtual].MACAdd)));
+    sender_.Send(AsBytes(MontarComando(command, state_.Equipamentos[state_.EquipamentoAtual].MACAdd)),
+                 InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
     Fechar();
 }
 

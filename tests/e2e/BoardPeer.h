@@ -17,14 +17,17 @@ namespace orvalis::testing {
 
 class BoardPeer {
 public:
-    // fixtureJson: a JSON list of boards; args: further options of the peer.
-    explicit BoardPeer(const QByteArray& fixtureJson, QStringList args = {}) {
+    // fixtureJson: a JSON list of boards; args: further options of the peer;
+    // netnsPid: when given, the peer runs in the network namespace of that
+    // process (a board namespace of scripts/adapter-topology).
+    explicit BoardPeer(const QByteArray& fixtureJson, QStringList args = {}, const QString& netnsPid = {}) {
         QFile fixture(dir_.filePath("boards.json"));
         fixture.open(QIODevice::WriteOnly);
         fixture.write(fixtureJson);
         fixture.close();
         Start(QStringList{QStringLiteral(ORVALIS_BOARD_PEER), "--fixture", fixture.fileName(), "--log", LogPath()} +
-              args);
+              args,
+              netnsPid);
     }
     // The simulator with simulatorArgs (its control commands and log on).
     static std::unique_ptr<BoardPeer> Simulator(const QStringList& simulatorArgs) {
@@ -86,9 +89,12 @@ public:
 
 private:
     BoardPeer() = default;
-    void Start(const QStringList& args) {
+    void Start(const QStringList& args, const QString& netnsPid = {}) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3", args);
+        if (netnsPid.isEmpty())
+            process_.start("python3", args);
+        else
+            process_.start("nsenter", QStringList{"--net=/proc/" + netnsPid + "/ns/net", "python3"} + args);
     }
 
     QTemporaryDir dir_;

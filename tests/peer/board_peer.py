@@ -7,6 +7,8 @@ defaults and option names (kept for the tests and scripts that use them).
   --reply-port PORT      49401     --tcp-port PORT        -1 (no console)
   --delay-ms MS          0         --reset-silence-ms MS  2000
   --grouped, --twice, --odd        as the simulator's
+  --reply-to-sender      answer to the request's source address, not --reply-host
+  --ignore-writes        log write datagrams but never apply them
   --log FILE             '-' (standard output)
 
 It always reads control commands from standard input and prints no event
@@ -31,12 +33,16 @@ ap.add_argument("--grouped", action="store_true")
 ap.add_argument("--twice", action="store_true")
 ap.add_argument("--odd", action="store_true")
 ap.add_argument("--reset-silence-ms", default="2000")
+ap.add_argument("--reply-to-sender", action="store_true")
+ap.add_argument("--ignore-writes", action="store_true")
 ap.add_argument("--log", default="-")
 a = ap.parse_args()
 
 args = ["--fleet", a.fixture] if a.fixture else ["--boards", "1"]
-args += ["--discovery-port", a.udp_port, "--reply-host", a.reply_host, "--reply-port", a.reply_port,
+args += [] if a.reply_to_sender else ["--reply-host", a.reply_host]
+args += ["--discovery-port", a.udp_port, "--reply-port", a.reply_port,
          "--console-port", a.tcp_port, "--delay", a.delay_ms, "--restart-silence", a.reset_silence_ms,
          "--log", a.log, "--control", "--quiet"]
-args += [flag for flag in ("--grouped", "--twice", "--odd") if getattr(a, flag[2:])]
+args += [flag for flag in ("--grouped", "--twice", "--odd", "--ignore-writes")
+         if getattr(a, flag[2:].replace("-", "_"))]
 os.execv(sys.executable, [sys.executable, SIMULATOR] + args)

@@ -14,14 +14,18 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Interfaces.h"
 #include "Sockets.h"
+#include "Stream.h"
 #include "platform/Sockets.h"
 
 namespace {
 
 namespace udp = orvalis::config::platform;
 namespace tcp = orvalis::manager::platform;
+namespace line = orvalis::config::platform;  // the command line's TCP stream
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
@@ -115,6 +119,61 @@ std::string OversizedDatagramsDropped() {
     if (const int error = waker.Open()) return Failure("waker", error);
     std::string seen;
     for (int i = 0; i < 4; ++i) seen += (i ? ", " : "") + NextDatagram(listener.socket, waker);
+    return seen;
+}
+
+// The loopback interface as the system lists it.
+std::optional<udp::NetworkAdapter> Loopback(std::string& failure) {
+    std::vector<udp::NetworkAdapter> all;
+    if (const int error = udp::ListInterfaces(all)) {
+        failure = Failure("list", error);
+        return std::nullopt;
+    }
+    for (const auto& a : all)
+        if (a.loopback && a.address == udp::kLoopbackAddress) return a;
+    failure = "no loopback among " + std::to_string(all.size()) + " addresses";
+    return std::nullopt;
+}
+
+std::string LoopbackListed() {
+    std::string failure;
+    const auto lo = Loopback(failure);
+    if (!lo) return failure;
+    return std::string(lo->up ? "up" : "down") + (lo->mask == 0xFF000000u ? ", /8" : ", another mask") +
+           (lo->index != 0 ? ", with an index" : ", index 0");
+}
+
+// A datagram sent out of a named interface leaves from that interface's
+// address, and the receiver learns the interface it arrived on.
+std::string SentViaAnInterfaceArrivesThere() {
+    std::string failure;
+    const auto lo = Loopback(failure);
+    if (!lo) return failure;
+    BoundDatagram listener;
+    if (listener.error) return Failure("bind", listener.error);
+    if (const int error = listener.socket.RequestArrivalInfo()) return Failure("arrival info", error);
+    udp::DatagramSocket sender;
+    if (const int error = sender.Open()) return Failure("open", error);
+    if (const int error = sender.EnableBroadcast()) return Failure("broadcast", error);
+    std::string seen;
+    udp::Waker waker;
+    if (const int error = waker.Open()) return Failure("waker", error);
+    std::string buffer(kListenerBuffer, '\0');
+    std::uint16_t firstPort = 0;
+    for (int copy = 0; copy < 2; ++copy) {
+        std::size_t sent = 0;
+        if (const int error = sender.SendToVia("KT-XL", {udp::kLoopbackAddress, listener.port},
+                                               {lo->index, lo->address}, sent))
+            return Failure("send via", error);
+        if (udp::WaitReadable(listener.socket, waker, kPatience) != udp::Readiness::Readable) return seen + "nothing";
+        const udp::Received r = listener.socket.ReceiveFrom(buffer);
+        if (r.kind != udp::Received::Kind::Datagram) return seen + "no datagram";
+        seen += std::to_string(r.size) + " bytes from " + (r.from.address == lo->address ? "its address" : "elsewhere") +
+                (r.interfaceIndex == lo->index ? " on it" : " on " + std::to_string(r.interfaceIndex)) + ", ";
+        // Every copy leaves from the same port.
+        if (copy == 0) firstPort = r.from.port;
+        else seen += r.from.port == firstPort ? "one source port" : "two source ports";
+    }
     return seen;
 }
 
@@ -263,6 +322,65 @@ std::string FullSendBufferDrainedInOrder() {
            (firstWrong == kTotal ? " in order" : ", the first wrong at " + std::to_string(firstWrong));
 }
 
+// ------------------------------------------------- the command line's stream
+
+// A port that was just listened on and is free again.
+std::uint16_t FreedPort() {
+    tcp::StreamSocket s;
+    std::uint16_t port = 0;
+    if (s.Open() || s.Listen(tcp::kLoopbackAddress, 0, 1) || s.LocalPort(port)) return 0;
+    return port;
+}
+
+std::string LineRefusedConnect() {
+    line::StreamSocket client;
+    const int error = client.Connect({line::kLoopbackAddress, FreedPort()}, kPatience);
+    return "connect gives " + std::to_string(error) + (line::ErrorText(error).empty() ? ", no text" : "");
+}
+
+// The console peer's side from the console's seam; the command line's
+// stream connects, sends a line, reads the answer, waits out a silence and
+// sees the close.
+std::string LineRoundTrip() {
+    tcp::StreamSocket listener, peer;
+    std::uint16_t port = 0;
+    if (const int e = listener.Open()) return Failure("open", e);
+    if (const int e = listener.Listen(tcp::kLoopbackAddress, 0, 1)) return Failure("listen", e);
+    if (const int e = listener.LocalPort(port)) return Failure("port", e);
+    line::StreamSocket client;
+    if (const int e = client.Connect({line::kLoopbackAddress, port}, kPatience)) return Failure("connect", e);
+    if (tcp::WaitReadable(listener, kPatience) != tcp::Readiness::Ready) return "no connection to accept";
+    if (const int e = listener.Accept(peer)) return Failure("accept", e);
+    if (const int e = client.SendAll("B91B95;L;ES;\r\n")) return Failure("send", e);
+
+    std::string got(64, '\0');
+    std::size_t n = 0;
+    if (tcp::WaitReadable(peer, kPatience) != tcp::Readiness::Ready || peer.Receive(got.data(), got.size(), n))
+        return "the peer got nothing";
+    got.resize(n);
+    std::size_t sent = 0;
+    if (peer.Send("OK\r\n", sent) || sent != 4) return "no answer sent";
+    std::string answer;
+    const auto deadline = steady_clock::now() + kPatience;
+    while (answer.size() < 4 && steady_clock::now() < deadline)
+        if (client.Receive(answer, kPatience).kind == line::StreamSocket::Read::Kind::Failed) return "receive failed";
+    const auto silence = client.Receive(answer, milliseconds(50)).kind;
+    peer.Close();
+    line::StreamSocket::Read::Kind end = line::StreamSocket::Read::Kind::Data;
+    while (end == line::StreamSocket::Read::Kind::Data && steady_clock::now() < deadline)
+        end = client.Receive(answer, kPatience).kind;
+    return std::to_string(got.size()) + " bytes sent, '" + answer.substr(0, 2) + "' back, " +
+           (silence == line::StreamSocket::Read::Kind::TimedOut ? "then silence, " : "no silence, ") +
+           (end == line::StreamSocket::Read::Kind::Closed ? "then closed" : "never closed");
+}
+
+std::string LineLookUp() {
+    const auto dotted = line::LookUpIpv4("127.0.0.1");
+    const auto named = line::LookUpIpv4("localhost");
+    return std::string(dotted.address == line::kLoopbackAddress ? "dotted stands for itself" : "dotted lost") +
+           (named.address && (*named.address >> 24) == 127 ? ", localhost is loopback" : ", " + named.error);
+}
+
 // ------------------------------------------------------------------ the table
 
 struct ContractCase {
@@ -277,6 +395,9 @@ const ContractCase kCases[] = {
     {"BroadcastLoopsBack", BroadcastLoopsBack, [] { return std::string("5 bytes 'KT-XL'"); }},
     {"DatagramsLongerThanTheBufferAreDropped", OversizedDatagramsDropped,
      [] { return "too long, " + std::to_string(kListenerBuffer) + " bytes, too long, 0 bytes"; }},
+    {"LoopbackIsListed", LoopbackListed, [] { return std::string("up, /8, with an index"); }},
+    {"SentViaAnInterfaceArrivesThereAndSaysSo", SentViaAnInterfaceArrivesThere,
+     [] { return std::string("5 bytes from its address on it, 5 bytes from its address on it, one source port"); }},
     {"WakeEndsAWaitAndWinsOverADatagram", WakeEndsTheWait,
      [] { return std::string("woken at once, woken with a datagram waiting, readable once drained"); }},
     {"RefusedConnect", RefusedConnect,
@@ -284,6 +405,11 @@ const ContractCase kCases[] = {
     {"ResetByThePeer", ResetByThePeer, [] { return "peek gives " + std::to_string(tcp::kConnectionReset); }},
     {"FullSendBufferDrainedInOrder", FullSendBufferDrainedInOrder,
      [] { return std::string("the socket filled up, 8388608 bytes arrived in order"); }},
+    {"LineStreamRefusedConnect", LineRefusedConnect,
+     [] { return "connect gives " + std::to_string(tcp::kConnectionRefused); }},
+    {"LineStreamRoundTrip", LineRoundTrip,
+     [] { return std::string("14 bytes sent, 'OK' back, then silence, then closed"); }},
+    {"LineStreamLookUp", LineLookUp, [] { return std::string("dotted stands for itself, localhost is loopback"); }},
 };
 
 // Failures name the row, not its bytes.

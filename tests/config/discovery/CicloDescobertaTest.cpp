@@ -269,5 +269,27 @@ TEST(DiscoveryCycle, LaterCycleOverwritesFromTheFrontAndKeepsTheRest) {
     EXPECT_EQ(f.view.rows.size(), 2u);
 }
 
+TEST(DiscoveryCycle, EachSlotRemembersWhereItsRecordArrived) {
+    CycleFixture f;
+    const auto origin = [](const char* adapter, std::uint16_t port) {
+        ReplyOrigin o;
+        o.adapter = NetworkAdapter{adapter, 7, 0xC0A80A01, 0xFFFFFF00, true, true, false};
+        o.sourcePort = port;
+        return o;
+    };
+    f.state.Origens[4] = origin("earlier", 4);
+    f.ciclo.Iniciar();
+    f.ciclo.IdUDPServer1UDPRead(Records(1, 2), origin("lan-a", 1));
+    f.ciclo.IdUDPServer1UDPRead(Record(1, "KT-XD") + Record(3), origin("lan-b", 2));
+    f.ciclo.IdUDPServer1UDPRead(Record(4, "kt-xl"), origin("lan-c", 3));  // no record accepted
+    f.ciclo.IdUDPServer1UDPRead(Record(5));                                // arrival unknown
+    ASSERT_EQ(f.state.TotalEquipamentos, 4);
+    EXPECT_EQ(f.state.Origens[1], origin("lan-a", 1));
+    EXPECT_EQ(f.state.Origens[2], origin("lan-a", 1));
+    EXPECT_EQ(f.state.Origens[3], origin("lan-b", 2));
+    EXPECT_EQ(f.state.Origens[4], ReplyOrigin{});
+    EXPECT_EQ(f.state.Origens[5], ReplyOrigin{});
+}
+
 }  // namespace
 }  // namespace orvalis::config

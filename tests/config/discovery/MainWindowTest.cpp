@@ -2,6 +2,14 @@
 // test's private network namespace; a board peer answers on loopback.
 
 #include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -22,6 +30,8 @@
 
 #include "../../support/AccessibleNames.h"
 #include "../protocol/UdpPeer.h"
+#include "Adapters.h"
+#include "DeviceListActions.h"
 #include "ErrorBox.h"
 #include "untAguarde.h"
 #include "untPrincipal.h"
@@ -280,6 +290,144 @@ TEST_F(MainWindowTest, WaitDialogBarIsNamedByItsLabel) {
     Make();
     testing_support::ExpectAccessibleNames(aguarde.get(),
                                            {{aguarde->ProgressBar1, "Aguarde, localizando equipamentos na rede..."}});
+}
+
+// ------------------------------------------------ the list's menu, keys, tips
+
+class DeviceListTest : public MainWindowTest {
+protected:
+    std::uint32_t loopback = 0;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        for (const auto& a : ListAdapters())
+            if (a.loopback) loopback = a.index;
+        Make();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        DeviceListActions::SetFileChooser(nullptr);
+        MainWindowTest::TearDown();
+    }
+    // Three boards that answered on loopback.
+    void ThreeBoards() {
+        window->btnAtualizarClick();
+        for (int b = 1; b <= 3; ++b)
+            window->IdUDPServer1UDPRead(Reply(b), Arrival{0xC0A80000u + static_cast<std::uint32_t>(b), 49400,
+                                                          loopback, 0x7F000001});
+    }
+    DeviceListActions& actions() { return *window->ListActions; }
+    // Opens the context menu as a right click on that row would.
+    QMenu* ContextMenu(int row) {
+        Click(row);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, RowCentre(row), list()->viewport()->mapToGlobal(RowCentre(row)));
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        return actions().Menu;
+    }
+    void Choose(QMenu* menu, QAction* action) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+    // The tooltip the list shows over that row, or "" when none.
+    QString TipOver(int row) {
+        QToolTip::hideText();
+        const QPoint at = RowCentre(row);
+        QHelpEvent event(QEvent::ToolTip, at, list()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+};
+
+TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
+    ThreeBoards();
+    QGuiApplication::clipboard()->setText("before");
+    Click(2);
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:1A:2B:3C:4D:02\t192.168.0.2");
+
+    QMenu* menu = ContextMenu(3);
+    ASSERT_TRUE(menu);
+    QStringList items;
+    for (QAction* a : menu->actions()) items << a->text();
+    EXPECT_EQ(items, (QStringList{"Copiar", "Exportar lista…"}));
+    EXPECT_TRUE(actions().Copiar->isEnabled());
+    EXPECT_EQ(actions().Copiar->shortcut(), QKeySequence(QKeySequence::Copy));
+    Choose(menu, actions().Copiar);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:1A:2B:3C:4D:03\t192.168.0.3");
+    EXPECT_EQ(state.EquipamentoAtual, 3);
+
+    // The blank row of an empty list holds nothing to copy.
+    window->btnAtualizarClick();
+    QGuiApplication::clipboard()->setText("kept");
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    menu = ContextMenu(1);
+    EXPECT_FALSE(actions().Copiar->isEnabled());
+    menu->hide();
+    // Nothing moved: the list fills its panel as before.
+    EXPECT_EQ(window->btnAtualizar->geometry(), QRect(6, 8, 75, 25));
+}
+
+TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
+    ThreeBoards();
+    QTemporaryDir dir;
+    QString chosen = dir.filePath("lista.csv");
+    int asked = 0;
+    DeviceListActions::SetFileChooser([&](QWidget*) {
+        ++asked;
+        return chosen;
+    });
+    Choose(ContextMenu(1), actions().ExportarLista);
+    ASSERT_EQ(asked, 1);
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray csv = file.readAll();
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> lines = csv.mid(3).split('\n');
+    ASSERT_EQ(lines.size(), 5);  // header, three boards, nothing after the last CR LF
+    EXPECT_TRUE(lines[0].startsWith("Endereço MAC,Endereço IP,"));
+    for (int b = 1; b <= 3; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_TRUE(lines[b].startsWith("00:1A:2B:3C:4D:0" + QByteArray::number(b) + ",192.168.0." + QByteArray::number(b)));
+        EXPECT_TRUE(lines[b].contains(",lo,127.0.0.1/8,192.168.0." + QByteArray::number(b) + ","));
+        EXPECT_TRUE(lines[b].endsWith("\r"));
+    }
+    EXPECT_TRUE(lines[4].isEmpty());
+    EXPECT_TRUE(errors.empty());
+
+    // Cancelled: nothing written. A folder that is not there: one error box.
+    chosen.clear();
+    actions().ExportarListaClick();
+    EXPECT_TRUE(errors.empty());
+    chosen = dir.filePath("no/such/folder/lista.csv");
+    actions().ExportarListaClick();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith("Não foi possível gravar o arquivo \"" + chosen + "\": ")) << errors[0].toStdString();
+}
+
+TEST_F(DeviceListTest, EachRowTellsItsAdapterAndTheSubnetAndEveryRowTheAdaptersThatFailed) {
+    ThreeBoards();
+    // A fourth board answered where the listener could not tell the adapter.
+    window->IdUDPServer1UDPRead(Reply(4));
+    EXPECT_EQ(TipOver(2), "<p style='white-space:pre'>Adaptador: lo 127.0.0.1/8<br>Resposta de 192.168.0.2<br>"
+                          "IP do equipamento 192.168.0.2: fora da sub-rede do adaptador</p>");
+    EXPECT_EQ(TipOver(4), "<p style='white-space:pre'>Adaptador: desconhecido</p>");
+    EXPECT_EQ(state.Origens[2].adapter->index, loopback);
+
+    // The cycle's request reached one adapter and not another.
+    NetworkAdapter nic = *state.Origens[1].adapter;
+    nic.broadcast = true;
+    nic.loopback = false;
+    const NetworkAdapter gone{"<b>gone</b>", 999999, 0x0A090909, 0xFFFFFF00, true, true, false};
+    window->IdUDPClient1().SetAdapterSource([&] { return std::vector<NetworkAdapter>{nic, gone}; });
+    window->IdUDPClient1().Send("KT-XL");
+    const QString note = "Falha no adaptador &lt;b&gt;gone&lt;/b&gt; 10.9.9.9/24: " +
+                         QString::fromStdString(SocketErrorText(ENETUNREACH)).replace("\r\n", " ").toHtmlEscaped();
+    EXPECT_TRUE(TipOver(4).endsWith("desconhecido<br>" + note + "</p>")) << TipOver(4).toStdString();
+    EXPECT_TRUE(errors.empty());
+    window->btnAtualizarClick();
+    EXPECT_EQ(TipOver(1), "<p style='white-space:pre'>" + note + "</p>");  // the blank row too
 }
 
 }  // namespace

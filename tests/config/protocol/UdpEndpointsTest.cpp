@@ -23,6 +23,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Adapters.h"
 #include "Handover.h"
 #include "UdpEndpoints.h"
 #include "UdpPeer.h"
@@ -114,6 +115,93 @@ TEST(BroadcastSender, NoRouteGivesTheSystemError) {
     EXPECT_EQ(message, "Socket Error # 101\r\nNetwork is unreachable.");
 }
 #endif
+
+// The sender's adapters, as a test wants them: loopback made to look like a
+// network card (the namespace has no other), and cards that are not there.
+struct Adapters {
+    NetworkAdapter nic;
+    NetworkAdapter gone{"gone0", 999999, 0x0A090909, 0xFFFFFF00, true, true, false};
+    NetworkAdapter alsoGone{"gone1", 999998, 0x0A080808, 0xFFFFFF00, true, true, false};
+
+    Adapters() {
+        for (const auto& a : ListAdapters())
+            if (a.loopback) nic = a;
+        nic.name = "nic0";
+        nic.loopback = false;
+        nic.broadcast = true;
+    }
+};
+
+std::vector<std::string> FailingNames(const BroadcastSender& sender) {
+    std::vector<std::string> names;
+    for (const auto& f : sender.Failures()) names.push_back(f.adapter.name);
+    return names;
+}
+
+TEST(BroadcastSender, AnInterfaceWithTwoAddressesGetsOneCopy) {
+    UdpPeer board;
+    Adapters adapters;
+    NetworkAdapter secondAddress = adapters.nic;
+    secondAddress.address = 0x7F000002;
+    BroadcastSender sender(kBroadcastAddress, board.port());
+    sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{adapters.nic, secondAddress}; });
+    sender.Send("KT-XL");
+    sender.Send("end", adapters.nic.index);
+    // Loopback keeps one socket's datagrams in order: a second copy would
+    // come before "end".
+    std::vector<std::string> got;
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < 2; ++i) {
+        const auto r = board.receive();
+        ASSERT_TRUE(r);
+        got.push_back(r->bytes);
+        ports.push_back(r->sourcePort);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"KT-XL", "end"})) << "one interface with two addresses is one send";
+    EXPECT_EQ(ports[0], ports[1]);
+    EXPECT_TRUE(sender.Failures().empty());
+}
+
+TEST(BroadcastSender, AnAdapterThatFailsBesideOneThatWorksIsNotedNotThrown) {
+    UdpPeer board;
+    Adapters a;
+    BroadcastSender sender(kBroadcastAddress, board.port());
+    std::vector<NetworkAdapter> list = {a.gone, a.nic};
+    sender.SetAdapterSource([&] { return list; });
+
+    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL"); }), "no error");
+    ASSERT_TRUE(board.receive());
+    ASSERT_EQ(sender.Failures().size(), 1u);
+    EXPECT_EQ(sender.Failures()[0].adapter, a.gone);
+    EXPECT_EQ(sender.Failures()[0].message, SocketErrorText(ENETUNREACH));
+
+    // An action on the card that works does not try the other: the note stays.
+    sender.Send("RESET", a.nic.index);
+    ASSERT_TRUE(board.receive());
+    EXPECT_EQ(FailingNames(sender), std::vector<std::string>{"gone0"});
+
+    // Once the card is gone from the system's list, its note goes too.
+    list = {a.nic};
+    sender.Send("KT-XL");
+    ASSERT_TRUE(board.receive());
+    EXPECT_TRUE(sender.Failures().empty());
+}
+
+TEST(BroadcastSender, WhenEveryAdapterFailsOneErrorStandsForAll) {
+    Adapters a;
+    BroadcastSender sender(kBroadcastAddress, 9);
+    sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{a.gone, a.alsoGone}; });
+    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL"); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(FailingNames(sender), (std::vector<std::string>{"gone1", "gone0"}));  // in interface order
+
+    // An action whose adapter is no longer listed goes out on every one.
+    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL", 12345u); }), SocketErrorText(ENETUNREACH));
+    // On the one adapter named, only that one is tried.
+    sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{a.gone, a.nic}; });
+    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL", a.gone.index); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send(std::string(70000, 'x'), a.nic.index); }),
+              "Package Size Too Big.");
+}
 
 // Records every delivery with the thread it ran on.
 struct Deliveries {
@@ -208,6 +296,31 @@ TEST_F(ListenerTest, CloseDuringAHandOverRunsItAndReturns) {
     EXPECT_TRUE(seen.allOnUiThread);
     QCoreApplication::processEvents();  // the queued call finds nothing left
     EXPECT_EQ(seen.datagrams.size(), 1u);
+}
+
+TEST(Listener, TellsWhereEachDatagramCameFromAndArrived) {
+    QObject context;
+    std::vector<Arrival> arrivals;
+    std::vector<std::string> datagrams;
+    UdpListener listener(&context, [&](const std::string& d, const Arrival& a) {
+        datagrams.push_back(d);
+        arrivals.push_back(a);
+    }, 0);
+    listener.Open();
+    UdpPeer board;
+    board.sendTo(listener.Port(), std::string("KT-XL\0\x01", 7));
+    board.sendTo(listener.Port(), std::string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return datagrams.size() >= 2; }, 3000));
+    EXPECT_EQ(datagrams, (std::vector<std::string>{std::string("KT-XL\0\x01", 7), ""}));
+    std::uint32_t loopbackIndex = 0;
+    for (const auto& a : ListAdapters())
+        if (a.loopback) loopbackIndex = a.index;
+    for (const Arrival& a : arrivals) {
+        EXPECT_EQ(a.sourceAddress, 0x7F000001u);
+        EXPECT_EQ(a.sourcePort, board.port());
+        EXPECT_EQ(a.interfaceIndex, loopbackIndex);
+        EXPECT_EQ(a.localAddress, 0x7F000001u);
+    }
 }
 
 TEST(Listener, ASecondListenerOnTheSamePortGetsTheBindMessage) {

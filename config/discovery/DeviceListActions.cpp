@@ -1,0 +1,113 @@
+#include "DeviceListActions.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QToolTip>
+
+#include "BoardCsv.h"
+#include "ErrorBox.h"
+#include "ReplyOrigin.h"
+#include "Text1252.h"
+
+namespace orvalis::config {
+
+namespace {
+
+DeviceListActions::FileChooser& fileChooser() {
+    static DeviceListActions::FileChooser chooser;
+    return chooser;
+}
+
+QString ChooseFile(QWidget* parent) {
+    if (fileChooser()) return fileChooser()(parent);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar lista"), QStringLiteral("equipamentos.csv"),
+                                        QStringLiteral("Arquivos CSV (*.csv)"));
+}
+
+// A tooltip that shows its text as it is, whatever characters it holds.
+QString PlainToolTip(const QString& text) {
+    return "<p style='white-space:pre'>" + text.toHtmlEscaped().replace('\n', "<br>") + "</p>";
+}
+
+}  // namespace
+
+void DeviceListActions::SetFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
+
+DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& state, Notes notes)
+    : QObject(list), list_(list), state_(state), notes_(std::move(notes)) {
+    Copiar = new QAction(QStringLiteral("Copiar"), list);
+    Copiar->setObjectName("Copiar");
+    Copiar->setShortcut(QKeySequence::Copy);
+    Copiar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(Copiar, &QAction::triggered, this, [this] { CopiarClick(); });
+    list->addAction(Copiar);
+
+    ExportarLista = new QAction(QStringLiteral("Exportar lista…"), list);
+    ExportarLista->setObjectName("ExportarLista");
+    connect(ExportarLista, &QAction::triggered, this, [this] { ExportarListaClick(); });
+
+    Menu = new QMenu(list);
+    Menu->setObjectName("mnuEquipamentos");
+    Menu->addAction(Copiar);
+    Menu->addAction(ExportarLista);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        Copiar->setEnabled(HoldsDevice(list_->currentRow() + 1));
+        Menu->popup(list_->viewport()->mapToGlobal(at));
+    });
+    list->viewport()->installEventFilter(this);
+}
+
+void DeviceListActions::CopiarClick() {
+    const int row = list_->currentRow();
+    if (!HoldsDevice(row + 1)) return;
+    QGuiApplication::clipboard()->setText(list_->item(row, 0)->text() + '\t' + list_->item(row, 1)->text());
+}
+
+void DeviceListActions::ExportarListaClick() {
+    auto* parent = list_->window();
+    const QString name = ChooseFile(parent);
+    if (name.isEmpty()) return;
+    const std::string csv = BoardCsv(state_);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
+        !file.commit()) {
+        ShowErrorBox(parent, ToWindows1252("Não foi possível gravar o arquivo \"" + name + "\": " + file.errorString()));
+    }
+}
+
+QString DeviceListActions::RowToolTip(int row) const {
+    QStringList lines;
+    if (HoldsDevice(row)) {
+        const std::string ip = ToWindows1252(list_->item(row - 1, 1)->text());
+        lines << QString::fromStdString(OriginText(ip, state_.Origens[row]));
+    }
+    if (notes_)
+        for (const std::string& note : notes_()) lines << QString::fromStdString(note);
+    return lines.join('\n');
+}
+
+bool DeviceListActions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched == list_->viewport()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = list_->rowAt(help->pos().y());
+        const QString text = row < 0 ? QString() : RowToolTip(row + 1);
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            const QRect area = list_->visualRect(list_->model()->index(row, 0)).united(
+                list_->visualRect(list_->model()->index(row, 1)));
+            QToolTip::showText(help->globalPos(), PlainToolTip(text), list_->viewport(), area);
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace orvalis::config

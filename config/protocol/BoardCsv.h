@@ -1,0 +1,33 @@
+#pragma once
+// The list of boards found as a CSV file for a spreadsheet: UTF-8 with a byte
+// order mark (so that spreadsheets take it as UTF-8), a header row, one row
+// per board, fields quoted as RFC 4180 says, lines ended by CR LF.
+//
+// The record's texts are Windows-1252 and are converted; the adapter's name
+// is UTF-8 already. A field that a spreadsheet would take for a formula
+// (starting with "=", "+", "-", "@", tab or CR, and not a plain number such
+// as "-1") gets a leading apostrophe, so that a board's text is never run.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ReplyOrigin.h"
+#include "Tparametros.h"
+
+namespace orvalis::config {
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// One field, quoted when it holds a comma, a double quote, CR or LF.
+std::string CsvField(std::string_view utf8);
+// The fields joined by commas and ended by CR LF.
+std::string CsvLine(const std::vector<std::string>& utf8Fields);
+
+std::vector<std::string> BoardCsvHeader();
+std::vector<std::string> BoardCsvFields(const Tparametros& board, const ReplyOrigin& origin);
+
+// Byte order mark, header and slots 1..TotalEquipamentos with their origins.
+std::string BoardCsv(const DeviceState& state);
+
+}  // namespace orvalis::config

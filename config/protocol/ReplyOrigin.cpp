@@ -1,0 +1,69 @@
+#include "ReplyOrigin.h"
+
+#include <ctime>
+#include <cstdio>
+
+#include "Texto1252.h"
+
+namespace orvalis::config {
+
+std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
+    std::string text = "Adaptador: " + (origin.adapter ? AdapterText(*origin.adapter) : std::string("desconhecido"));
+    if (origin.sourceAddress != 0) text += "\nResposta de " + Dotted(origin.sourceAddress);
+    const std::optional<std::uint32_t> ip = ParseDotted(boardIp);
+    if (origin.adapter && ip) {
+        text += "\nIP do equipamento " + Utf8From1252(boardIp) + ": ";
+        text += InSubnet(*ip, *origin.adapter) ? "dentro da sub-rede do adaptador" : "fora da sub-rede do adaptador";
+    }
+    return text;
+}
+
+std::string FailureText(const NetworkAdapter& adapter, const std::string& message) {
+    std::string oneLine;
+    for (char c : message) {
+        if (c == '\r') continue;
+        oneLine += c == '\n' ? ' ' : c;
+    }
+    return "Falha no adaptador " + AdapterText(adapter) + ": " + Utf8From1252(oneLine);
+}
+
+AdapterDirectory::AdapterDirectory(Source source) : source_(std::move(source)) {
+    if (!source_)
+        source_ = [] {
+            std::vector<NetworkAdapter> adapters;
+            if (platform::ListInterfaces(adapters) != 0) adapters.clear();
+            return adapters;
+        };
+}
+
+std::optional<NetworkAdapter> AdapterDirectory::Find(std::uint32_t interfaceIndex, std::uint32_t localAddress) {
+    if (interfaceIndex == 0) return std::nullopt;
+    const Clock::time_point now = Clock::now();
+    const bool stale = !readAt_ || now - *readAt_ > std::chrono::seconds(1);
+    std::optional<NetworkAdapter> found = stale ? std::nullopt : FindAdapter(adapters_, interfaceIndex, localAddress);
+    if (!found) {
+        adapters_ = source_();
+        readAt_ = now;
+        found = FindAdapter(adapters_, interfaceIndex, localAddress);
+    }
+    return found;
+}
+
+std::string LocalTimeText(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto sinceEpoch = time.time_since_epoch();
+    const std::time_t seconds = static_cast<std::time_t>(floor<std::chrono::seconds>(sinceEpoch).count());
+    const auto millis = duration_cast<milliseconds>(sinceEpoch - floor<std::chrono::seconds>(sinceEpoch)).count();
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+}  // namespace orvalis::config

@@ -1,0 +1,79 @@
+// Not a test: OrvalisConfig on the two-link PC of scripts/adapter-topology
+// with its four boards, the tooltip of the foreign board's row and then the
+// list's context menu, each grabbed from the whole screen:
+//   scripts/adapter-topology two-links adapters_screenshot OUTPUT_DIR
+// (on an X display: QT_QPA_PLATFORM=xcb DISPLAY=...).
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFont>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QToolTip>
+
+#include <cstdio>
+
+#include "DeviceListActions.h"
+#include "Topology.h"
+
+namespace {
+
+using namespace orvalis::config;
+using orvalis::testing::BoardPeer;
+
+bool Grab(const QDir& out, const char* name) {
+    QApplication::processEvents();
+    QTest::qWait(300);  // lets the window system draw what was just shown
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(out.filePath(QString::fromUtf8(name)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    SetErrorBoxObserver([](const QString&, const QString& text) { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); });
+
+    const auto ns = [](const char* v) { return testsupport::BoardNamespace(v); };
+    BoardPeer a(R"([{"mac": "02:0A:00:00:00:01", "ip": "192.168.10.20"}])", {"--reply-to-sender"}, ns("ORVALIS_NS_A"));
+    BoardPeer b(R"([{"mac": "02:0B:00:00:00:01", "ip": "172.20.5.5", "mask": "255.255.0.0"}])", {"--reply-to-sender"},
+                ns("ORVALIS_NS_B"));
+    BoardPeer foreign(R"([{"mac": "02:0F:00:00:00:01", "ip": "10.0.0.50"}])", {"--reply-host", "255.255.255.255"},
+                      ns("ORVALIS_NS_FOREIGN"));
+    BoardPeer dual(R"([{"mac": "02:0D:00:00:00:01", "ip": "192.168.10.30"}])", {"--reply-to-sender"},
+                   ns("ORVALIS_NS_DUAL"));
+    for (BoardPeer* p : {&a, &b, &foreign, &dual})
+        if (!p->WaitReady()) return 1;
+
+    DeviceState state;
+    Programa programa(state);
+    programa.frmPrincipal.show();
+    if (!QTest::qWaitFor([&] { return state.TotalEquipamentos == 5 && !programa.frmAguarde.isVisible(); }, 8000))
+        return 2;
+    QTableWidget* list = programa.frmPrincipal.vlstedtrEquipamentos;
+    int row = 1;
+    while (row <= state.TotalEquipamentos && state.Equipamentos[row].MACAdd != "02:0F:00:00:00:01") ++row;
+    const QPoint at = list->visualRect(list->model()->index(row - 1, 1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+
+    // The pointer rests on the row, as the tooltip wants it.
+    QCursor::setPos(list->viewport()->mapToGlobal(at));
+    QApplication::processEvents();
+    QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &tip);
+    const bool tipShot = Grab(out, "adapters-tooltip.png");
+    QToolTip::hideText();
+
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &menu);
+    const bool menuShot = Grab(out, "adapters-menu.png");
+    programa.frmPrincipal.ListActions->Menu->hide();
+    programa.frmPrincipal.close();
+    return tipShot && menuShot ? 0 : 3;
+}

@@ -1,0 +1,286 @@
+// The command line's rules without the network: values, CSV reading, the
+// write it builds from a board's record, and its output formats.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gmock/gmock.h>
+
+#include "../../config/settings/Boards.h"
+#include "BoardCsv.h"
+#include "CsvReader.h"
+#include "Output.h"
+#include "Settings.h"
+#include "Values.h"
+
+namespace orvalis::cli {
+namespace {
+
+using ::testing::HasSubstr;
+
+// --------------------------------------------------------------- values
+
+struct ValueCase {
+    const char* name;
+    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+    std::string (*parse)(const std::string&, const std::string&);
+    const char* text;
+    const char* result;  // nullptr: refused
+};
+
+class Value : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(Value, ConvertsOrNamesOptionAndValue) {
+    const ValueCase& c = GetParam();
+    if (c.result) {
+        EXPECT_EQ(c.parse("option --x", c.text), c.result);
+        return;
+    }
+    try {
+        c.parse("option --x", c.text);
+        FAIL() << "accepted " << c.text;
+    } catch (const UsageError& e) {
+        EXPECT_THAT(e.what(), ::testing::StartsWith(std::string("option --x: '") + c.text + "' is not "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Value,
+    ::testing::Values(
+        ValueCase{"dotted", &ParseDotted, "192.168.0.10", "192.168.0.10"},
+        ValueCase{"dotted_leading_zeros", &ParseDotted, "010.001.000.255", "10.1.0.255"},
+        ValueCase{"dotted_group_256", &ParseDotted, "1.2.3.256", nullptr},
+        ValueCase{"dotted_three_groups", &ParseDotted, "1.2.3", nullptr},
+        ValueCase{"dotted_five_groups", &ParseDotted, "1.2.3.4.5", nullptr},
+        ValueCase{"dotted_empty_group", &ParseDotted, "1..3.4", nullptr},
+        ValueCase{"dotted_four_digits", &ParseDotted, "1.2.3.0001", nullptr},
+        ValueCase{"dotted_sign", &ParseDotted, "1.2.3.+4", nullptr},
+        ValueCase{"dotted_blank", &ParseDotted, "1.2.3. 4", nullptr},
+        ValueCase{"dotted_hex", &ParseDotted, "1.2.3.0x4", nullptr},
+        ValueCase{"mask_24", &ParseNetmask, "255.255.255.0", "255.255.255.0"},
+        ValueCase{"mask_1", &ParseNetmask, "128.0.0.0", "128.0.0.0"},
+        ValueCase{"mask_32", &ParseNetmask, "255.255.255.255", "255.255.255.255"},
+        ValueCase{"mask_20", &ParseNetmask, "255.255.240.0", "255.255.240.0"},
+        ValueCase{"mask_zero", &ParseNetmask, "0.0.0.0", nullptr},
+        ValueCase{"mask_hole", &ParseNetmask, "255.0.255.0", nullptr},
+        ValueCase{"mask_low_bit", &ParseNetmask, "255.255.255.1", nullptr},
+        ValueCase{"mask_inverted", &ParseNetmask, "0.0.0.255", nullptr},
+        ValueCase{"mask_not_dotted", &ParseNetmask, "24", nullptr},
+        ValueCase{"port_0", &ParsePort, "0", "0"},
+        ValueCase{"port_max", &ParsePort, "65535", "65535"},
+        ValueCase{"port_leading_zero", &ParsePort, "02051", "2051"},
+        ValueCase{"port_over", &ParsePort, "65536", nullptr},
+        ValueCase{"port_negative", &ParsePort, "-1", nullptr},
+        ValueCase{"port_six_digits", &ParsePort, "000080", nullptr},
+        ValueCase{"port_empty", &ParsePort, "", nullptr},
+        ValueCase{"mac_lower_case", &ParseMac, "00:1a:2b:3c:4d:5e", "00:1A:2B:3C:4D:5E"},
+        ValueCase{"mac_five_parts", &ParseMac, "00:1A:2B:3C:4D", nullptr},
+        ValueCase{"mac_dashes", &ParseMac, "00-1A-2B-3C-4D-5E", nullptr},
+        ValueCase{"mac_three_digits", &ParseMac, "00:1A:2B:3C:4D:5E0", nullptr},
+        ValueCase{"mac_not_hex", &ParseMac, "00:1A:2B:3C:4D:5G", nullptr},
+        ValueCase{"mode_server", &ParseMode, "server", "0"},
+        ValueCase{"mode_client", &ParseMode, "client", "1"},
+        ValueCase{"mode_code", &ParseMode, "1", nullptr},
+        ValueCase{"dhcp_on", &ParseOnOff, "on", "1"},
+        ValueCase{"dhcp_off", &ParseOnOff, "off", "0"},
+        ValueCase{"dhcp_yes", &ParseOnOff, "yes", nullptr},
+        ValueCase{"minutes_99", &ParseMinutes, "99", "99"},
+        ValueCase{"minutes_100", &ParseMinutes, "100", nullptr},
+        ValueCase{"minutes_minus", &ParseMinutes, "-5", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Seconds, TakeFractionsAndRefuseTheRest) {
+    EXPECT_EQ(ParseSeconds("w", "3").count(), 3000);
+    EXPECT_EQ(ParseSeconds("w", "0.25").count(), 250);
+    EXPECT_EQ(ParseSeconds("w", ".5").count(), 500);
+    for (const char* bad : {"0", "0.0", "-1", "1s", "", ".", "1e3", "1.2.3"})
+        EXPECT_THROW(ParseSeconds("w", bad), UsageError) << bad;
+    EXPECT_EQ(ParseCount("n", "3"), 3);
+    for (const char* bad : {"0", "-2", "1001", "x"}) EXPECT_THROW(ParseCount("n", bad), UsageError) << bad;
+}
+
+// ------------------------------------------------------------------ CSV
+
+struct CsvCase {
+    const char* name;
+    friend void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
+    const char* text;
+    std::vector<CsvRecord> records;
+};
+
+class Csv : public ::testing::TestWithParam<CsvCase> {};
+
+TEST_P(Csv, Records) { EXPECT_EQ(ReadCsv(GetParam().text), GetParam().records); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Csv,
+    ::testing::Values(
+        CsvCase{"crlf", "mac,ip\r\na,b\r\n", {{"mac", "ip"}, {"a", "b"}}},
+        CsvCase{"lf_no_final_break", "mac,ip\na,b", {{"mac", "ip"}, {"a", "b"}}},
+        CsvCase{"empty_cells", "a,,c,\n", {{"a", "", "c", ""}}},
+        CsvCase{"quoted_comma_quote_break", "\"x,y\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n",
+                {{"x,y", "say \"hi\"", "two\r\nlines"}}},
+        CsvCase{"byte_order_mark", "\xEF\xBB\xBFmac\nm\n", {{"mac"}, {"m"}}},
+        CsvCase{"blank_lines_skipped", "mac\n\nm\n\n", {{"mac"}, {"m"}}},
+        CsvCase{"utf8_kept", "caf\xC3\xA9\n", {{"caf\xC3\xA9"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvErrors, NameTheLine) {
+    for (const auto& [text, message] : std::vector<std::pair<const char*, const char*>>{
+             {"mac\n\"open,\nrest\n", "line 2: a quote is not closed"},
+             {"mac\n\"a\"b\n", "line 2: text after a closing quote"}}) {
+        try {
+            ReadCsv(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const UsageError& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+}
+
+// ------------------------------------------------------ the write and its checks
+
+config::Tparametros Decoded(const std::string& reply) {
+    config::Tparametros record;
+    config::DecodificarParametros(reinterpret_cast<const std::uint8_t*>(reply.data()), record);
+    return record;
+}
+
+std::string Bytes(const config::ParameterDatagram& d) { return config::AsBytes(d); }
+
+TEST(Write, WithoutChangesIsWhatEnviarSendsForTheBoard) {
+    using namespace config::testing_boards;
+    EXPECT_EQ(Bytes(BuildWrite(Decoded(ReplyA()), {})), WriteA());
+    EXPECT_EQ(Bytes(BuildWrite(Decoded(ReplyB()), {})), WriteB());
+}
+
+TEST(Write, ChangesOnlyTheirBytes) {
+    using namespace config::testing_boards;
+    const auto write = Bytes(BuildWrite(Decoded(ReplyA()), {{Setting::Ip, "10.0.0.7"},
+                                                           {Setting::RemotePort, "65535"},
+                                                           {Setting::Mode, "1"},
+                                                           {Setting::Timeout, "3"}}));
+    std::string expected = WriteA();
+    expected.replace(29, 4, "\x0A\x00\x00\x07", 4);
+    expected.replace(57, 2, "\xFF\xFF");
+    expected[50] = 1;
+    expected[49] = 3;
+    EXPECT_EQ(write, expected);
+}
+
+TEST(Write, ReportsWhatTheDialogsRulesAlterBesidesTheChanges) {
+    using namespace config::testing_boards;
+    const auto a = Decoded(ReplyA());
+    EXPECT_THAT(AlteredByTheDialog(a, BuildWrite(a, {{Setting::Port, "80"}}), {{Setting::Port, "80"}}),
+                ::testing::ElementsAre("inactivity timeout 120 -> 12"));
+    // A changed timeout is no alteration.
+    EXPECT_THAT(AlteredByTheDialog(a, BuildWrite(a, {{Setting::Timeout, "5"}}), {{Setting::Timeout, "5"}}),
+                ::testing::IsEmpty());
+    const auto b = Decoded(ReplyB());
+    EXPECT_THAT(AlteredByTheDialog(b, BuildWrite(b, {}), {}),
+                ::testing::ElementsAre("firmware version 12345 -> 1234", "operation mode 2 -> 255",
+                                       "data-bits code 1 -> 255"));
+}
+
+TEST(Verification, ComparesTheChangedFields) {
+    using namespace config::testing_boards;
+    auto reply = Decoded(ReplyA());
+    const std::vector<Change> changes{{Setting::Ip, "10.0.0.7"}, {Setting::Port, "80"}};
+    EXPECT_FALSE(ShowsChanges(reply, changes));
+    reply.LocIPAdd = "10.0.0.7";
+    EXPECT_FALSE(ShowsChanges(reply, changes)) << "one of two";
+    reply.LocPor = "80";
+    EXPECT_TRUE(ShowsChanges(reply, changes));
+    EXPECT_THAT(Differing(Decoded(ReplyA()), {{Setting::Ip, "192.168.0.10"}, {Setting::Port, "80"}}),
+                ::testing::ElementsAre(Change{Setting::Port, "80"}));
+    // With DHCP on the board's address is the server's choice.
+    auto leased = Decoded(ReplyB());
+    leased.LocIPAdd = "10.0.0.99";
+    EXPECT_TRUE(ShowsChanges(leased, {{Setting::Ip, "10.0.0.8"}, {Setting::Dhcp, "1"}}));
+    EXPECT_FALSE(ShowsChanges(leased, {{Setting::Ip, "10.0.0.8"}, {Setting::Port, "1"}}));
+}
+
+TEST(Verification, DescribesTheChangesInTheCommandLinesTerms) {
+    using namespace config::testing_boards;
+    EXPECT_EQ(Describe(Decoded(ReplyA()), {{Setting::Mode, "1"}, {Setting::Dhcp, "1"}, {Setting::Ip, "1.2.3.4"}}),
+              "mode server -> client, dhcp off -> on, ip 192.168.0.10 -> 1.2.3.4");
+    EXPECT_EQ(Describe(Decoded(ReplyA()), {}), "none");
+}
+
+// --------------------------------------------------------------- output
+
+Answer AnswerOf(const std::string& reply, std::string adapter = "") {
+    Answer answer{Decoded(reply), {}};
+    if (!adapter.empty()) answer.origin.adapter = config::NetworkAdapter{adapter, 2, 0xC0A80A01, 0xFFFFFF00, true, true};
+    return answer;
+}
+
+TEST(Table, AlignsEveryColumnWhateverTheWidths) {
+    using namespace config::testing_boards;
+    auto odd = AnswerOf(ReplyB(), "eth0");
+    std::ostringstream out;
+    WriteTable(out, {AnswerOf(ReplyA()), odd});
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1],
+              "00:1A:2B:3C:4D:5E  192.168.0.10  255.255.255.0  192.168.0.1  2051  192.168.0.200:2052  server  off   "
+              "1.2.0.3   -");
+    EXPECT_EQ(lines[2],
+              "0A:0B:0C:0D:0E:0F  10.0.0.7      255.0.0.0      10.0.0.1     99    10.0.0.1:65535      2       on    "
+              "1.2.3.4   eth0");
+    EXPECT_EQ(lines[0].find("ADAPTER"), lines[2].find("eth0"));
+}
+
+TEST(Json, EscapesBoardTextsAndKeepsNumbersNumeric) {
+    using namespace config::testing_boards;
+    auto odd = AnswerOf(ReplyA());
+    odd.record.HarID = "a\"b\\c\x01\xE9\x80";  // Windows-1252: é and €
+    std::ostringstream out;
+    WriteJson(out, {odd, AnswerOf(ReplyB(), "wlan0")});
+    QJsonParseError error;
+    const QJsonArray boards = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
+    ASSERT_EQ(boards.size(), 2);
+    EXPECT_EQ(boards[0].toObject()["board_code"].toString(), QString::fromUtf8("a\"b\\c\x01\xC3\xA9\xE2\x82\xAC"));
+    EXPECT_TRUE(boards[0].toObject()["timeout"].isDouble());
+    EXPECT_EQ(boards[0].toObject()["timeout"].toInt(), 120);
+    EXPECT_EQ(boards[1].toObject()["mode"].toString(), "2") << "a code without a name";
+    EXPECT_EQ(boards[1].toObject()["adapter"].toString(), "wlan0");
+    std::ostringstream empty;
+    WriteJson(empty, {});
+    EXPECT_EQ(empty.str(), "[]\n");
+}
+
+TEST(Csv, IsTheDeviceListsExport) {
+    using namespace config::testing_boards;
+    config::DeviceState state;
+    Discover(state, 1, ReplyA());
+    Discover(state, 2, ReplyB());
+    const std::vector<Answer> answers{AnswerOf(ReplyA(), "eth0"), AnswerOf(ReplyB())};
+    state.Origens[1] = answers[0].origin;
+    std::ostringstream out;
+    WriteCsv(out, answers);
+    EXPECT_EQ(out.str(), config::BoardCsv(state));
+    EXPECT_THAT(out.str(), HasSubstr("eth0"));
+}
+
+TEST(Show, OneLinePerKey) {
+    using namespace config::testing_boards;
+    std::ostringstream out;
+    WriteShow(out, AnswerOf(ReplyA(), "eth1"));
+    std::vector<std::string> keys;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) keys.push_back(l.substr(0, l.find(':')));
+    EXPECT_EQ(keys, ShowKeys());
+    EXPECT_THAT(out.str(), HasSubstr("\nboard_code: 8E8S\n"));
+    EXPECT_THAT(out.str(), HasSubstr("\ndate: 07/12/24\n"));
+    EXPECT_THAT(out.str(), HasSubstr("\nadapter: eth1\n"));
+}
+
+}  // namespace
+}  // namespace orvalis::cli

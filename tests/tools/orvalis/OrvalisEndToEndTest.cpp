@@ -1,0 +1,403 @@
+// The orvalis program as a process, on the protocol's own ports, against the
+// board peer; each case runs in a private network namespace of its own
+// (scripts/netns), loopback its only adapter.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include "../../config/protocol/UdpPeer.h"
+#include "../../e2e/BoardPeer.h"
+
+namespace {
+
+using orvalis::testing::BoardPeer;
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+    QByteArray outBytes;
+    qint64 ms = 0;
+};
+
+Outcome Orvalis(const QStringList& args, int limitMs = 30000) {
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
+    Outcome run;
+    if (!process.waitForFinished(limitMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not end";
+        return run;
+    }
+    run.ms = clock.elapsed();
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QByteArray kBoards = R"([
+  {"mac": "00:1A:2B:00:00:01", "ip": "192.168.0.11", "serial": 11, "harid": "Caf\u00e9 \"A\""},
+  {"mac": "00:1A:2B:00:00:02", "ip": "192.168.0.12", "serial": 12, "mode": 1, "dhcp": 1,
+   "remote_ip": "192.168.0.5", "remote_port": 9000, "firmware": 1203},
+  {"mac": "00:1A:2B:00:00:03", "ip": "10.0.0.50", "mask": "255.0.0.0", "gateway": "10.0.0.1", "port": 502}
+])";
+
+// Hex of the datagrams the peer received, in order.
+QStringList Received(const BoardPeer& peer) {
+    QStringList udp;
+    for (const QString& line : peer.Log())
+        if (line.startsWith("udp ")) udp << line.section(' ', 2);
+    return udp;
+}
+
+// Proves that nothing reached the peer before now: a discovery sent now is
+// the first datagram in its log (loopback keeps the order).
+void ExpectNothingWasSent(const BoardPeer& peer) {
+    const Outcome probe = Orvalis({"discover", "--timeout", "0.3"});
+    EXPECT_EQ(probe.status, 0) << probe.err.toStdString();
+    const QStringList udp = Received(peer);
+    ASSERT_FALSE(udp.isEmpty());
+    EXPECT_EQ(udp.front(), "4b542d584c") << udp.join(' ').toStdString();
+}
+
+class OrvalisEndToEnd : public ::testing::Test {
+protected:
+    void StartPeer(const QByteArray& boards = kBoards, QStringList args = {}) {
+        peer = std::make_unique<BoardPeer>(boards, args + QStringList{"--tcp-port", "0"});
+        ASSERT_TRUE(peer->WaitReady());
+    }
+    // The board's row of a JSON discovery.
+    QJsonObject Board(const QString& mac) {
+        const Outcome run = Orvalis({"discover", "--timeout", "0.3", "--format", "json"});
+        for (const auto& v : QJsonDocument::fromJson(run.out.toUtf8()).array())
+            if (v.toObject()["mac"].toString() == mac) return v.toObject();
+        return {};
+    }
+    std::unique_ptr<BoardPeer> peer;
+    QTemporaryDir dir;
+};
+
+TEST_F(OrvalisEndToEnd, DiscoverPrintsAnAlignedTableOfEveryBoard) {
+    StartPeer();
+    const Outcome run = Orvalis({"discover", "--timeout", "0.5"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_THAT(lines[0].toStdString(), ::testing::StartsWith("MAC"));
+    EXPECT_THAT(lines[1].toStdString(),
+                ::testing::MatchesRegex("00:1A:2B:00:00:01 +192\\.168\\.0\\.11 +255\\.255\\.255\\.0 +192\\.168\\.0\\.1 "
+                                        "+2051 +0\\.0\\.0\\.0:0 +server +off +1\\.0\\.0\\.0 +lo"));
+    EXPECT_THAT(lines[2].toStdString(), HasSubstr("192.168.0.5:9000  client  on    1.2.0.3"));
+    // Every column starts where its header does.
+    for (const char* header : {"IP", "MASK", "PORT", "MODE", "FIRMWARE"}) {
+        const int column = lines[0].indexOf(QString(" ") + header + " ") + 1;
+        for (int k = 1; k < 4; ++k) EXPECT_NE(lines[k][column], ' ') << header << " row " << k;
+        for (int k = 1; k < 4; ++k) EXPECT_EQ(lines[k][column - 1], ' ') << header << " row " << k;
+    }
+    // Standard output holds only data; the count goes to standard error.
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("3 boards answered"));
+}
+
+TEST_F(OrvalisEndToEnd, DiscoverAsJsonGivesEveryFieldWithStableKeys) {
+    StartPeer();
+    const Outcome run = Orvalis({"discover", "--timeout", "0.5", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonArray boards = QJsonDocument::fromJson(run.out.toUtf8(), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    ASSERT_EQ(boards.size(), 3);
+    const QJsonObject a = boards[0].toObject();
+    EXPECT_EQ(a["mac"].toString(), "00:1A:2B:00:00:01");
+    EXPECT_EQ(a["board_code"].toString(), QString::fromUtf8("Café \"A\""));
+    EXPECT_EQ(a["serial"].toInt(), 11);
+    EXPECT_EQ(a["port"].toInt(), 2051);
+    EXPECT_EQ(a["mode"].toString(), "server");
+    EXPECT_EQ(a["dhcp"].toString(), "off");
+    const QJsonObject b = boards[1].toObject();
+    EXPECT_EQ(b["remote_ip"].toString(), "192.168.0.5");
+    EXPECT_EQ(b["remote_port"].toInt(), 9000);
+    EXPECT_EQ(b["dhcp"].toString(), "on");
+    EXPECT_EQ(b["firmware"].toString(), "1.2.0.3");
+    const QJsonObject c = boards[2].toObject();
+    EXPECT_EQ(c["mask"].toString(), "255.0.0.0");
+    EXPECT_EQ(c["port"].toInt(), 502);
+    const QStringList keys{"mac",  "ip",       "mask",   "gateway", "port",       "mode",      "remote_ip",
+                           "remote_port", "dhcp", "timeout", "firmware", "serial", "date", "board_code",
+                           "baud_code", "parity_code", "data_bits_code", "delay", "adapter"};
+    for (const auto& v : boards) EXPECT_EQ(v.toObject().keys().size(), keys.size());
+    for (const QString& k : keys) EXPECT_TRUE(a.contains(k)) << k.toStdString();
+}
+
+TEST_F(OrvalisEndToEnd, RepeatMergesTheAnswersOfEachBoard) {
+    StartPeer(kBoards, {"--twice"});
+    const Outcome once = Orvalis({"discover", "--timeout", "0.5", "--format", "json"});
+    EXPECT_EQ(QJsonDocument::fromJson(once.out.toUtf8()).array().size(), 6) << "one row per reply";
+    const Outcome merged = Orvalis({"discover", "--timeout", "0.5", "--format", "json", "--repeat", "2"});
+    ASSERT_EQ(merged.status, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(merged.out.toUtf8()).array().size(), 3);
+    EXPECT_EQ(Received(*peer).count("4b542d584c"), 3) << "one request, then two";
+}
+
+TEST_F(OrvalisEndToEnd, DiscoverWithoutBoardsSaysSoAndFails) {
+    StartPeer("[]");
+    const Outcome run = Orvalis({"discover", "--timeout", "0.3", "--format", "json"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.trimmed(), "[]");
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("0 boards answered"));
+}
+
+TEST_F(OrvalisEndToEnd, DiscoverAsCsvIsTheListExportAndAppliesBack) {
+    StartPeer();
+    const Outcome run = Orvalis({"discover", "--timeout", "0.5", "--format", "csv"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_TRUE(run.outBytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 with a byte order mark";
+    QStringList lines = QString::fromUtf8(run.outBytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("Endereço MAC,Endereço IP,Máscara de sub-rede")));
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("00:1A:2B:00:00:01,192.168.0.11,255.255.255.0,192.168.0.1,2051,0,"
+                                                      "0- Servidor,0- Desabilitado,1000,11,\"Café \"\"A\"\"\",")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(",1- Cliente,1- Habilitado,1203,12,ORV,")) << lines[2].toStdString();
+
+    // The exported list, one address edited, applied back.
+    lines[1].replace("192.168.0.11", "192.168.0.31");
+    QFile csv(dir.filePath("export.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("\xEF\xBB\xBF" + lines.join("\r\n").toUtf8() + "\r\n");
+    csv.close();
+    const Outcome applied = Orvalis({"apply", csv.fileName()});
+    EXPECT_EQ(applied.status, 0) << applied.err.toStdString();
+    EXPECT_THAT(applied.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.31 +yes"));
+    EXPECT_THAT(applied.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +none +yes"));
+    EXPECT_EQ(Received(*peer).filter(QRegularExpression("^4b542d5844")).size(), 1) << "one write, for the edited row";
+    EXPECT_EQ(Board("00:1A:2B:00:00:01")["ip"].toString(), "192.168.0.31");
+}
+
+TEST_F(OrvalisEndToEnd, ShowPrintsEveryFieldOfOneBoard) {
+    StartPeer();
+    const Outcome run = Orvalis({"show", "00:1a:2b:00:00:03"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 19);
+    for (const char* line : {"mac: 00:1A:2B:00:00:03", "ip: 10.0.0.50", "mask: 255.0.0.0", "gateway: 10.0.0.1",
+                             "port: 502", "serial: 1000", "date: 01/01/24", "board_code: ORV", "timeout: 5"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+    const Outcome absent = Orvalis({"show", "00:1A:2B:00:00:09", "--find", "0.5"});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_TRUE(absent.out.isEmpty());
+    EXPECT_THAT(absent.err.toStdString(), HasSubstr("no board with MAC 00:1A:2B:00:00:09 answered"));
+}
+
+TEST_F(OrvalisEndToEnd, SetWritesAndVerifiesTheNewSettings) {
+    StartPeer();
+    const Outcome run = Orvalis({"set", "00:1A:2B:00:00:01", "--ip", "192.168.0.111", "--port", "2100", "--mode",
+                             "client", "--remote-ip", "192.168.0.9", "--remote-port", "7000"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_THAT(run.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.111, "
+                                                                "port 2051 -> 2100, mode server -> client, "
+                                                                "remote-ip 0.0.0.0 -> 192.168.0.9, remote-port 0 -> "
+                                                                "7000 +yes"));
+    EXPECT_LT(run.ms, 5000) << "verified as soon as the board answered";
+    const QJsonObject board = Board("00:1A:2B:00:00:01");
+    EXPECT_EQ(board["ip"].toString(), "192.168.0.111");
+    EXPECT_EQ(board["port"].toInt(), 2100);
+    EXPECT_EQ(board["mode"].toString(), "client");
+    EXPECT_EQ(board["remote_port"].toInt(), 7000);
+    EXPECT_EQ(board["serial"].toInt(), 11) << "unchanged fields went out as reported";
+    EXPECT_EQ(Board("00:1A:2B:00:00:02")["ip"].toString(), "192.168.0.12") << "another board took it";
+}
+
+TEST_F(OrvalisEndToEnd, SetFailsWhenTheBoardIgnoresTheWrite) {
+    StartPeer(kBoards, {"--ignore-writes"});
+    const Outcome run = Orvalis({"set", "00:1A:2B:00:00:03", "--gateway", "10.0.0.254", "--wait", "2"});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_THAT(run.out.toStdString(), ::testing::ContainsRegex("gateway 10.0.0.1 -> 10.0.0.254 +no"));
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("did not answer with the new settings"));
+    EXPECT_GE(run.ms, 2000);
+    // The write went out (the board ignored it), and requests every second.
+    const QStringList udp = Received(*peer);
+    EXPECT_EQ(std::count_if(udp.begin(), udp.end(), [](const QString& d) { return d.startsWith("4b542d5844"); }), 1);
+    EXPECT_GE(udp.count("4b542d584c"), 3);
+}
+
+struct BadValue {
+    const char* name;
+    friend void PrintTo(const BadValue& c, std::ostream* os) { *os << c.name; }
+    QStringList args;
+    const char* message;
+};
+
+class SetRefuses : public OrvalisEndToEnd, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P(SetRefuses, ABadValueBeforeSendingAnything) {
+    StartPeer();
+    const Outcome run = Orvalis(QStringList{"set", "00:1A:2B:00:00:01"} + GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_THAT(run.err.toStdString(), HasSubstr(GetParam().message));
+    ExpectNothingWasSent(*peer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SetRefuses,
+    ::testing::Values(
+        BadValue{"ip_group_too_large", {"--port", "80", "--ip", "192.168.0.256"},
+                 "option --ip: '192.168.0.256' is not a dotted address of four groups 0-255"},
+        BadValue{"mask_with_a_hole", {"--mask", "255.0.255.0"}, "option --mask: '255.0.255.0' is not a valid netmask"},
+        BadValue{"port_too_large", {"--ip", "10.0.0.1", "--remote-port", "65536"},
+                 "option --remote-port: '65536' is not a port 0-65535"},
+        BadValue{"mode", {"--mode", "master"}, "option --mode: 'master' is not an operation mode"},
+        BadValue{"nothing_to_change", {}, "nothing to change"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrvalisEndToEnd, ApplyWritesEachRowAndReportsTheAbsentBoard) {
+    StartPeer();
+    QFile csv(dir.filePath("fleet.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("MAC,IP,Port,Mode,DHCP\r\n"
+              "00:1A:2B:00:00:01,192.168.0.21,,,\r\n"
+              "00:1A:2B:00:00:09,192.168.0.29,,,\r\n"
+              "\"00:1A:2B:00:00:02\",,3000,server,off\r\n");
+    csv.close();
+    const Outcome run = Orvalis({"apply", csv.fileName(), "--find", "1"});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_THAT(lines[1].toStdString(), ::testing::MatchesRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.21 +yes"));
+    EXPECT_THAT(lines[2].toStdString(), ::testing::MatchesRegex("00:1A:2B:00:00:09 +not found +no"));
+    EXPECT_THAT(lines[3].toStdString(),
+                ::testing::MatchesRegex("00:1A:2B:00:00:02 +port 2051 -> 3000, mode client -> server, dhcp on -> off +yes"));
+    EXPECT_EQ(Board("00:1A:2B:00:00:01")["ip"].toString(), "192.168.0.21");
+    EXPECT_EQ(Board("00:1A:2B:00:00:02")["mode"].toString(), "server");
+    EXPECT_EQ(Board("00:1A:2B:00:00:03")["ip"].toString(), "10.0.0.50");
+}
+
+TEST_F(OrvalisEndToEnd, ApplyDryRunPrintsTheWritesAndSendsNone) {
+    StartPeer();
+    QFile csv(dir.filePath("fleet.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("mac,timeout\n00:1A:2B:00:00:03,9\n00:1A:2B:00:00:01,\n");
+    csv.close();
+    const Outcome run = Orvalis({"apply", "--dry-run", csv.fileName()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << run.out.toStdString();
+    const QString hex = lines[0].section(' ', 1);
+    EXPECT_EQ(lines[0].section(' ', 0, 0), "00:1A:2B:00:00:03");
+    ASSERT_EQ(hex.size(), 130);
+    EXPECT_EQ(hex.left(22), "4b542d5844001a2b000003");
+    EXPECT_EQ(hex.mid(98, 2), "09") << "the timeout byte";
+    EXPECT_EQ(hex.mid(58, 8), "0a000032") << "the address as reported";
+    for (const QString& d : Received(*peer)) EXPECT_EQ(d, "4b542d584c") << "only requests were sent";
+}
+
+TEST_F(OrvalisEndToEnd, ApplyRefusesABadCellBeforeSendingAnything) {
+    StartPeer();
+    QFile csv(dir.filePath("fleet.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("mac,ip\n00:1A:2B:00:00:01,192.168.0.21\n00:1A:2B:00:00:02,192.168.0.x\n");
+    csv.close();
+    const Outcome run = Orvalis({"apply", csv.fileName()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("row 3, column ip: '192.168.0.x' is not a dotted address"));
+    ExpectNothingWasSent(*peer);
+}
+
+TEST_F(OrvalisEndToEnd, RestartSendsTheResetOrder) {
+    StartPeer();
+    const Outcome run = Orvalis({"restart", "00:1A:2B:00:00:02"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(Received(*peer).contains("5245534554001a2b000002"));
+    const Outcome absent = Orvalis({"restart", "00:1A:2B:00:00:09", "--find", "0.5"});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(Received(*peer).filter("524553").size(), 1) << "no order for a board that did not answer";
+}
+
+TEST_F(OrvalisEndToEnd, FactoryRefusesWithoutYesAndResetsWithIt) {
+    StartPeer();
+    const Outcome refused = Orvalis({"factory", "00:1A:2B:00:00:03"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("--yes"));
+    ExpectNothingWasSent(*peer);
+
+    ASSERT_EQ(Orvalis({"set", "00:1A:2B:00:00:03", "--ip", "10.0.0.60"}).status, 0);
+    const Outcome run = Orvalis({"factory", "00:1A:2B:00:00:03", "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(Received(*peer).contains("4445464155001a2b000003"));
+    // The peer's factory record of a board is its fixture.
+    EXPECT_EQ(Board("00:1A:2B:00:00:03")["ip"].toString(), "10.0.0.50");
+}
+
+TEST_F(OrvalisEndToEnd, SendPrintsTheConsoleAnswersWithTheirTime) {
+    StartPeer();
+    const QString target = "127.0.0.1:" + QString::number(peer->tcpPort);
+    const Outcome run = Orvalis({"send", target, "B91B95;E;1S;L;", "B91B95;L;ES;"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    EXPECT_THAT(lines[0].toStdString(), ::testing::MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9][0-9][0-9] B91B95;1S;1;"));
+    EXPECT_THAT(lines[1].toStdString(), ::testing::EndsWith(" B91B95;ES;00000000;10000000;"));
+    EXPECT_TRUE(peer->WaitLogged("tcp line B91B95;E;1S;L;"));
+    EXPECT_EQ(peer->Log().filter("tcp connect").size(), 1) << "one connection for both lines";
+    EXPECT_GE(run.ms, 1000) << "closes after a second of silence";
+
+    // Without CR LF the board sees no whole line and does not answer.
+    const Outcome bare = Orvalis({"send", "localhost:" + QString::number(peer->tcpPort), "--no-crlf", "--wait", "0.3",
+                                  "B91B95;L;TE;"});
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_TRUE(bare.out.isEmpty()) << bare.out.toStdString();
+}
+
+TEST_F(OrvalisEndToEnd, SendGivesTheSystemsMessageWhenNoOneListens) {
+    const Outcome run = Orvalis({"send", "127.0.0.1:1", "X"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("Connection refused"));
+}
+
+TEST_F(OrvalisEndToEnd, APortHeldByAnotherProgramIsNamed) {
+    StartPeer();
+    orvalis::config::testing::UdpPeer holder(49401);
+    for (const QStringList& args : {QStringList{"discover"}, QStringList{"set", "00:1A:2B:00:00:01", "--ip", "1.2.3.4"}}) {
+        const Outcome run = Orvalis(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err.toStdString(), HasSubstr("UDP port 49401 is already in use"));
+        EXPECT_THAT(run.err.toStdString(), HasSubstr("OrvalisConfig"));
+    }
+    EXPECT_TRUE(Received(*peer).isEmpty());
+}
+
+TEST(OrvalisHelp, EveryCommandExplainsItselfOnStandardOutput) {
+    for (const char* command : {"discover", "show", "set", "restart", "factory", "apply", "send"}) {
+        const Outcome run = Orvalis({command, "--help"});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_TRUE(run.out.startsWith(QString("Usage: orvalis ") + command)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << command;
+        const Outcome top = Orvalis({"--help"});
+        EXPECT_THAT(top.out.toStdString(), HasSubstr(std::string("  ") + command + " "));
+    }
+    const Outcome version = Orvalis({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out.toStdString(), ::testing::MatchesRegex("orvalis [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    for (const QStringList& bad : {QStringList{}, QStringList{"frobnicate"}, QStringList{"discover", "--colour"}}) {
+        const Outcome run = Orvalis(bad);
+        EXPECT_EQ(run.status, 2) << bad.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+}
+
+}  // namespace

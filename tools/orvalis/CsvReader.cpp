@@ -1,0 +1,73 @@
+#include "CsvReader.h"
+
+#include "Values.h"
+
+namespace orvalis::cli {
+
+std::vector<CsvRecord> ReadCsv(const std::string& input) {
+    std::string_view text(input);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<CsvRecord> records;
+    CsvRecord record;
+    std::string field;
+    int line = 1;
+    std::size_t k = 0;
+    bool fieldStarted = false;  // something of this record has been read
+    auto endField = [&] {
+        record.push_back(std::move(field));
+        field.clear();
+    };
+    auto endRecord = [&] {
+        endField();
+        // A record with one empty field is a blank line: skipped.
+        if (!(record.size() == 1 && record[0].empty())) records.push_back(std::move(record));
+        record.clear();
+        fieldStarted = false;
+    };
+    while (k < text.size()) {
+        const char c = text[k];
+        if (c == '"' && field.empty()) {
+            const int opened = line;
+            ++k;
+            for (;;) {
+                if (k >= text.size()) throw UsageError("line " + std::to_string(opened) + ": a quote is not closed");
+                if (text[k] == '"') {
+                    if (k + 1 < text.size() && text[k + 1] == '"') {
+                        field.push_back('"');
+                        k += 2;
+                        continue;
+                    }
+                    ++k;
+                    break;
+                }
+                if (text[k] == '\n') ++line;
+                field.push_back(text[k++]);
+            }
+            fieldStarted = true;
+            if (k < text.size() && text[k] != ',' && text[k] != '\r' && text[k] != '\n')
+                throw UsageError("line " + std::to_string(line) + ": text after a closing quote");
+            continue;
+        }
+        if (c == ',') {
+            endField();
+            fieldStarted = true;
+            ++k;
+        } else if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
+            endRecord();
+            ++line;
+            k += 2;
+        } else if (c == '\n') {
+            endRecord();
+            ++line;
+            ++k;
+        } else {
+            field.push_back(c);
+            fieldStarted = true;
+            ++k;
+        }
+    }
+    if (fieldStarted || !field.empty()) endRecord();
+    return records;
+}
+
+}  // namespace orvalis::cli

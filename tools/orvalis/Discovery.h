@@ -1,0 +1,70 @@
+#pragma once
+// The command line's side of the network: the listener on port 49401 and the
+// broadcast sender of OrvalisConfig's protocol library, driven by a local
+// event loop. Replies are decoded as the program's reply handler decodes
+// them (65-byte records carrying the reply magic).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QObject>
+
+#include "Output.h"
+#include "ReplyOrigin.h"
+#include "UdpEndpoints.h"
+
+namespace orvalis::cli {
+
+class Discovery {
+public:
+    // The ports are the protocol's unless a test says otherwise.
+    explicit Discovery(std::uint16_t boardPort = config::kBoardPort, std::uint16_t replyPort = config::kReplyPort);
+    ~Discovery();
+
+    // Opens the listener; a port held by another program (OrvalisConfig)
+    // throws Failure saying so.
+    void Open();
+
+    // Keeps to the broadcast adapter of that name: requests go out on it
+    // alone and only the answers that arrive on it count. Throws UsageError
+    // naming the adapters there are when there is none of that name.
+    void KeepToAdapter(const std::string& name);
+
+    // Broadcasts the discovery request: on every broadcast adapter, or on
+    // the one kept to.
+    void Request();
+    // Broadcasts a datagram on the adapter with that interface index (where
+    // a board's answer came in), or on every adapter when it is not known.
+    void Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex = std::nullopt);
+
+    // Runs the event loop for at most `limit`, handing every accepted record
+    // that arrives meanwhile to onAnswer; ends early when it returns true.
+    // Every `every` (if not zero) the discovery request is broadcast again,
+    // `repeats` times at most. Returns whether onAnswer ended it.
+    bool Collect(std::chrono::milliseconds limit, const std::function<bool(const Answer&)>& onAnswer,
+                 std::chrono::milliseconds every = std::chrono::milliseconds(0), int repeats = 0);
+
+private:
+    void received(const std::string& datagram, const config::Arrival& arrival);
+
+    QObject context_;
+    config::BroadcastSender sender_;
+    config::UdpListener listener_;
+    std::uint16_t replyPort_;
+    config::AdapterDirectory adapters_;
+    std::optional<config::NetworkAdapter> only_;
+    std::function<bool(const Answer&)> onAnswer_;
+    bool done_ = false;
+};
+
+// Answers merged by MAC address and adapter, the latest of each kept, in
+// the order in which each first answered.
+std::vector<Answer> MergedByMac(const std::vector<Answer>& answers);
+
+}  // namespace orvalis::cli

@@ -1,0 +1,147 @@
+#include "Output.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "BoardCsv.h"
+#include "Texto1252.h"
+#include "Configuracao.h"
+#include "Settings.h"
+
+namespace orvalis::cli {
+
+using config::Tparametros;
+
+namespace {
+
+enum class Json { String, Number };
+
+// One key of the JSON objects and of show.
+struct Key {
+    const char* name;
+    Json kind;
+    std::string (*value)(const Answer&);
+};
+
+std::string Firmware(const Tparametros& r) { return config::FirmwareText(r.FirVer); }
+
+const std::vector<Key>& Keys() {
+    static const std::vector<Key> keys{
+        {"mac", Json::String, [](const Answer& a) { return a.record.MACAdd; }},
+        {"ip", Json::String, [](const Answer& a) { return a.record.LocIPAdd; }},
+        {"mask", Json::String, [](const Answer& a) { return a.record.SubNetMas; }},
+        {"gateway", Json::String, [](const Answer& a) { return a.record.GatIPAdd; }},
+        {"port", Json::Number, [](const Answer& a) { return a.record.LocPor; }},
+        {"mode", Json::String, [](const Answer& a) { return ValueText(Setting::Mode, a.record.OpeMod); }},
+        {"remote_ip", Json::String, [](const Answer& a) { return a.record.RemIPAdd; }},
+        {"remote_port", Json::Number, [](const Answer& a) { return a.record.RemPor; }},
+        {"dhcp", Json::String, [](const Answer& a) { return ValueText(Setting::Dhcp, a.record.DHCP); }},
+        {"timeout", Json::Number, [](const Answer& a) { return a.record.ConTim; }},
+        {"firmware", Json::String, [](const Answer& a) { return Firmware(a.record); }},
+        {"serial", Json::Number, [](const Answer& a) { return a.record.SerialNumber; }},
+        {"date", Json::String, [](const Answer& a) { return a.record.Date; }},
+        {"board_code", Json::String, [](const Answer& a) { return Utf8(a.record.HarID); }},
+        {"baud_code", Json::Number, [](const Answer& a) { return a.record.SerBauRat; }},
+        {"parity_code", Json::Number, [](const Answer& a) { return a.record.SerPar; }},
+        {"data_bits_code", Json::Number, [](const Answer& a) { return a.record.SerDatBit; }},
+        {"delay", Json::Number, [](const Answer& a) { return a.record.SerIntChaDel; }},
+        {"adapter", Json::String, &AdapterName},
+    };
+    return keys;
+}
+
+// Number of characters of UTF-8 text, for the alignment.
+std::size_t Width(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+std::string Utf8(const std::string& windows1252) { return config::Utf8From1252(windows1252); }
+
+std::string AdapterName(const Answer& answer) {
+    return answer.origin.adapter ? answer.origin.adapter->name : std::string();
+}
+
+void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) {
+    out << config::kUtf8Bom << config::CsvLine(config::BoardCsvHeader());
+    for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin));
+}
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                out += escape;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::vector<std::string> ShowKeys() {
+    std::vector<std::string> names;
+    for (const Key& k : Keys()) names.emplace_back(k.name);
+    return names;
+}
+
+void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
+    const std::vector<std::string> header{"MAC", "IP", "MASK", "GATEWAY", "PORT", "REMOTE",
+                                          "MODE", "DHCP", "FIRMWARE", "ADAPTER"};
+    std::vector<std::vector<std::string>> rows{header};
+    for (const Answer& a : answers) {
+        const Tparametros& r = a.record;
+        rows.push_back({r.MACAdd, r.LocIPAdd, r.SubNetMas, r.GatIPAdd, r.LocPor, r.RemIPAdd + ":" + r.RemPor,
+                        ValueText(Setting::Mode, r.OpeMod), ValueText(Setting::Dhcp, r.DHCP), Firmware(r),
+                        AdapterName(a).empty() ? "-" : AdapterName(a)});
+    }
+    std::vector<std::size_t> widths(header.size(), 0);
+    for (const auto& row : rows)
+        for (std::size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], Width(row[k]));
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            line += row[k];
+            if (k + 1 < row.size()) line += std::string(widths[k] - Width(row[k]) + 2, ' ');
+        }
+        out << line << '\n';
+    }
+}
+
+void WriteJson(std::ostream& out, const std::vector<Answer>& answers) {
+    out << "[";
+    for (std::size_t n = 0; n < answers.size(); ++n) {
+        out << (n ? ",\n  {" : "\n  {");
+        bool first = true;
+        for (const Key& k : Keys()) {
+            const std::string value = k.value(answers[n]);
+            out << (first ? "" : ", ") << JsonString(k.name) << ": ";
+            // Decoded numbers are plain decimal; anything else stays a string.
+            const bool number = k.kind == Json::Number && !value.empty() &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            out << (number ? value : JsonString(value));
+            first = false;
+        }
+        out << "}";
+    }
+    out << (answers.empty() ? "]\n" : "\n]\n");
+}
+
+void WriteShow(std::ostream& out, const Answer& answer) {
+    for (const Key& k : Keys()) out << k.name << ": " << k.value(answer) << '\n';
+}
+
+}  // namespace orvalis::cli
