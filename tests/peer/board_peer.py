@@ -2,7 +2,8 @@
 """Plays one or more Orvalis boards on loopback, for the end-to-end tests.
 
 UDP: answers every discovery request ("KT-XL") arriving on --udp-port with one
-65-byte reply per board, sent to --reply-host:--reply-port; applies a write
+65-byte reply per board, sent to --reply-host:--reply-port (or, with
+--reply-to-sender, to the request's source address); applies a write
 datagram ("KT-XD") addressed to one of its MAC addresses; "DEFAU" restores a
 board's factory settings; "RESET" keeps that board silent for a moment.
 
