@@ -13,6 +13,12 @@ std::vector<NetworkAdapter> ListAdapters() {
     return adapters;
 }
 
+std::vector<NetworkAdapter> ListAdaptersOrNone() {
+    std::vector<NetworkAdapter> adapters;
+    if (platform::ListInterfaces(adapters) != 0) adapters.clear();
+    return adapters;
+}
+
 std::vector<NetworkAdapter> BroadcastAdapters(const std::vector<NetworkAdapter>& all) {
     std::vector<NetworkAdapter> chosen;
     for (const NetworkAdapter& a : all) {

@@ -20,6 +20,9 @@ using NetworkAdapter = platform::NetworkAdapter;
 // Every IPv4 address of every interface, in the system's order. Throws
 // SocketError when the system cannot list them.
 std::vector<NetworkAdapter> ListAdapters();
+// The same, empty when the system cannot list them (then a broadcast goes
+// where the routing picks, and no reply's adapter is known).
+std::vector<NetworkAdapter> ListAdaptersOrNone();
 
 // The adapters a broadcast goes out on one by one: those up and able to
 // broadcast, loopback left out, one entry per interface (its first address).

@@ -27,14 +27,7 @@ std::string FailureText(const NetworkAdapter& adapter, const std::string& messag
     return "Falha no adaptador " + AdapterText(adapter) + ": " + Utf8From1252(oneLine);
 }
 
-AdapterDirectory::AdapterDirectory(Source source) : source_(std::move(source)) {
-    if (!source_)
-        source_ = [] {
-            std::vector<NetworkAdapter> adapters;
-            if (platform::ListInterfaces(adapters) != 0) adapters.clear();
-            return adapters;
-        };
-}
+AdapterDirectory::AdapterDirectory(Source source) : source_(source ? std::move(source) : Source(ListAdaptersOrNone)) {}
 
 std::optional<NetworkAdapter> AdapterDirectory::Find(std::uint32_t interfaceIndex, std::uint32_t localAddress) {
     if (interfaceIndex == 0) return std::nullopt;

@@ -45,14 +45,6 @@ Arrival ArrivalOf(const std::string& packed) {
     return a;
 }
 
-std::vector<platform::NetworkAdapter> SystemAdapters() {
-    std::vector<platform::NetworkAdapter> adapters;
-    // A list the system cannot give is no list: the send goes where the
-    // routing picks.
-    if (platform::ListInterfaces(adapters) != 0) adapters.clear();
-    return adapters;
-}
-
 platform::DatagramSocket newUdpSocket() {
     platform::DatagramSocket socket;
     if (socket.Open() != 0) throw SocketError("Cannot allocate socket.");
@@ -91,7 +83,7 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
     const std::optional<std::uint32_t> address = platform::ParseIpv4(host_);
     if (!address) throw SocketError(SocketErrorText(platform::kNoDestination));
     std::vector<NetworkAdapter> adapters;
-    if (*address == platform::kLimitedBroadcast) adapters = BroadcastAdapters(adapters_ ? adapters_() : SystemAdapters());
+    if (*address == platform::kLimitedBroadcast) adapters = BroadcastAdapters(adapters_ ? adapters_() : ListAdaptersOrNone());
     if (adapters.empty()) {
         failures_.clear();
         SendOnce(bytes, std::nullopt);
@@ -133,6 +125,12 @@ void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<platf
         throw SocketError(SocketErrorText(error));
     }
     if (sent != bytes.size()) throw SocketError("Not all bytes sent.");
+}
+
+void BroadcastSender::SendVia(std::string_view bytes, const platform::NetworkAdapter& adapter) {
+    Open();
+    if (!platform::ParseIpv4(host_)) throw SocketError(SocketErrorText(platform::kNoDestination));
+    SendOnce(bytes, platform::Via{adapter.index, adapter.address});
 }
 
 std::vector<BroadcastSender::Failure> BroadcastSender::Failures() const {

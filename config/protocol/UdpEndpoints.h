@@ -73,6 +73,9 @@ public:
     // The same on the adapter with this interface index alone, when it is
     // one of the broadcast adapters; otherwise on every one, as Send(bytes).
     void Send(std::string_view bytes, std::optional<std::uint32_t> interfaceIndex);
+    // Out of this adapter and no other, whatever it is; throws what the
+    // send gives. Failures() is not touched.
+    void SendVia(std::string_view bytes, const platform::NetworkAdapter& adapter);
 
     // The adapters whose latest send failed, in interface order; a later
     // send that succeeds on one takes it off.

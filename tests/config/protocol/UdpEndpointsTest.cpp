@@ -203,6 +203,19 @@ TEST(BroadcastSender, WhenEveryAdapterFailsOneErrorStandsForAll) {
               "Package Size Too Big.");
 }
 
+TEST(BroadcastSender, SendViaOneAdapterTriesThatOneAlone) {
+    UdpPeer board;
+    Adapters a;
+    BroadcastSender sender(kBroadcastAddress, board.port());
+    sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{a.gone, a.nic}; });
+    sender.SendVia("KT-XL", a.nic);
+    const auto r = board.receive();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->bytes, "KT-XL");
+    EXPECT_EQ(testing::SocketErrorOf([&] { sender.SendVia("KT-XL", a.gone); }), SocketErrorText(ENETUNREACH));
+    EXPECT_TRUE(sender.Failures().empty());
+}
+
 // Records every delivery with the thread it ran on.
 struct Deliveries {
     std::vector<std::string> datagrams;
