@@ -63,14 +63,19 @@ QPushButton* MakeButton(QWidget* bar, const char* name, const char* caption, con
 }
 
 // Each control of a page is known to screen readers and UI automation by the
-// text of the label that stands 15 px above it, at the same left edge.
+// text of the label that stands 15 px above it, at the same left edge (never
+// by its value); the label is its buddy, so it also labels it. A list box's
+// editor carries the name too.
 void NameAfterLabels(QWidget* page) {
     const auto labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (qobject_cast<QLabel*>(control)) continue;
-        for (const QLabel* label : labels)
-            if (label->x() == control->x() && label->y() + 15 == control->y())
-                control->setAccessibleName(label->text());
+        for (QLabel* label : labels) {
+            if (label->x() != control->x() || label->y() + 15 != control->y()) continue;
+            control->setAccessibleName(label->text());
+            label->setBuddy(control);
+            if (auto* list = qobject_cast<ListCombo*>(control)) list->lineEdit()->setAccessibleName(label->text());
+        }
     }
 }
 
