@@ -1,5 +1,6 @@
 #include "untAguarde.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -39,6 +40,14 @@ TfrmAguarde::TfrmAguarde(QWidget* mainWindow)
 void TfrmAguarde::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
+}
+
+void TfrmAguarde::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmAguarde::FormShow() {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,6 +316,14 @@ void TfrmConfiguracoes::enviarOrdem(std::string_view command) {
 }
 
 void TfrmConfiguracoes::btnCancelarClick() { Fechar(); }
+
+void TfrmConfiguracoes::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 // --- The controls as the load and the store see them ----------------------------
 
