@@ -8,6 +8,7 @@
 #include <QShowEvent>
 
 #include "Placement.h"
+#include "WindowPlace.h"
 
 namespace orvalis::config {
 
@@ -68,7 +69,7 @@ void TfrmAguarde::FormShow() {
         place = OverMainWindow({mainTopLeft.x(), mainTopLeft.y()}, {mainInner.width(), mainInner.height()},
                                {width(), height()});
     }
-    move(place.x, place.y);
+    PlaceOnScreen(this, place);
 }
 
 }  // namespace orvalis::config

@@ -19,6 +19,7 @@
 
 #include "ErrorBox.h"
 #include "Placement.h"
+#include "WindowPlace.h"
 #include "untAguarde.h"
 
 namespace orvalis::config {
@@ -187,8 +188,8 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
     FormShow();
     if (const QScreen* s = screen()) {
         const QSize outer = frameGeometry().size();
-        const Point p = CentredOnScreen({s->geometry().width(), s->geometry().height()}, {outer.width(), outer.height()});
-        move(p.x, p.y);
+        PlaceOnScreen(this, CentredOnScreen({s->geometry().width(), s->geometry().height()},
+                                            {outer.width(), outer.height()}));
     }
 }
 

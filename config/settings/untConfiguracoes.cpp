@@ -17,6 +17,7 @@
 #include "ListCombo.h"
 #include "MaskedEdit.h"
 #include "UdpEndpoints.h"
+#include "WindowPlace.h"
 
 namespace orvalis::config {
 
@@ -254,7 +255,10 @@ void TfrmConfiguracoes::Abrir() {
     const bool first = !placed_;
     if (first) centre();  // before showing, so that it does not jump ...
     show();
-    if (first) centre();  // ... and again now that the frame is known
+    if (first)
+        centre();  // ... and again now that the frame is known
+    else
+        PlaceOnScreen(this, {pos().x(), pos().y()});  // where it was last, if that is on the screen
     placed_ = true;
     raise();
     activateWindow();
@@ -262,7 +266,9 @@ void TfrmConfiguracoes::Abrir() {
 
 void TfrmConfiguracoes::centre() {
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(pos() + screen->availableGeometry().center() - frameGeometry().center());
+    if (!screen) return;
+    const QPoint centred = pos() + screen->availableGeometry().center() - frameGeometry().center();
+    PlaceOnScreen(this, {centred.x(), centred.y()});
 }
 
 void TfrmConfiguracoes::CarregarParametros() { config::CarregarParametros(state_, *this); }

@@ -366,6 +366,44 @@ TEST_F(MainWindowTest, WaitDialogIsCentredOnTheScreenFirstThenOverTheMainWindow)
     EXPECT_EQ(aguarde->pos(), mainTopLeft + QPoint(166, 178));
 }
 
+// Where its design place (over the main window) would put part of the wait
+// dialog beyond the screen's edge, it moves just enough to be all on it.
+TEST_F(MainWindowTest, WaitDialogOverAMainWindowAtTheEdgeStaysOnTheScreen) {
+    Make();
+    aguarde->show();  // the first showing is centred
+    aguarde->hide();
+    const QRect area = aguarde->screen()->availableGeometry();
+    window->move(area.right() - 300, area.bottom() - 150);
+    aguarde->show();
+    const QRect frame = aguarde->frameGeometry();
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_EQ(frame.right(), area.right());
+    EXPECT_EQ(frame.bottom(), area.bottom());
+}
+
+// The main window is centred on the screen where it fits, and at the top
+// left of the available area where the screen is smaller (CTest runs this on
+// a 600 x 400 screen too).
+TEST_F(MainWindowTest, MainWindowCentredWhereItFitsElseAtTheTopLeft) {
+    Make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect screen = window->screen()->geometry();
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (qEnvironmentVariableIsSet("ORVALIS_TEST_SCREEN")) {
+        EXPECT_EQ(QString::number(area.width()) + u'x' + QString::number(area.height()),
+                  qEnvironmentVariable("ORVALIS_TEST_SCREEN"));
+    }
+    if (frame.width() <= area.width() && frame.height() <= area.height()) {
+        EXPECT_EQ(frame.topLeft(),
+                  QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
+        EXPECT_TRUE(area.contains(frame));
+    } else {
+        EXPECT_EQ(frame.topLeft(), area.topLeft());
+    }
+}
+
 TEST_F(MainWindowTest, EscapeDoesNotHideTheWaitDialog) {
     Make();
     window->show();

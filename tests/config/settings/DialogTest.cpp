@@ -419,6 +419,21 @@ TEST_F(Dialog, ClosingHidesAndStoresNothingAndTheNextOpeningReloads) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Where the operator left it partly beyond the screen's edge, the next
+// opening brings it back just far enough to be all on the screen.
+TEST_F(Dialog, ReopenedWhereItWasLastButOnTheScreen) {
+    Discover(state, 1, ReplyA());
+    dialog->Abrir();
+    const QRect area = dialog->screen()->availableGeometry();
+    dialog->move(area.right() - 100, area.bottom() - 50);
+    dialog->Fechar();
+    dialog->Abrir();
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_EQ(frame.right(), area.right());
+    EXPECT_EQ(frame.bottom(), area.bottom());
+}
+
 // Escape, on the dialog or from a field, hides nothing and stores nothing.
 TEST_F(Dialog, EscapeDoesNotHideIt) {
     Discover(state, 1, ReplyA());
