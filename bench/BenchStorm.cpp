@@ -252,12 +252,19 @@ int main(int argc, char** argv) {
     // Half-way: open the configuration dialog on row 1 and send.
     RunUntil([&] { return NowMs() - stormStart >= seconds * 500; }, static_cast<int>(seconds * 1000) + 1000);
     const double openAt = NowMs();
-    bool opened = RunUntil([&] { return state.TotalEquipamentos >= 1; }, 5000);
-    if (opened) {
-        window.vlstedtrEquipamentosSelectCell(0, 1);
-        window.vlstedtrEquipamentosDblClick();
-        opened = programa.frmConfiguracoes.isVisible();
-    }
+    // Row 1 selected and double-clicked in one go, while it holds a board
+    // (the refresh above empties the list now and then).
+    bool opened = false;
+    RunUntil(
+        [&] {
+            if (!opened && state.TotalEquipamentos >= 1) {
+                window.vlstedtrEquipamentosSelectCell(0, 1);
+                window.vlstedtrEquipamentosDblClick();
+                opened = programa.frmConfiguracoes.isVisible();
+            }
+            return opened;
+        },
+        5000);
     const double openMs = NowMs() - openAt;
     if (opened) QTest::mouseClick(programa.frmConfiguracoes.btnOk, Qt::LeftButton);
     const bool sentWrite = opened && RunUntil([&] { return sink.writes.load() >= 1; }, 5000);
