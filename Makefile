@@ -70,7 +70,7 @@ fuzz: deps
 
 # Performance measurements (not part of the tests): each prints its targets
 # with PASS or FAIL against a baseline measured in the same run.
-BENCHES := bench_discovery bench_console_flood bench_startup
+BENCHES := bench_discovery bench_storm bench_console_flood bench_startup
 
 bench: deps
 	cmake --preset bench

@@ -1,18 +1,10 @@
 #pragma once
-// Where the wait dialog appears each time it becomes visible.
+// Where the wait dialog appears each time it becomes visible (before it is
+// fitted into the screen, OnScreen.h).
+
+#include "OnScreen.h"
 
 namespace orvalis::config {
-
-struct Point {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-struct Size {
-    int width = 0;
-    int height = 0;
-};
 
 // Centred over the main window's inner area, from its outer top left corner.
 inline Point OverMainWindow(Point mainOuterTopLeft, Size mainInner, Size dialogInner) {

@@ -1,5 +1,6 @@
 #include "untAguarde.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -7,6 +8,7 @@
 #include <QShowEvent>
 
 #include "Placement.h"
+#include "WindowPlace.h"
 
 namespace orvalis::config {
 
@@ -41,6 +43,14 @@ void TfrmAguarde::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) FormShow();
 }
 
+void TfrmAguarde::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfrmAguarde::FormShow() {
     Point place;
     if (!shownBefore_) {
@@ -59,7 +69,7 @@ void TfrmAguarde::FormShow() {
         place = OverMainWindow({mainTopLeft.x(), mainTopLeft.y()}, {mainInner.width(), mainInner.height()},
                                {width(), height()});
     }
-    move(place.x, place.y);
+    PlaceOnScreen(this, place);
 }
 
 }  // namespace orvalis::config

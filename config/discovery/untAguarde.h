@@ -19,6 +19,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape does not hide it: only the discovery cycle shows and hides it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormShow();

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 #include "ErrorBox.h"
 #include "Placement.h"
 #include "Text1252.h"
+#include "WindowPlace.h"
 #include "untAguarde.h"
 
 namespace orvalis::config {
@@ -55,6 +57,15 @@ void TfrmPrincipal::BuildWindow() {
     Sair1->setObjectName("Sair1");
     connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(); });
 
+    // Keys that add no control: F10 opens "Arquivo", F5 runs "Atualizar".
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(Qt::Key_F10);
+    connect(menuKey, &QAction::triggered, this, [this, arquivo] { menuBar()->setActiveAction(arquivo->menuAction()); });
+    auto* refreshKey = new QAction(this);
+    refreshKey->setShortcut(Qt::Key_F5);
+    connect(refreshKey, &QAction::triggered, this, [this] { btnAtualizarClick(); });
+    addActions({menuKey, refreshKey});
+
     auto* status = new QStatusBar(this);
     status->setObjectName("StatusBar1");
     status->setSizeGripEnabled(false);
@@ -74,6 +85,9 @@ void TfrmPrincipal::BuildWindow() {
     auto* pages = new QTabWidget(panel1);
     pages->setObjectName("PageControl1");
     pages->tabBar()->setAccessibleName(QStringLiteral("Páginas"));
+    // One page: Tab goes between the list and "Atualizar" only.
+    pages->setFocusPolicy(Qt::ClickFocus);
+    pages->tabBar()->setFocusPolicy(Qt::ClickFocus);
     panel1Layout->addWidget(pages);
 
     auto* tabSheet1 = new QWidget;
@@ -123,6 +137,7 @@ void TfrmPrincipal::BuildWindow() {
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setWordWrap(false);
+    list->setTabKeyNavigation(false);  // Tab leaves the list
     for (int c = 0; c < 2; ++c) list->setItem(0, c, new QTableWidgetItem);
     {
         // The list starts with the blank row current; that is not reported.
@@ -133,6 +148,7 @@ void TfrmPrincipal::BuildWindow() {
         if (!listChanging_ && row >= 0) ReportCurrentRow(row);
     });
     connect(list, &QTableWidget::cellPressed, this, [this](int row, int) { ReportCurrentRow(row); });
+    list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     list->horizontalHeader()->viewport()->installEventFilter(this);
     ListActions = new DeviceListActions(list, state_, [this] {
@@ -145,6 +161,17 @@ void TfrmPrincipal::BuildWindow() {
 }
 
 bool TfrmPrincipal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == vlstedtrEquipamentos && event->type() == QEvent::KeyPress) {
+        // Enter on a device row opens it, as a double-click on that row does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        const int row = vlstedtrEquipamentos->currentRow() + 1;
+        if (row >= 1 && row <= state_.TotalEquipamentos) {
+            ReportCurrentRow(row - 1);
+            vlstedtrEquipamentosDblClick();
+        }
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         vlstedtrEquipamentosDblClick();
         return watched != vlstedtrEquipamentos->viewport();
@@ -168,8 +195,8 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
     FormShow();
     if (const QScreen* s = screen()) {
         const QSize outer = frameGeometry().size();
-        const Point p = CentredOnScreen({s->geometry().width(), s->geometry().height()}, {outer.width(), outer.height()});
-        move(p.x, p.y);
+        PlaceOnScreen(this, CentredOnScreen({s->geometry().width(), s->geometry().height()},
+                                            {outer.width(), outer.height()}));
     }
 }
 
@@ -220,13 +247,16 @@ void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival&
 
 void TfrmPrincipal::ClearDevices() {
     listChanging_ = true;
+    // Where the current row no longer exists, the blank row 1 becomes
+    // current and is reported; a current row 1 (the blank row, or the first
+    // device) still exists and is not.
+    const bool currentRemoved = vlstedtrEquipamentos->currentRow() > 0;
     vlstedtrEquipamentos->setRowCount(1);
     for (int c = 0; c < 2; ++c) vlstedtrEquipamentos->setItem(0, c, new QTableWidgetItem);
     vlstedtrEquipamentos->setCurrentCell(0, 0);
     deviceRows_ = 0;
     listChanging_ = false;
-    // Emptying the list leaves the blank row current, and that is reported.
-    ReportCurrentRow(0);
+    if (currentRemoved) ReportCurrentRow(0);
 }
 
 void TfrmPrincipal::AppendDevice(const std::string& mac, const std::string& ip) {

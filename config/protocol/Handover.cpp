@@ -18,10 +18,30 @@ void Handover::Deliver(std::string datagram) {
         pending_.reset();
         return;
     }
+    // One queued call serves every delivery made until it runs.
+    const bool post = !queued_;
+    queued_ = true;
     lock.unlock();
-    QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->RunPending(); }, Qt::QueuedConnection);
+    if (post)
+        QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
     lock.lock();
     changed_.wait(lock, [this] { return !pending_; });
+}
+
+void Handover::drain() {
+    {
+        std::lock_guard lock(mutex_);
+        queued_ = false;
+    }
+    RunPending();
+    std::unique_lock lock(mutex_);
+    QObject* context = context_.data();
+    if (!pending_ || queued_ || !context) return;
+    // The batch ended with a datagram waiting: the rest after the events
+    // that came meanwhile.
+    queued_ = true;
+    lock.unlock();
+    QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
 }
 
 void Handover::RunPending() {
@@ -30,8 +50,9 @@ void Handover::RunPending() {
     // When many datagrams wait in the socket, the receive thread hands the
     // next one over within microseconds of being released: take it here at
     // once instead of going back through the event loop (which would repaint
-    // between every two datagrams). A batch is bounded in time so that the
-    // UI thread stays responsive.
+    // between every two datagrams). A batch is bounded in time, and the next
+    // one waits for the next turn of the event loop, so that the UI thread
+    // stays responsive.
     const auto batchEnd = std::chrono::steady_clock::now() + kMaxBatch;
     do {
         running_ = true;

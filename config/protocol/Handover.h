@@ -31,7 +31,9 @@ public:
     // returned on the UI thread. Exceptions from the handler are dropped.
     void Deliver(std::string datagram);
 
-    // UI thread: runs the pending delivery, if there is one and none runs.
+    // UI thread: runs the pending delivery, if there is one and none runs,
+    // and those the receive thread hands over right after it, for at most
+    // one batch (kMaxBatch).
     void RunPending();
 
     // UI thread: serves deliveries until finished() is true. finished is
@@ -44,8 +46,16 @@ public:
     bool HasPending();
 
 private:
+    // The queued call: one batch, then, if a datagram waits already, one more
+    // queued call behind whatever else the event loop has to do.
+    void drain();
+
+    // How the UI thread's work is bounded: at most one queued call is ever
+    // waiting in the event loop, and each runs one batch of at most
+    // kMaxBatch, so input, timers and painting get a turn between two
+    // batches however fast datagrams come (bench/BenchStorm.cpp).
     static constexpr std::chrono::microseconds kNextDatagramWait{200};
-    static constexpr std::chrono::milliseconds kMaxBatch{20};
+    static constexpr std::chrono::milliseconds kMaxBatch{10};
 
     QPointer<QObject> context_;
     Handler handler_;
@@ -53,6 +63,7 @@ private:
     std::condition_variable changed_;
     std::optional<std::string> pending_;
     bool running_ = false;
+    bool queued_ = false;  // a call to drain() waits in the event loop
 };
 
 }  // namespace orvalis::config

@@ -1,117 +1,163 @@
 #include "ListCombo.h"
 
-#include <QApplication>
-#include <QClipboard>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
-#include "EditKeys.h"
 #include "Text1252.h"
 
 namespace orvalis::config {
 
+namespace {
+
+// What screen readers and UI automation see of the list box. Qt's own view
+// of a combo box names it, on Linux, by its current text; this one names it
+// by its accessible name (the label's text) and gives the text as its value.
+// Its children are Qt's: the drop-down list and the editor.
+class AccessibleListCombo : public QAccessibleWidget {
+public:
+    explicit AccessibleListCombo(ListCombo* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    ListCombo* box() const { return static_cast<ListCombo*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return box()->lineEdit()->text();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 2; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1) return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        if (child->object() == box()->view()) return 0;
+        if (child->object() == box()->lineEdit()) return 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (box()->lineEdit()->rect().contains(box()->lineEdit()->mapFromGlobal(QPoint(x, y)))) return child(1);
+        return nullptr;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.expandable = true;
+        s.expanded = box()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+    QStringList actionNames() const override {
+        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+    }
+    void doAction(const QString& action) override {
+        if (action != QAccessibleActionInterface::showMenuAction() && action != QAccessibleActionInterface::pressAction())
+            return QAccessibleWidget::doAction(action);
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* AccessibleListComboFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(ListCombo::staticMetaObject.className()) && object && object->isWidgetType())
+        return new AccessibleListCombo(static_cast<ListCombo*>(object));
+    return nullptr;
+}
+
+// The editor is made before the routes that watch it.
+QLineEdit* MakeEditable(QComboBox* box) {
+    box->setEditable(true);
+    return box->lineEdit();
+}
+}  // namespace
+
 ListCombo::ListCombo(std::vector<std::string> entries, QWidget* parent)
-    : QComboBox(parent), model_(std::move(entries)) {
-    setEditable(true);
+    : QComboBox(parent), rules_(std::move(entries)), routes_(MakeEditable(this), *this) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(AccessibleListComboFactory);
+        return true;
+    }();
+    (void)accessible;
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-    for (const std::string& entry : model_.Entries()) addItem(FromWindows1252(entry));
+    showing_ = true;  // the first entry added becomes current: no pick
+    for (const std::string& entry : rules_.Entries()) addItem(FromWindows1252(entry));
+    showing_ = false;
     // The combo box would select an entry whose text the edit matches when
     // editing ends; here only the operator's keys and picks select.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
-    lineEdit()->setAcceptDrops(false);
     lineEdit()->setDragEnabled(false);
+    lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::currentIndexChanged, this, &ListCombo::picked);
-    display();
+    rules_.SetItemIndex(-1);
+    show(false);
 }
 
 void ListCombo::SetItemIndex(int index) {
-    model_.SetItemIndex(index);
-    display();
+    rules_.SetItemIndex(index);
+    show(false);
+}
+
+TextRules& ListCombo::Load(const QString& text) {
+    rules_.Restore(currentIndex(), ToWindows1252(text));
+    return rules_;
+}
+
+bool ListCombo::TookChange() {
+    // A change of the entry by the combo box itself (drop-down list, arrow
+    // keys, wheel) reaches the editor before currentIndexChanged: it is a
+    // pick, not typing.
+    if (showing_ || currentIndex() == shownIndex_) return showing_;
+    picked(currentIndex());
+    return true;
+}
+
+void ListCombo::Show() { show(true); }
+
+void ListCombo::show(bool raiseChange) {
+    const int index = rules_.ItemIndex();
+    showing_ = true;
+    routes_.ShowText(rules_, hasFocus(), [this, index] { setCurrentIndex(index); });
+    showing_ = false;
+    const bool changed = index != shownIndex_;
+    shownIndex_ = index;
+    if (changed && raiseChange) emit Change();
 }
 
 void ListCombo::picked(int index) {
-    // The drop-down list, the arrow keys and the wheel change the index.
-    if (displaying_) return;
-    const bool changed = model_.Pick(index);
-    display();
-    if (changed) emit Change();
-}
-
-void ListCombo::takeCaret() {
-    // Without focus the edit shows no selection; the model's is the one.
-    if (!hasFocus()) return;
-    const QLineEdit* edit = lineEdit();
-    if (edit->hasSelectedText())
-        model_.Select(static_cast<std::size_t>(edit->selectionStart()),
-                      static_cast<std::size_t>(edit->selectionLength()));
-    else
-        model_.Select(static_cast<std::size_t>(edit->cursorPosition()));
-}
-
-void ListCombo::display() {
-    displaying_ = true;
-    setCurrentIndex(model_.ItemIndex());
-    QLineEdit* edit = lineEdit();
-    const QString text = FromWindows1252(model_.Text());
-    if (edit->text() != text) edit->setText(text);
-    if (!hasFocus()) {
-        edit->deselect();
-        edit->setCursorPosition(0);
-    } else if (model_.SelectionLength() > 0) {
-        edit->setSelection(static_cast<int>(model_.Caret()), static_cast<int>(model_.SelectionLength()));
-    } else {
-        edit->setCursorPosition(static_cast<int>(model_.Caret()));
-    }
-    displaying_ = false;
-}
-
-void ListCombo::typeText(const QString& text) {
-    takeCaret();
-    bool changed = false;
-    for (const QChar ch : text) {
-        const std::string bytes = ToWindows1252(QString(ch));
-        if (bytes.size() == 1) changed = model_.Type(bytes[0]) || changed;
-    }
-    display();
-    if (changed) emit Change();
+    // The drop-down list, the arrow keys and the wheel change the index;
+    // usually the editor has reported it already.
+    if (showing_ || index == shownIndex_) return;
+    rules_.Restore(shownIndex_, ToWindows1252(lineEdit()->text()));
+    rules_.Pick(index);
+    show(true);
 }
 
 void ListCombo::keyPressEvent(QKeyEvent* event) {
-    switch (ClassifyKey(*event)) {
-    case EditKey::Paste:
-        typeText(QApplication::clipboard()->text());
-        return;
-    case EditKey::Cut:
-        if (!lineEdit()->hasSelectedText()) return;
-        lineEdit()->copy();
-        [[fallthrough]];  // and erase the selection
-    case EditKey::Backspace:
-    case EditKey::Delete: {
-        takeCaret();
-        const bool changed = event->key() == Qt::Key_Backspace ? model_.Backspace() : model_.Delete();
-        display();
-        if (changed) emit Change();
-        return;
-    }
-    case EditKey::Text:
-        typeText(event->text());
-        return;
-    case EditKey::Other:
-        break;
-    }
     // Arrow keys, Home/End, F4 and the like are the combo box's; a change of
-    // the index arrives through picked(). Any other change to the text is
-    // undone, so what shows is always the model's.
-    QComboBox::keyPressEvent(event);
-    if (lineEdit()->text() != FromWindows1252(model_.Text())) display();
+    // the index or the text comes back through the editor.
+    if (!routes_.Key(*event)) QComboBox::keyPressEvent(event);
 }
 
-void ListCombo::inputMethodEvent(QInputMethodEvent* event) {
-    if (!event->commitString().isEmpty()) typeText(event->commitString());
-    event->accept();
+void ListCombo::inputMethodEvent(QInputMethodEvent* event) { routes_.InputMethod(*event); }
+
+bool ListCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit()) {
+        if (event->type() == QEvent::MouseButtonRelease && routes_.MouseRelease(*static_cast<QMouseEvent*>(event)))
+            return true;
+        if (event->type() == QEvent::Drop && routes_.Drop(*static_cast<QDropEvent*>(event))) return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 }  // namespace orvalis::config

@@ -1,24 +1,27 @@
 #pragma once
 // A drop-down list of fixed entries with an editable text, keeping the rules
 // of ListSelection: setting the index raises no change event; every change
-// of the index by the operator (pick, typing, erasing) raises Change.
+// of the index by the operator (pick, typing, erasing, by any route) raises
+// Change. What the box shows (its entry and its text) is its only state:
+// every route into its editor goes through the rules (EditRoutes).
 
 #include <string>
 #include <vector>
 
 #include <QComboBox>
 
+#include "EditRoutes.h"
 #include "ListSelection.h"
 
 namespace orvalis::config {
 
-class ListCombo : public QComboBox {
+class ListCombo : public QComboBox, private EditRoutes::Field {
     Q_OBJECT
 public:
     ListCombo(std::vector<std::string> entries, QWidget* parent = nullptr);
 
     void SetItemIndex(int index);
-    int ItemIndex() const { return model_.ItemIndex(); }
+    int ItemIndex() const { return currentIndex(); }
 
 signals:
     void Change();
@@ -26,15 +29,22 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void picked(int index);
-    void typeText(const QString& text);
-    void takeCaret();
-    void display();
+    // EditRoutes::Field
+    TextRules& Load(const QString& text) override;
+    void Show() override;
+    bool TookChange() override;
 
-    ListSelection model_;
-    bool displaying_ = false;
+    void show(bool raiseChange);
+    void picked(int index);
+
+    // The rules at work during one edit; loaded from what is shown each time.
+    ListSelection rules_;
+    EditRoutes routes_;
+    int shownIndex_ = -1;  // the entry as last shown, to tell a change
+    bool showing_ = false;
 };
 
 }  // namespace orvalis::config

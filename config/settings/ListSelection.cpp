@@ -30,6 +30,13 @@ bool ListSelection::setIndex(int index) {
 
 void ListSelection::SetItemIndex(int index) { setIndex(index); }
 
+void ListSelection::Restore(int index, std::string text) {
+    const bool inRange = index >= 0 && static_cast<std::size_t>(index) < entries_.size();
+    index_ = inRange ? index : -1;
+    text_ = std::move(text);
+    Select(0);
+}
+
 void ListSelection::Select(std::size_t caret, std::size_t length) {
     caret_ = caret < text_.size() ? caret : text_.size();
     selection_ = length < text_.size() - caret_ ? length : text_.size() - caret_;
@@ -41,39 +48,36 @@ bool ListSelection::Type(char c) {
     std::string typed = text_;
     typed.replace(caret_, selection_, 1, c);
     const std::size_t caret = caret_ + 1;
-    const int old = index_;
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         if (!BeginsIgnoringCase(entries_[k], typed)) continue;
         index_ = static_cast<int>(k);
         text_ = entries_[k];
         caret_ = typed.size();
         selection_ = text_.size() - caret_;
-        return index_ != old;
+        return true;
     }
     index_ = -1;
     text_ = typed;
     caret_ = caret;
     selection_ = 0;
-    return index_ != old;
+    return true;
 }
 
-bool ListSelection::erase(std::size_t from, std::size_t length) {
+void ListSelection::erase(std::size_t from, std::size_t length) {
     text_.erase(from, length);
     caret_ = from;
     selection_ = 0;
-    const bool changed = index_ != -1;
     index_ = -1;
-    return changed;
 }
 
-bool ListSelection::Backspace() {
+void ListSelection::Backspace() {
     if (selection_ > 0) return erase(caret_, selection_);
-    return caret_ == 0 ? erase(0, 0) : erase(caret_ - 1, 1);
+    caret_ == 0 ? erase(0, 0) : erase(caret_ - 1, 1);
 }
 
-bool ListSelection::Delete() {
+void ListSelection::Delete() {
     if (selection_ > 0) return erase(caret_, selection_);
-    return erase(caret_, caret_ < text_.size() ? 1 : 0);
+    erase(caret_, caret_ < text_.size() ? 1 : 0);
 }
 
 }  // namespace orvalis::config

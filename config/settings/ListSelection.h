@@ -9,41 +9,48 @@
 #include <string>
 #include <vector>
 
+#include "TextRules.h"
+
 namespace orvalis::config {
 
-class ListSelection {
+class ListSelection : public TextRules {
 public:
     explicit ListSelection(std::vector<std::string> entries);
 
     const std::vector<std::string>& Entries() const { return entries_; }
     int ItemIndex() const { return index_; }
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const override { return text_; }
 
     // Selects the entry and shows its text; an index outside the entries
     // leaves no entry selected and the text empty. Raises no change event.
     void SetItemIndex(int index);
+    // Takes the state as a list box shows it: the selected entry (none when
+    // outside the entries) and the text, which need not be the entry's.
+    // Caret 0, no selection.
+    void Restore(int index, std::string text);
 
     // The caret (0..size of the text) and a selection of length characters.
-    void Select(std::size_t caret, std::size_t length = 0);
-    std::size_t Caret() const { return caret_; }
-    std::size_t SelectionLength() const { return selection_; }
+    void Select(std::size_t caret, std::size_t length = 0) override;
+    std::size_t Caret() const override { return caret_; }
+    std::size_t SelectionLength() const override { return selection_; }
 
-    // The operator's actions. Each returns true when it changed the selected
-    // index, which is when the control raises its change event.
+    // The operator's actions. The control raises its change event when one
+    // of them changed the selected index. Pick returns whether it did.
     bool Pick(int index);
     // The typed character replaces the selection; when the text then begins
     // an entry's text the first such entry is selected, the text completed
     // to it and the completion selected; otherwise no entry is selected.
-    bool Type(char c);
+    // Every character is taken.
+    bool Type(char c) override;
     // Erase the selection, or the character before (Backspace) or after
     // (Delete) the caret; no entry is selected afterwards, even when there
     // was nothing to erase.
-    bool Backspace();
-    bool Delete();
+    void Backspace() override;
+    void Delete() override;
 
 private:
     bool setIndex(int index);
-    bool erase(std::size_t from, std::size_t length);
+    void erase(std::size_t from, std::size_t length);
 
     std::vector<std::string> entries_;
     int index_ = -1;

@@ -1,89 +1,45 @@
 #include "MaskedEdit.h"
 
-#include <QApplication>
-#include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
-#include "EditKeys.h"
 #include "Text1252.h"
 
 namespace orvalis::config {
 
-MaskedEdit::MaskedEdit(std::string_view mask, QWidget* parent) : QLineEdit(parent), model_(mask) {
+MaskedEdit::MaskedEdit(std::string_view mask, QWidget* parent)
+    : QLineEdit(parent), rules_(mask), routes_(this, *this) {
     setContextMenuPolicy(Qt::NoContextMenu);
     setDragEnabled(false);
-    setAcceptDrops(false);
-    display();
+    Show();
 }
 
 void MaskedEdit::SetText(const std::string& text) {
-    model_.SetText(text);
-    display();
+    rules_.SetText(text);
+    Show();
 }
 
-void MaskedEdit::takeCaret() {
-    if (hasSelectedText())
-        model_.Select(static_cast<std::size_t>(selectionStart()), static_cast<std::size_t>(selectionLength()));
-    else
-        model_.Select(static_cast<std::size_t>(cursorPosition()));
+std::string MaskedEdit::Text() const { return ToWindows1252(text()); }
+
+TextRules& MaskedEdit::Load(const QString& text) {
+    rules_.Restore(ToWindows1252(text));
+    return rules_;
 }
 
-void MaskedEdit::display() {
-    const QString content = FromWindows1252(model_.Text());
-    if (text() != content) setText(content);
-    setCursorPosition(static_cast<int>(model_.Caret()));
-}
-
-void MaskedEdit::typeText(const QString& text) {
-    takeCaret();
-    for (const QChar ch : text) {
-        const std::string bytes = ToWindows1252(QString(ch));
-        // A character that Windows-1252 lacks cannot stand in the field.
-        const bool representable = bytes.size() == 1 && (bytes[0] != '?' || ch == u'?');
-        if (!representable || !model_.Type(bytes[0])) QApplication::beep();
-    }
-    display();
-}
+void MaskedEdit::Show() { routes_.ShowText(rules_, true); }
 
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
-    if (isReadOnly()) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    switch (ClassifyKey(*event)) {
-    case EditKey::Paste:
-        typeText(QApplication::clipboard()->text());
-        return;
-    case EditKey::Cut:
-        if (!hasSelectedText()) return;
-        copy();
-        [[fallthrough]];  // and empty the selection
-    case EditKey::Backspace:
-    case EditKey::Delete:
-        takeCaret();
-        event->key() == Qt::Key_Backspace ? model_.Backspace() : model_.Delete();
-        display();
-        return;
-    case EditKey::Text:
-        typeText(event->text());
-        return;
-    case EditKey::Other:
-        break;
-    }
-    // Moving the caret, selecting and copying are the line edit's; whatever
-    // else it might do to the text is undone, so the content stays the mask's.
-    QLineEdit::keyPressEvent(event);
-    if (text() != FromWindows1252(model_.Text())) {
-        const int caret = cursorPosition();
-        setText(FromWindows1252(model_.Text()));
-        setCursorPosition(caret);
-    }
+    if (isReadOnly() || !routes_.Key(*event)) QLineEdit::keyPressEvent(event);
 }
 
-void MaskedEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (!event->commitString().isEmpty()) typeText(event->commitString());
-    event->accept();
+void MaskedEdit::inputMethodEvent(QInputMethodEvent* event) { routes_.InputMethod(*event); }
+
+void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (!routes_.MouseRelease(*event)) QLineEdit::mouseReleaseEvent(event);
 }
+
+void MaskedEdit::dropEvent(QDropEvent* event) { routes_.Drop(*event); }
 
 }  // namespace orvalis::config

@@ -54,6 +54,11 @@ void MaskedText::SetText(const std::string& text) {
     Select(0);
 }
 
+void MaskedText::Restore(const std::string& content) {
+    content_ = content.size() == mask_.Size() ? content : mask_.Fit(content);
+    Select(0);
+}
+
 void MaskedText::Select(std::size_t caret, std::size_t length) {
     caret_ = caret < content_.size() ? caret : content_.size();
     selection_ = length < content_.size() - caret_ ? length : content_.size() - caret_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "TextRules.h"
+
 namespace orvalis::config {
 
 // An edit mask "pattern;1;blank". In the pattern "9" is a position for one
@@ -36,7 +38,7 @@ private:
     char blank_ = ' ';
 };
 
-class MaskedText {
+class MaskedText : public TextRules {
 public:
     explicit MaskedText(std::string_view mask);
 
@@ -44,23 +46,26 @@ public:
 
     // Setting fits the text; reading gives the whole content, blanks included.
     void SetText(const std::string& text);
-    const std::string& Text() const { return content_; }
+    const std::string& Text() const override { return content_; }
+    // Takes a content as a field shows it: kept as it is when it has one
+    // character per position, fitted otherwise. Caret 0, no selection.
+    void Restore(const std::string& content);
 
     // The caret (0..Size()) and a selection of length characters after it.
-    void Select(std::size_t caret, std::size_t length = 0);
-    std::size_t Caret() const { return caret_; }
-    std::size_t SelectionLength() const { return selection_; }
+    void Select(std::size_t caret, std::size_t length = 0) override;
+    std::size_t Caret() const override { return caret_; }
+    std::size_t SelectionLength() const override { return selection_; }
 
     // The operator types c. Returns false when c is refused (the widget beeps);
     // the content is then unchanged. A character equal to the next literal to
     // the right of the caret moves the caret past that literal; otherwise c
     // goes to the first position at or after the caret that is no literal,
     // if its kind takes it. A selection is emptied first.
-    bool Type(char c);
+    bool Type(char c) override;
     // Empty the selection, or else the position before (Backspace) or at
     // (Delete) the caret; literals stay.
-    void Backspace();
-    void Delete();
+    void Backspace() override;
+    void Delete() override;
 
 private:
     bool clearSelection();

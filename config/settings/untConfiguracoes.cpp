@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "ReplyOrigin.h"
 #include "Text1252.h"
 #include "UdpEndpoints.h"
+#include "WindowPlace.h"
 
 namespace orvalis::config {
 
@@ -62,14 +64,19 @@ QPushButton* MakeButton(QWidget* bar, const char* name, const char* caption, con
 }
 
 // Each control of a page is known to screen readers and UI automation by the
-// text of the label that stands 15 px above it, at the same left edge.
+// text of the label that stands 15 px above it, at the same left edge (never
+// by its value); the label is its buddy, so it also labels it. A list box's
+// editor carries the name too.
 void NameAfterLabels(QWidget* page) {
     const auto labels = page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (qobject_cast<QLabel*>(control)) continue;
-        for (const QLabel* label : labels)
-            if (label->x() == control->x() && label->y() + 15 == control->y())
-                control->setAccessibleName(label->text());
+        for (QLabel* label : labels) {
+            if (label->x() != control->x() || label->y() + 15 != control->y()) continue;
+            control->setAccessibleName(label->text());
+            label->setBuddy(control);
+            if (auto* list = qobject_cast<ListCombo*>(control)) list->lineEdit()->setAccessibleName(label->text());
+        }
     }
 }
 
@@ -234,7 +241,10 @@ void TfrmConfiguracoes::Abrir() {
     const bool first = !placed_;
     if (first) centre();  // before showing, so that it does not jump ...
     show();
-    if (first) centre();  // ... and again now that the frame is known
+    if (first)
+        centre();  // ... and again now that the frame is known
+    else
+        PlaceOnScreen(this, {pos().x(), pos().y()});  // where it was last, if that is on the screen
     placed_ = true;
     raise();
     activateWindow();
@@ -242,7 +252,9 @@ void TfrmConfiguracoes::Abrir() {
 
 void TfrmConfiguracoes::centre() {
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) move(pos() + screen->availableGeometry().center() - frameGeometry().center());
+    if (!screen) return;
+    const QPoint centred = pos() + screen->availableGeometry().center() - frameGeometry().center();
+    PlaceOnScreen(this, {centred.x(), centred.y()});
 }
 
 void TfrmConfiguracoes::CarregarParametros() { config::CarregarParametros(state_, *this); }
@@ -299,6 +311,14 @@ void TfrmConfiguracoes::enviarOrdem(std::string_view command) {
 }
 
 void TfrmConfiguracoes::btnCancelarClick() { Fechar(); }
+
+void TfrmConfiguracoes::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 // --- The controls as the load and the store see them ----------------------------
 

@@ -95,6 +95,11 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancelar = nullptr;
 
+protected:
+    // Escape does not hide the dialog: only "Fechar", the close box and the
+    // actions do.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildEthernetPage();
     void buildOutrosPage();

@@ -15,6 +15,12 @@ bool RadioGroup::select(int index) {
     return true;
 }
 
+int RadioGroup::neighbour(int index, int step) const {
+    if (count() == 0) return -1;
+    const int next = (index + step) % count();
+    return next < 0 ? next + count() : next;
+}
+
 std::vector<Rect> RadioGroup::arrange(int width, int height, int textHeight) const {
     std::vector<Rect> cells;
     if (items_.empty()) return cells;

@@ -27,6 +27,9 @@ public:
     // Selects `index`; one outside the items leaves the selection as it is
     // and returns false.
     bool select(int index);
+    // The item that an arrow key moves to from `index`: `step` items on
+    // (-1 back), past the last item round to the first and back.
+    int neighbour(int index, int step) const;
 
     // Places of the items inside a group of `width` x `height` whose caption
     // is `textHeight` high. Items run down each column first; every cell has

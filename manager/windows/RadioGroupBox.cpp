@@ -1,6 +1,7 @@
 #include "windows/RadioGroupBox.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -22,13 +23,19 @@ RadioGroupBox::RadioGroupBox(const QString& caption, const QStringList& items, i
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         button->setAccessibleName(items[i]);
+        button->installEventFilter(this);
         group_->addButton(button, i);
         buttons_.push_back(button);
     }
     if (QRadioButton* selected = button(rules_.itemIndex())) selected->setChecked(true);
-    connect(group_, &QButtonGroup::idClicked, this, &RadioGroupBox::choose);
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) checked(id);
+    });
+    setTabStop();
     arrange();
 }
+
+int RadioGroupBox::itemIndex() const { return group_->checkedId(); }
 
 QRadioButton* RadioGroupBox::button(int index) const {
     return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)]
@@ -36,12 +43,42 @@ QRadioButton* RadioGroupBox::button(int index) const {
 }
 
 void RadioGroupBox::setItemIndex(int index) {
-    if (rules_.select(index)) button(index)->setChecked(true);
+    if (!rules_.select(index)) return;
+    setting_ = true;
+    button(index)->setChecked(true);
+    setting_ = false;
 }
 
-void RadioGroupBox::choose(int index) {
-    if (!rules_.select(index)) return;
-    emit clicked();
+void RadioGroupBox::checked(int index) {
+    rules_.select(index);
+    setTabStop();
+    if (!setting_) emit clicked();
+}
+
+void RadioGroupBox::setTabStop() {
+    // Tab lands on the checked item; the others take the focus by click.
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setFocusPolicy(static_cast<int>(i) == itemIndex() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool RadioGroupBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
+    // The arrow keys move the checked item, round the group, as on the
+    // desktop; the item checked runs the handler.
+    int step = 0;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: step = -1; break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: step = 1; break;
+    default: return QGroupBox::eventFilter(watched, event);
+    }
+    const auto at = std::find(buttons_.begin(), buttons_.end(), watched);
+    if (at == buttons_.end()) return QGroupBox::eventFilter(watched, event);
+    QRadioButton* next = button(rules_.neighbour(static_cast<int>(at - buttons_.begin()), step));
+    next->setChecked(true);
+    next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
 }
 
 void RadioGroupBox::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,9 @@
 // A radio group: a captioned box of radio buttons in columns, exactly one of
-// them selected. The rules (selection and arrangement) are RadioGroup's.
+// them selected. The rules (selection, arrows, arrangement) are RadioGroup's.
+// The checked button is the selection: whatever checks another one (a click,
+// Space, an arrow key, the accessibility interface's press or toggle) runs
+// clicked(), as a click does; only setItemIndex() does not. The group is one
+// tab stop, its checked button.
 #pragma once
 
 #include "core/RadioGroup.h"
@@ -19,7 +23,7 @@ public:
     RadioGroupBox(const QString& caption, const QStringList& items, int columns, int itemIndex,
                   QWidget* parent = nullptr);
 
-    int itemIndex() const { return rules_.itemIndex(); }
+    int itemIndex() const;
     // Selects an item without raising clicked().
     void setItemIndex(int index);
     QRadioButton* button(int index) const;
@@ -30,14 +34,17 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void choose(int index);
+    void checked(int index);
     void arrange();
+    void setTabStop();
 
     RadioGroup rules_;
     QButtonGroup* group_ = nullptr;
     std::vector<QRadioButton*> buttons_;
+    bool setting_ = false;  // setItemIndex at work
 };
 
 } // namespace orvalis::manager

@@ -3,6 +3,7 @@
 #include "core/BoardModel.h"
 #include "core/Commands.h"
 #include "core/IntegerText.h"
+#include "core/Placement.h"
 #include "platform/Text1252.h"
 #include "windows/ErrorBox.h"
 #include "windows/NumberEdit.h"
@@ -11,11 +12,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -152,7 +155,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(windowFont());
     setFixedSize(784, 602);
-    move(519, 231);
+    placeOnScreen();
 
     buildConnectionPanel();
     buildFreeTextPanel();
@@ -290,6 +293,12 @@ void TForm1::buildOutputsPage(QWidget* page) {
     rgUNITEMPUL = place(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
                         "rgUNITEMPUL", 392, 149, 369, 41);
     rg = outputSelectors(page, "rg", 221, {8, 103, 199, 294, 390, 485, 581, 676});
+    // The two durations and the two units share their captions: a listener
+    // hears which command each belongs to.
+    seDURTEM->setAccessibleName(QStringLiteral("Duração (temporizar)"));
+    seDURPUL->setAccessibleName(QStringLiteral("Duração (pulsar)"));
+    rgUNITEMTEM->setAccessibleName(QStringLiteral("Unidade de tempo (temporizar)"));
+    rgUNITEMPUL->setAccessibleName(QStringLiteral("Unidade de tempo (pulsar)"));
 
     connect(btnLIGREL, &QPushButton::clicked, this, &TForm1::btnLIGRELClick);
     connect(btnDESREL, &QPushButton::clicked, this, &TForm1::btnDESRELClick);
@@ -454,6 +463,23 @@ void TForm1::paintSlice() {
 }
 
 std::string TForm1::prefix() const { return toWindows1252(edtSUBMAC->text()); }
+
+void TForm1::placeOnScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return move(519, 231);
+    const QRect area = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    const Place p = manager::placeOnScreen({area.x(), area.y(), area.width(), area.height()}, {519, 231},
+                                           outer.width(), outer.height());
+    move(p.x, p.y);
+}
+
+void TForm1::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    if (!visible || placed_) return;
+    placed_ = true;
+    placeOnScreen();  // again, now that the frame is known
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the window ends an established connection without an event.

@@ -31,6 +31,8 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
+    // Showing it the first time places it on the screen (placeOnScreen).
+    void setVisible(bool visible) override;
 
     // The traffic log shown in mmo1.
     const TrafficLog& log() const { return log_; }
@@ -77,6 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The design place 519, 231, fitted into the screen's available area.
+    void placeOnScreen();
     void buildConnectionPanel();
     void buildFreeTextPanel();
     void buildCommandPages();
@@ -162,6 +166,7 @@ private:
     QPlainTextEdit* mmo1 = nullptr;
     QPushButton* btn4 = nullptr;
     QStatusBar* stat1 = nullptr;
+    bool placed_ = false;  // placed once its frame is known
 
     TrafficLog log_;
     // Log entries not yet shown in mmo1, each led by its paragraph break, and

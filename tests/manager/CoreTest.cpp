@@ -258,6 +258,18 @@ TEST(RadioGroupRules, SelectionStaysInsideTheItems) {
     EXPECT_EQ(group.itemIndex(), 2);
 }
 
+TEST(RadioGroupRules, ArrowsStepRoundTheItems) {
+    const RadioGroup model({"1E1S", "2E2S", "4E4S", "8E8S"}, 4, 3);
+    struct Step {
+        int from, step, to;
+    };
+    for (const Step& s : {Step{0, 1, 1}, Step{2, 1, 3}, Step{3, 1, 0}, Step{0, -1, 3}, Step{3, -1, 2}})
+        EXPECT_EQ(model.neighbour(s.from, s.step), s.to) << s.from << " " << s.step;
+    const RadioGroup output({"0 - Desliga", "1 - Liga"}, 1, 0);
+    EXPECT_EQ(output.neighbour(1, 1), 0);
+    EXPECT_EQ(output.neighbour(0, -1), 1);
+}
+
 TEST(RadioGroupRules, ArrangesDownEachColumnFirst) {
     // Four items in four columns: one row, columns share width less 10.
     EXPECT_THAT(RadioGroup({"1E1S", "2E2S", "4E4S", "8E8S"}, 4, 3).arrange(473, 49, 13),

@@ -7,8 +7,12 @@
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
 #include "windows/untPrincipal.h"
+#include "core/Placement.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QGroupBox>
+#include <QScreen>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +30,7 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <deque>
 #include <numeric>
 #include <set>
 #include <thread>
@@ -126,7 +131,6 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
     EXPECT_EQ(form->windowTitle(), u"Dravik Orvalis Manager - Versão 1.0.0.0"_qs);
     EXPECT_EQ(form->size(), QSize(784, 602));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    EXPECT_EQ(form->pos(), QPoint(519, 231));
     EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
 
@@ -604,8 +608,8 @@ TEST_F(Console, EveryControlHasAnAccessibleName) {
     const std::vector<std::pair<const char*, QString>> names = {
         {"medt1", u"Endereço IP remoto"_qs},  {"medt2", u"Porta TCP remota"_qs},
         {"edtSUBMAC", u"SUB MAC  Address"_qs}, {"edtCOMANDO", u"Comando"_qs},
-        {"seNUMSAI", u"Numero"_qs},            {"seDURTEM", u"Duração"_qs},
-        {"seREPPUL", u"Repetição"_qs},         {"seDURPUL", u"Duração"_qs},
+        {"seNUMSAI", u"Numero"_qs},            {"seDURTEM", u"Duração (temporizar)"_qs},
+        {"seREPPUL", u"Repetição"_qs},         {"seDURPUL", u"Duração (pulsar)"_qs},
         {"seINTPUL", u"Intervalo"_qs},         {"seNUMENT", u"Numero"_qs},
         {"btn1", u"Abrir"_qs},                 {"btnENVIAR", u"Enviar"_qs},
         {"btn4", u"Limpar"_qs},                {"btnLIGREL", u"Ligar relé - end;E,nS;L/1;"_qs},
@@ -622,8 +626,190 @@ TEST_F(Console, EveryControlHasAnAccessibleName) {
 
     // A radio group is reached through its buttons and gives them their context.
     const std::vector<std::pair<const char*, QString>> groups = {
-        {"rgMODPLA", u"Modelo da placa"_qs}, {"rgSAI8", u"Saída 8"_qs}, {"rgMENNAOSOL", u"Mensagens não solicitadas"_qs}};
+        {"rgMODPLA", u"Modelo da placa"_qs}, {"rgSAI8", u"Saída 8"_qs}, {"rgMENNAOSOL", u"Mensagens não solicitadas"_qs},
+        {"rgUNITEMTEM", u"Unidade de tempo (temporizar)"_qs}, {"rgUNITEMPUL", u"Unidade de tempo (pulsar)"_qs}};
     for (const auto& [name, text] : groups) EXPECT_EQ(get(name)->accessibleName(), text) << name;
+    // What a listener hears is what the names say; the captions stay.
+    for (const char* name : {"seDURTEM", "seDURPUL", "rgUNITEMTEM", "rgUNITEMPUL"})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(get(name))->text(QAccessible::Name), get(name)->accessibleName())
+            << name;
+    EXPECT_EQ(get<QLabel>("lbl4")->text(), u"Duração"_qs);
+    EXPECT_EQ(get<QLabel>("lbl8")->text(), u"Duração"_qs);
+    EXPECT_EQ(get<QGroupBox>("rgUNITEMTEM")->title(), u" Unidade de tempo "_qs);
+    EXPECT_EQ(get<QGroupBox>("rgUNITEMPUL")->title(), u" Unidade de tempo "_qs);
+}
+
+// ---- selectors through the accessibility interface and the keyboard ----
+
+// Every selector of the console, one item chosen through the action a screen
+// reader uses on its radio button, checked in the line its command sends or,
+// for the board model, in what the window shows.
+struct SelectorRow {
+    const char* name;
+    const char* group;
+    int item;
+    const char* button;  // the command that reads it; none for the board model
+    std::string line;
+};
+
+void PrintTo(const SelectorRow& row, std::ostream* os) { *os << row.name; }
+
+std::vector<SelectorRow> SelectorRows() {
+    std::vector<SelectorRow> rows{
+        {"model_1E1S", "rgMODPLA", 0, nullptr, ""},
+        {"model_2E2S", "rgMODPLA", 1, nullptr, ""},
+        {"model_4E4S", "rgMODPLA", 2, nullptr, ""},
+        {"timed_unit_seconds", "rgUNITEMTEM", 1, "btnTEMREL", "B91B95;E;1S;T;500;S;"},
+        {"timed_unit_hours", "rgUNITEMTEM", 3, "btnTEMREL", "B91B95;E;1S;T;500;H;"},
+        {"pulse_unit_minutes", "rgUNITEMPUL", 2, "btnPULREL", "B91B95;E;1S;P;10;100;M;100;M;"},
+        {"unsolicited_enabled", "rgMENNAOSOL", 1, "btnALTESTMENNAOSOL", "B91B95;E;NS;1;"},
+        {"power_on_mode_last_state", "rgMODOPESAIAPOENE", 1, "btnALTMODOPESAIAPOENE", "B91B95;E;MM;1;"},
+    };
+    static std::deque<std::string> names;  // the rows point into it
+    for (int i = 1; i <= 8; ++i) {
+        std::string states(8, '0');
+        states[static_cast<std::size_t>(i - 1)] = '1';
+        const char* rg = names.emplace_back("rg" + std::to_string(i)).c_str();
+        rows.push_back({rg, rg, 1, "btn5", "B91B95;E;TS;" + states + ";"});
+        const char* rgSAI = names.emplace_back("rgSAI" + std::to_string(i)).c_str();
+        rows.push_back({rgSAI, rgSAI, 1, "btnALTESTINISAIAPOENE", "B91B95;E;EI;" + states + ";"});
+    }
+    return rows;
+}
+
+class Selector : public Console, public ::testing::WithParamInterface<SelectorRow> {};
+
+// A radio button offers the toggle action (Qt gives it no press action).
+TEST_P(Selector, AnAccessibleActionChoosesAsAClickDoes) {
+    const SelectorRow& row = GetParam();
+    const char* action = "Toggle";
+    auto* group = get<RadioGroupBox>(row.group);
+    bringToFront(group);
+    QRadioButton* item = group->button(row.item);
+    ASSERT_FALSE(item->isChecked());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QString::fromLatin1(action)))
+        << accessible->actionInterface()->actionNames().join(u',').toStdString();
+    if (row.button) connectToPeer();
+    accessible->actionInterface()->doAction(QString::fromLatin1(action));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->itemIndex() == row.item; }, kWait));
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(accessible->state().checked);
+
+    if (!row.button) {
+        const int n = 1 << row.item;
+        EXPECT_EQ(get<NumberEdit>("seNUMSAI")->maximum(), n);
+        EXPECT_EQ(get<NumberEdit>("seNUMENT")->maximum(), n);
+        for (int i = 1; i <= 8; ++i) {
+            EXPECT_EQ(get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
+            EXPECT_EQ(get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
+        }
+        return;
+    }
+    click(row.button);
+    const std::string line = row.line + "\r\n";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received().size() >= line.size(); }, kWait));
+    EXPECT_EQ(peer.received(), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySelector, Selector, ::testing::ValuesIn(SelectorRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Tab into a selector lands on its checked item; the arrow keys move the
+// checked item round the group and run the handler.
+TEST_F(Console, TabLandsOnTheCheckedItemAndArrowsMoveIt) {
+    auto* model = get<RadioGroupBox>("rgMODPLA");
+    auto* medt2 = get("medt2");
+    medt2->setFocus();
+    QTest::keyClick(medt2, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), model->button(3));
+    QTest::keyClick(model->button(3), Qt::Key_Right);  // past the last: round to "1E1S"
+    EXPECT_EQ(model->itemIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), model->button(0));
+    EXPECT_TRUE(get("rg2")->isHidden());
+    QTest::keyClick(model->button(0), Qt::Key_Down);
+    EXPECT_EQ(model->itemIndex(), 1);
+    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->maximum(), 2);
+    QTest::keyClick(model->button(1), Qt::Key_Up);
+    EXPECT_EQ(model->itemIndex(), 0);
+
+    // Leaving and coming back lands on the item now checked.
+    QTest::keyClick(model->button(0), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), medt2);
+    QTest::keyClick(medt2, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), model->button(0));
+
+    // An output selector: its arrow sends its new state with the next line.
+    auto* output = get<RadioGroupBox>("rg1");
+    bringToFront(output);
+    output->button(0)->setFocus();
+    QTest::keyClick(output->button(0), Qt::Key_Down);
+    EXPECT_EQ(output->itemIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), output->button(1));
+}
+
+// ---- placement ----
+
+// The screens the window is tried on (the offscreen platform's default is
+// 800 x 800; the others are set by CTest) and where the window goes: its
+// design place where it fits, else moved just enough, else the top left.
+struct ScreenRow {
+    QSize screen;
+    QPoint place;
+};
+
+// The offscreen platform's frame is 2 pixels wide on each side: 788 x 606.
+const ScreenRow kScreens[] = {{{1920, 1080}, {519, 231}},
+                              {{1366, 768}, {519, 162}},
+                              {{1280, 800}, {492, 194}},
+                              {{800, 800}, {12, 194}},
+                              {{640, 480}, {0, 0}}};
+
+TEST(Placement, AtItsDesignPlaceWhenItFitsElseMovedOntoTheScreen) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect area = form.screen()->availableGeometry();
+    const auto row = std::find_if(std::begin(kScreens), std::end(kScreens),
+                                  [&](const ScreenRow& r) { return r.screen == area.size(); });
+    ASSERT_NE(row, std::end(kScreens)) << "no row for a screen of " << area.width() << " x " << area.height();
+    if (qEnvironmentVariableIsSet("ORVALIS_TEST_SCREEN"))
+        EXPECT_EQ(QString::number(area.width()) + u'x' + QString::number(area.height()),
+                  qEnvironmentVariable("ORVALIS_TEST_SCREEN"));
+    EXPECT_EQ(form.frameGeometry().topLeft(), row->place);
+    if (area.width() >= form.frameGeometry().width() && area.height() >= form.frameGeometry().height()) {
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << "window beyond the screen";
+        // The log, "Limpar" and the status bar among them.
+        for (const char* name : {"mmo1", "btn4", "stat1"}) {
+            auto* w = form.findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << name;
+        }
+    }
+}
+
+TEST(PlacementRule, KeepsMovesOrPinsEachSide) {
+    struct Row {
+        ScreenArea area;
+        Place design;
+        int width, height;
+        Place expected;
+    };
+    const Row rows[] = {
+        {{0, 0, 1920, 1080}, {519, 231}, 784, 602, {519, 231}},  // fits
+        {{0, 0, 1303, 833}, {519, 231}, 784, 602, {519, 231}},   // fits exactly
+        {{0, 0, 1366, 740}, {519, 231}, 784, 602, {519, 138}},   // too low: up just enough
+        {{0, 0, 1280, 800}, {519, 231}, 784, 602, {496, 198}},   // too far right and low
+        {{0, 28, 1366, 740}, {519, 231}, 784, 602, {519, 166}},  // below a panel at the top
+        {{100, 0, 1820, 1080}, {0, 231}, 784, 602, {100, 231}},  // left of the area: in
+        {{0, 0, 640, 1080}, {519, 231}, 784, 602, {0, 231}},     // wider than the area
+        {{0, 0, 640, 480}, {519, 231}, 784, 602, {0, 0}},        // larger both ways
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(placeOnScreen(r.area, r.design, r.width, r.height), r.expected)
+            << r.area.width << "x" << r.area.height << "+" << r.area.x << "+" << r.area.y;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // test's private network namespace; a board peer answers on loopback.
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -40,6 +41,7 @@ namespace orvalis::config {
 namespace {
 
 using testing::UdpPeer;
+using testing_support::Describe;
 
 std::string Reply(int board) {
     std::string r(65, '\0');
@@ -197,14 +199,122 @@ TEST_F(MainWindowTest, DoubleClickOpensTheDialogOnlyOnADevice) {
     EXPECT_EQ(opened, 2);
 }
 
+// At start-up the blank row 1 is current and the first cycle removes no
+// device row: nothing is reported, so once boards have answered a
+// double-click on the title row still opens nothing.
 TEST_F(MainWindowTest, TitleRowDoubleClickBeforeAnySelectionOpensNothing) {
     Make();
-    for (int b = 1; b <= 2; ++b) window->IdUDPServer1UDPRead(Reply(b));
-    window->show();  // no endpoints opened yet matter here: EquipamentoAtual is what counts
+    window->show();  // starts the first cycle on the real endpoints
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    state.EquipamentoAtual = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aguarde->isVisible(); }, 2000));
+    ASSERT_TRUE(AnswerRequest(Reply(1) + Reply(2)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.TotalEquipamentos == 2; }, 3000));
+    EXPECT_EQ(state.EquipamentoAtual, 0);
+    EXPECT_EQ(list()->currentRow(), 0);
     QTest::mouseDClick(list()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(opened, 0);
+    EXPECT_EQ(state.EquipamentoAtual, 0);
+}
+
+// The first device row current: a refresh leaves row 1 current, so it is not
+// reported, and the list opens nothing until a board has answered.
+TEST_F(MainWindowTest, ARefreshWithRowOneCurrentReportsNothing) {
+    Make();
+    for (int b = 1; b <= 3; ++b) window->IdUDPServer1UDPRead(Reply(b));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->btnAtualizarClick();
+    for (int b = 1; b <= 3; ++b) window->IdUDPServer1UDPRead(Reply(b));
+    Click(1);
+    ASSERT_EQ(state.EquipamentoAtual, 1);
+    state.EquipamentoAtual = 7;  // were row 1 reported again, this would be 1
+    window->btnAtualizarClick();
+    EXPECT_EQ(state.EquipamentoAtual, 7);
+    EXPECT_EQ(list()->currentRow(), 0);
+}
+
+// The keys of the main window: Enter opens a device row like a double-click,
+// F5 refreshes, F10 opens "Arquivo", Tab goes between the list and
+// "Atualizar".
+class MainWindowKeys : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Make();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->btnAtualizarClick();
+        for (int b = 1; b <= 3; ++b) window->IdUDPServer1UDPRead(Reply(b));
+        list()->setFocus();
+        ASSERT_TRUE(list()->hasFocus());
+    }
+};
+
+TEST_F(MainWindowKeys, EnterOpensTheCurrentDeviceRowOnly) {
+    for (const Qt::KeyboardModifiers keypad : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::KeypadModifier}}) {
+        SCOPED_TRACE(keypad ? "keypad Enter" : "Enter");
+        opened = 0;
+        window->btnAtualizarClick();
+        for (int b = 1; b <= 3; ++b) window->IdUDPServer1UDPRead(Reply(b));
+        list()->setCurrentCell(1, 0);  // row 2, reported
+        ASSERT_EQ(state.EquipamentoAtual, 2);
+        QTest::keyClick(list(), keypad ? Qt::Key_Enter : Qt::Key_Return, keypad);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(state.EquipamentoAtual, 2);
+
+        // After a refresh the blank row is current and holds no device.
+        window->btnAtualizarClick();
+        QTest::keyClick(list(), keypad ? Qt::Key_Enter : Qt::Key_Return, keypad);
+        EXPECT_EQ(opened, 1);
+    }
+}
+
+TEST_F(MainWindowKeys, EnterOnTheFirstRowBeforeAnySelectionOpensIt) {
+    state.EquipamentoAtual = 0;
+    ASSERT_EQ(list()->currentRow(), 0);
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(state.EquipamentoAtual, 1);
+}
+
+TEST_F(MainWindowKeys, F5RunsAtualizar) {
+    ASSERT_EQ(state.TotalEquipamentos, 3);
+    QTest::keyClick(list(), Qt::Key_F5);
+    EXPECT_EQ(state.TotalEquipamentos, 0);
+    EXPECT_EQ(Rows(), QStringList{" "});
+    std::optional<testing::Received> request;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (request = board.receive(0)).has_value(); }, 3000));
+}
+
+TEST_F(MainWindowKeys, F10OpensTheArquivoMenu) {
+    QMenu* arquivo = window->menuBar()->actions().at(0)->menu();
+    ASSERT_FALSE(arquivo->isVisible());
+    QTest::keyClick(list(), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arquivo->isVisible(); }, 2000));
+    EXPECT_EQ(arquivo->title(), "Arquivo");
+    QTest::keyClick(arquivo, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !arquivo->isVisible(); }, 2000));
+}
+
+TEST_F(MainWindowKeys, TabGoesBetweenTheListAndAtualizar) {
+    list()->setCurrentCell(0, 0);
+    struct Step {
+        Qt::KeyboardModifiers modifiers;
+        QWidget* from;
+        QWidget* to;
+    };
+    const Step steps[] = {{Qt::NoModifier, list(), window->btnAtualizar},
+                          {Qt::NoModifier, window->btnAtualizar, list()},
+                          {Qt::ShiftModifier, list(), window->btnAtualizar},
+                          {Qt::ShiftModifier, window->btnAtualizar, list()}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(step.from->hasFocus());
+        QTest::keyClick(step.from, Qt::Key_Tab, step.modifiers);
+        EXPECT_TRUE(step.to->hasFocus()) << (QApplication::focusWidget() ? Describe(QApplication::focusWidget()) : "");
+        if (!step.to->hasFocus()) return;
+    }
+    EXPECT_EQ(list()->currentRow(), 0);  // Tab moved no row
 }
 
 TEST_F(MainWindowTest, FindsBoardsThatAnswerOnTheRealEndpoints) {
@@ -263,6 +373,54 @@ TEST_F(MainWindowTest, WaitDialogIsCentredOnTheScreenFirstThenOverTheMainWindow)
     aguarde->show();
     const QPoint mainTopLeft = window->frameGeometry().topLeft();
     EXPECT_EQ(aguarde->pos(), mainTopLeft + QPoint(166, 178));
+}
+
+// Where its design place (over the main window) would put part of the wait
+// dialog beyond the screen's edge, it moves just enough to be all on it.
+TEST_F(MainWindowTest, WaitDialogOverAMainWindowAtTheEdgeStaysOnTheScreen) {
+    Make();
+    aguarde->show();  // the first showing is centred
+    aguarde->hide();
+    const QRect area = aguarde->screen()->availableGeometry();
+    window->move(area.right() - 300, area.bottom() - 150);
+    aguarde->show();
+    const QRect frame = aguarde->frameGeometry();
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_EQ(frame.right(), area.right());
+    EXPECT_EQ(frame.bottom(), area.bottom());
+}
+
+// The main window is centred on the screen where it fits, and at the top
+// left of the available area where the screen is smaller (CTest runs this on
+// a 600 x 400 screen too).
+TEST_F(MainWindowTest, MainWindowCentredWhereItFitsElseAtTheTopLeft) {
+    Make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect screen = window->screen()->geometry();
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (qEnvironmentVariableIsSet("ORVALIS_TEST_SCREEN")) {
+        EXPECT_EQ(QString::number(area.width()) + u'x' + QString::number(area.height()),
+                  qEnvironmentVariable("ORVALIS_TEST_SCREEN"));
+    }
+    if (frame.width() <= area.width() && frame.height() <= area.height()) {
+        EXPECT_EQ(frame.topLeft(),
+                  QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
+        EXPECT_TRUE(area.contains(frame));
+    } else {
+        EXPECT_EQ(frame.topLeft(), area.topLeft());
+    }
+}
+
+TEST_F(MainWindowTest, EscapeDoesNotHideTheWaitDialog) {
+    Make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aguarde->isVisible(); }, 2000));
+    QTest::keyClick(aguarde.get(), Qt::Key_Escape);
+    EXPECT_TRUE(aguarde->isVisible());
+    QTest::keyClick(aguarde->ProgressBar1, Qt::Key_Escape);
+    EXPECT_TRUE(aguarde->isVisible());
 }
 
 TEST_F(MainWindowTest, SairEndsAtOnceWithTheWaitDialogShowing) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -402,8 +403,7 @@ TEST_F(Dialog, ClosingHidesAndStoresNothingAndTheNextOpeningReloads) {
     Discover(state, 1, ReplyA());
     const Tparametros before = state.Equipamentos[1];
     for (auto close : {+[](TfrmConfiguracoes& d) { QTest::mouseClick(d.btnCancelar, Qt::LeftButton); },
-                       +[](TfrmConfiguracoes& d) { d.close(); },  // the close box
-                       +[](TfrmConfiguracoes& d) { QTest::keyClick(&d, Qt::Key_Escape); }}) {
+                       +[](TfrmConfiguracoes& d) { d.close(); }}) {  // the close box
         dialog->Abrir();
         dialog->medtLocPor->setFocus();
         dialog->medtLocPor->selectAll();
@@ -418,6 +418,36 @@ TEST_F(Dialog, ClosingHidesAndStoresNothingAndTheNextOpeningReloads) {
         dialog->Fechar();
     }
     EXPECT_TRUE(errors.empty());
+}
+
+// Where the operator left it partly beyond the screen's edge, the next
+// opening brings it back just far enough to be all on the screen.
+TEST_F(Dialog, ReopenedWhereItWasLastButOnTheScreen) {
+    Discover(state, 1, ReplyA());
+    dialog->Abrir();
+    const QRect area = dialog->screen()->availableGeometry();
+    dialog->move(area.right() - 100, area.bottom() - 50);
+    dialog->Fechar();
+    dialog->Abrir();
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_EQ(frame.right(), area.right());
+    EXPECT_EQ(frame.bottom(), area.bottom());
+}
+
+// Escape, on the dialog or from a field, hides nothing and stores nothing.
+TEST_F(Dialog, EscapeDoesNotHideIt) {
+    Discover(state, 1, ReplyA());
+    const Tparametros before = state.Equipamentos[1];
+    dialog->Abrir();
+    dialog->medtLocPor->SetText("9");
+    for (QWidget* target : {static_cast<QWidget*>(dialog.get()), static_cast<QWidget*>(dialog->medtLocPor),
+                            static_cast<QWidget*>(dialog->cbbDHCP), static_cast<QWidget*>(dialog->btnOk)}) {
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible()) << target->objectName().toStdString();
+    }
+    EXPECT_EQ(dialog->medtLocPor->Text(), "9    ");
+    EXPECT_EQ(state.Equipamentos[1], before);
 }
 
 TEST_F(Dialog, CentredOnItsFirstShowingThenWhereItWasLast) {
@@ -461,6 +491,35 @@ TEST_F(Dialog, EveryControlHasAnAccessibleName) {
     std::vector<std::pair<QWidget*, QString>> expected{{dialog->pgc1->tabBar(), U("Páginas")}};
     for (const auto& [name, text] : names) expected.emplace_back(child<QWidget>(name), U(text));
     testing_support::ExpectAccessibleNames(dialog.get(), expected);
+}
+
+// What a screen reader announces for each list box and masked edit, through
+// Qt's accessibility interface: its label, not its value, also once it holds
+// a board; a list box's editor has the name too.
+TEST_F(Dialog, ScreenReadersNameListBoxesAndMaskedEditsByTheirLabels) {
+    Discover(state, 1, ReplyA());
+    dialog->Abrir();
+    int checked = 0;
+    for (QWidget* page : {dialog->tsInterface, dialog->tsOutros}) {
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            QWidget* control = label->buddy();
+            if (!qobject_cast<ListCombo*>(control) && !qobject_cast<MaskedEdit*>(control)) continue;
+            SCOPED_TRACE(control->objectName().toStdString());
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), label->text());
+            EXPECT_NE(accessible->text(QAccessible::Value), label->text());
+            if (auto* list = qobject_cast<ListCombo*>(control)) {
+                EXPECT_EQ(accessible->role(), QAccessible::ComboBox);
+                EXPECT_EQ(accessible->text(QAccessible::Value), list->currentText());
+                QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(list->lineEdit());
+                EXPECT_EQ(editor->text(QAccessible::Name), label->text());
+                EXPECT_EQ(accessible->indexOfChild(editor), 1);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 14);  // 5 list boxes, 9 masked edits
 }
 
 }  // namespace

@@ -96,8 +96,14 @@ TEST_P(ListTyping, ThroughTheCore) {
     list.SetItemIndex(c.start);
     int changes = 0;
     for (char key : c.keys) {
-        const bool changed = key == '\b' ? list.Backspace() : key == '\x7f' ? list.Delete() : list.Type(key);
-        changes += changed ? 1 : 0;
+        const int before = list.ItemIndex();
+        if (key == '\b')
+            list.Backspace();
+        else if (key == '\x7f')
+            list.Delete();
+        else
+            EXPECT_TRUE(list.Type(key));  // a list box takes every character
+        changes += list.ItemIndex() != before ? 1 : 0;
     }
     EXPECT_EQ(list.ItemIndex(), c.index);
     EXPECT_EQ(list.Text(), c.text);

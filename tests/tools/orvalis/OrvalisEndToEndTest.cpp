@@ -153,7 +153,7 @@ TEST_F(OrvalisEndToEnd, RepeatMergesTheAnswersOfEachBoard) {
 }
 
 TEST_F(OrvalisEndToEnd, DiscoverWithoutBoardsSaysSoAndFails) {
-    StartPeer("[]");
+    // No board on the network at all.
     const Outcome run = Orvalis({"discover", "--timeout", "0.3", "--format", "json"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.trimmed(), "[]");
@@ -338,8 +338,9 @@ TEST_F(OrvalisEndToEnd, FactoryRefusesWithoutYesAndResetsWithIt) {
     const Outcome run = Orvalis({"factory", "00:1A:2B:00:00:03", "--yes"});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(Received(*peer).contains("4445464155001a2b000003"));
-    // The peer's factory record of a board is its fixture.
-    EXPECT_EQ(Board("00:1A:2B:00:00:03")["ip"].toString(), "10.0.0.50");
+    // The simulator's factory record of a board without one of its own: the
+    // family's defaults.
+    EXPECT_EQ(Board("00:1A:2B:00:00:03")["ip"].toString(), "192.168.0.200");
 }
 
 TEST_F(OrvalisEndToEnd, SendPrintsTheConsoleAnswersWithTheirTime) {
