@@ -38,6 +38,16 @@ void closeOnTerminationSignal(QWidget* window) {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+// The file named by "--log FILE" (or "--log=FILE"), if any: the traffic log
+// is kept in it from the start.
+QString logFileArgument(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--log") && i + 1 < arguments.size()) return arguments[i + 1];
+        if (arguments[i].startsWith(QLatin1String("--log="))) return arguments[i].mid(6);
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +58,8 @@ int main(int argc, char** argv) {
                                                  QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));
     orvalis::manager::TForm1 Form1;
     closeOnTerminationSignal(&Form1);
+    if (const QString logFile = logFileArgument(QCoreApplication::arguments()); !logFile.isEmpty())
+        Form1.startFileLog(logFile);
     Form1.show();
     return app.exec();
 }

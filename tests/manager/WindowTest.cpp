@@ -4,6 +4,7 @@
 #include "../support/AccessibleNames.h"
 #include "LoopbackPeer.h"
 #include "windows/ErrorBox.h"
+#include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
 #include "windows/untPrincipal.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -102,13 +102,21 @@ protected:
         openTo(peer.port());
         ASSERT_TRUE(QTest::qWaitFor([&] { return has("[Info] Write...") && peer.accept(); }, kWait));
     }
-    const std::vector<std::string>& entries() const { return form->log().entries(); }
-    bool has(const std::string& entry) const {
-        return std::find(entries().begin(), entries().end(), entry) != entries().end();
+    std::vector<std::string> entries() const { return form->log().entries(); }
+    // The entries from `first` on.
+    std::vector<std::string> entriesFrom(std::size_t first) const {
+        const auto all = entries();
+        return {all.begin() + static_cast<long>(std::min(first, all.size())), all.end()};
     }
+    bool has(const std::string& entry) const {
+        const auto all = entries();
+        return std::find(all.begin(), all.end(), entry) != all.end();
+    }
+    // What the log view shows, once it has caught up with the log.
     QString shown() const {
-        form->flushLog();
-        return get<QPlainTextEdit>("mmo1")->toPlainText();
+        LogView* view = get<LogView>("mmo1");
+        QCoreApplication::processEvents();
+        return view->shownText();
     }
     bool enabled(const char* name) const { return get(name)->isEnabled(); }
 
@@ -355,7 +363,7 @@ TEST_F(Console, ResetIsReportedAndTheNextSendFails) {
     EXPECT_EQ(entries().back(), "[Info] Error: " + std::to_string(ECONNRESET));
     const std::size_t before = entries().size();
     click("btnLIGREL");
-    EXPECT_THAT(std::vector(entries().begin() + static_cast<long>(before), entries().end()),
+    EXPECT_THAT(entriesFrom(before),
                 ElementsAre("[Info] Error: " + std::to_string(EPIPE), "[Info] Disconnect..."));
     EXPECT_EQ(boxes.back(), u"Windows socket error: Broken pipe (32), on API 'send'"_qs);
 }
@@ -406,7 +414,7 @@ TEST_F(Console, EachPieceReceivedIsOnePairOfEntries) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return has("[Rxd] B91B95;E;"); }, kWait));
     peer.send(std::string("1E;\0\xE3\r\n", 7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return entries().size() == 8; }, kWait));
-    EXPECT_THAT(std::vector(entries().begin() + 4, entries().end()),
+    EXPECT_THAT(entriesFrom(4),
                 ElementsAre("[Info] Receive: 9 bytes", "[Rxd] B91B95;E;", "[Info] Receive: 7 bytes",
                             "[Rxd] " + std::string("1E;\0\xE3\r\n", 7)));
     EXPECT_TRUE(shown().endsWith(u"[Info] Receive: 7 bytes\n[Rxd] 1E;\u2400ã\n"_qs));
@@ -415,7 +423,7 @@ TEST_F(Console, EachPieceReceivedIsOnePairOfEntries) {
 TEST_F(Console, ReadWithNoBytesLogsAnEmptyPair) {
     connectToPeer();
     form->clntsckt1Read();
-    EXPECT_THAT(std::vector(entries().end() - 2, entries().end()),
+    EXPECT_THAT(entriesFrom(entries().size() - 2),
                 ElementsAre("[Info] Receive: 0 bytes", "[Rxd] "));
     EXPECT_TRUE(boxes.empty());
 }
@@ -429,16 +437,17 @@ TEST_F(Console, FloodKeepsEveryEventsEntriesInOrder) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             counted = 0;
-            for (const std::string& e : entries())
-                if (e.rfind("[Rxd] ", 0) == 0) counted += e.size() - 6;
+            for (std::size_t i = 0; i < form->log().entryCount(); ++i)
+                if (form->log().entry(i).rfind("[Rxd] ", 0) == 0) counted += form->log().entry(i).size() - 6;
             return counted >= flood.size();
         },
         30000));
     sender.join();
     std::string joined;
-    for (std::size_t i = 4; i < entries().size(); i += 2) {
-        const std::string& data = entries()[i + 1];
-        ASSERT_EQ(entries()[i], "[Info] Receive: " + std::to_string(data.size() - 6) + " bytes");
+    const auto all = entries();
+    for (std::size_t i = 4; i < all.size(); i += 2) {
+        const std::string& data = all[i + 1];
+        ASSERT_EQ(all[i], "[Info] Receive: " + std::to_string(data.size() - 6) + " bytes");
         joined += data.substr(6);
     }
     EXPECT_TRUE(joined == flood);
@@ -453,7 +462,7 @@ TEST_F(Console, LimparAndDoubleClickClearTheLog) {
 
     connectToPeer();
     ASSERT_FALSE(shown().isEmpty());
-    QTest::mouseDClick(get<QPlainTextEdit>("mmo1")->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(get<LogView>("mmo1")->viewport(), Qt::LeftButton);
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(form->log().entries().empty());
     click("btnLIGREL");  // the connection is untouched
