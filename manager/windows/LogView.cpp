@@ -21,7 +21,9 @@ namespace orvalis::manager {
 
 namespace {
 
-// The margin around the text, as a plain text edit's document has it.
+// The margin left and right of the text, and above the first line, as a
+// plain text edit's document has it. Scrolled down, the first row on screen
+// starts at the top.
 constexpr qreal kMargin = 4;
 // Lines laid out and kept at most; beyond that the cache starts afresh.
 constexpr std::size_t kLayoutsKept = 512;
@@ -215,7 +217,6 @@ LogView::~LogView() {
 }
 
 void LogView::appended(std::size_t) {
-    if (!refreshPending_) following_ = atEnd();
     // The old last line changes only when it was the empty log's one line.
     layouts_.erase(linesKnown_ - 1);
     linesKnown_ = log_.lineCount();
@@ -227,7 +228,7 @@ void LogView::appended(std::size_t) {
 }
 
 void LogView::changed() {
-    if (!refreshPending_) following_ = atEnd() || log_.empty();
+    following_ = following_ || log_.empty();
     forgetLayouts();
     linesKnown_ = log_.lineCount();
     auto clamp = [this](LogPos p) {
@@ -253,10 +254,13 @@ void LogView::scheduleRefresh() {
 void LogView::refresh() {
     refreshPending_ = false;
     QScrollBar* bar = verticalScrollBar();
+    const bool follow = following_;
     const std::size_t top = maximumTopRow();
     bar->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT_MAX)));
     bar->setPageStep(std::max(1, visibleRows()));
-    if (following_) bar->setValue(bar->maximum());
+    extraShown_ = extraTotal_;
+    if (follow) bar->setValue(bar->maximum());
+    following_ = follow;
     viewport()->update();
 }
 
@@ -331,10 +335,13 @@ std::pair<std::size_t, int> LogView::lineOfRow(std::size_t row) const {
 
 std::size_t LogView::totalRows() const { return log_.lineCount() + extraTotal_; }
 
-int LogView::visibleRows() const { return std::max(1, static_cast<int>((viewport()->height() - kMargin) / rowHeight_)); }
+int LogView::visibleRows() const { return std::max(1, static_cast<int>(viewport()->height() / rowHeight_)); }
+
+qreal LogView::topOf(std::size_t row) const { return row == 0 ? kMargin : 0; }
 
 std::size_t LogView::maximumTopRow() const {
-    // How many of the last rows fit, laid out as they are.
+    // How many of the last rows fit, laid out as they are, above the margin
+    // under the last line.
     const qreal room = viewport()->height() - kMargin;
     qreal used = 0;
     std::size_t fit = 0;
@@ -384,9 +391,10 @@ LogPos LogView::rowPos(std::size_t row, qreal x) const {
 }
 
 LogPos LogView::hit(QPoint point) const {
-    auto [line, r] = lineOfRow(static_cast<std::size_t>(verticalScrollBar()->value()));
-    qreal y = kMargin - laid(line).layout.lineAt(r).y();
-    if (point.y() < kMargin) return rowPos(static_cast<std::size_t>(verticalScrollBar()->value()), point.x() - kMargin);
+    const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
+    auto [line, r] = lineOfRow(top);
+    qreal y = topOf(top) - laid(line).layout.lineAt(r).y();
+    if (point.y() < topOf(top)) return rowPos(top, point.x() - kMargin);
     for (;; ++line) {
         const Laid& l = laid(line);
         if (point.y() < y + l.height || line + 1 >= log_.lineCount()) {
@@ -420,7 +428,7 @@ void LogView::paintEvent(QPaintEvent*) {
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
-    qreal y = kMargin - laid(line).layout.lineAt(r).y();
+    qreal y = topOf(top) - laid(line).layout.lineAt(r).y();
     const qreal bottom = viewport()->height();
     for (; line < log_.lineCount() && y < bottom; ++line) {
         const Laid& l = laid(line);
@@ -436,16 +444,25 @@ void LogView::paintEvent(QPaintEvent*) {
         if (line + 1 == log_.lineCount()) entriesShown_ = log_.entryCount();
         y += l.height;
     }
+    // Lines laid out for the first time may wrap: the scroll bar counts their rows.
+    if (extraTotal_ != extraShown_) {
+        extraShown_ = extraTotal_;
+        scheduleRefresh();
+    }
 }
 
 void LogView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     forgetLayouts();
-    following_ = following_ || atEnd();
     scheduleRefresh();
 }
 
-void LogView::scrollContentsBy(int, int) { viewport()->update(); }
+void LogView::scrollContentsBy(int, int) {
+    // Scrolled by the operator (or by a range that shrank): follow the end
+    // again once there.
+    following_ = atEnd();
+    viewport()->update();
+}
 
 bool LogView::event(QEvent* event) {
     switch (event->type()) {
@@ -548,9 +565,7 @@ bool LogView::find(const QString& text) {
 void LogView::setShowTimes(bool on) {
     if (on == showTimes_) return;
     showTimes_ = on;
-    const bool follow = atEnd();
     forgetLayouts();
-    following_ = follow;
     scheduleRefresh();
 }
 

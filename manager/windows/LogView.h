@@ -97,6 +97,8 @@ private:
     std::pair<std::size_t, int> lineOfRow(std::size_t row) const;
     std::size_t rowOf(LogPos at) const;
     std::size_t totalRows() const;
+    // Where the row at the top of the view starts.
+    qreal topOf(std::size_t topRow) const;
     std::size_t maximumTopRow() const;
     LogPos hit(QPoint point) const;
     LogPos rowPos(std::size_t row, qreal x) const;
@@ -122,6 +124,7 @@ private:
     // Rows beyond the first of every line laid out so far that wraps.
     mutable std::map<std::size_t, int> extraRows_;
     mutable std::size_t extraTotal_ = 0;
+    std::size_t extraShown_ = 0;  // extraTotal_ when the scroll bar was last set
 
     friend class LogViewAccessible;
 };
