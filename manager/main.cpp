@@ -52,6 +52,7 @@ QString logFileArgument(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::manager::UseLargePagesForTheLog();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-manager"),

@@ -5,19 +5,34 @@
 
 namespace orvalis::manager {
 
-// The entries' bytes, in chunks of 1 MiB that are never moved or grown: a
-// log of N bytes takes N bytes (and the untouched rest of its last chunk,
-// which the system does not back with memory until it is written).
+namespace {
+
+BlockSource& blockSource() {
+    static BlockSource source{[] { return new char[kBlockSize]; }, [](char* block) { delete[] block; }};
+    return source;
+}
+
+struct ReleaseBlock {
+    void operator()(char* block) const { blockSource().release(block); }
+};
+
+} // namespace
+
+void setBlockSource(BlockSource source) { blockSource() = source; }
+
+// The entries' bytes, in blocks that are never moved or grown: a log of N
+// bytes takes N bytes (and the untouched rest of its last block, which the
+// system does not back with memory until it is written).
 struct TrafficLog::Chunks {
-    static constexpr std::size_t kSize = std::size_t(1) << 20;
-    std::vector<std::unique_ptr<char[]>> chunks;
+    static constexpr std::size_t kSize = kBlockSize;
+    std::vector<std::unique_ptr<char[], ReleaseBlock>> chunks;
     std::uint64_t size = 0;
 
     void append(std::string_view bytes) {
         while (!bytes.empty()) {
             const std::size_t offset = size % kSize;
             if (offset == 0 && size / kSize == chunks.size())
-                chunks.push_back(std::unique_ptr<char[]>(new char[kSize]));
+                chunks.emplace_back(blockSource().allocate());
             const std::size_t n = std::min(bytes.size(), kSize - offset);
             std::memcpy(chunks[size / kSize].get() + offset, bytes.data(), n);
             size += n;
@@ -50,22 +65,36 @@ void TrafficLog::changed() {
     ++version_;
 }
 
-void TrafficLog::append(std::string_view entry, std::int64_t timeMs) {
+void TrafficLog::append(std::string_view entry, std::int64_t timeMs) { append(entry, {}, timeMs); }
+
+void TrafficLog::append(std::string_view head, std::string_view tail, std::int64_t timeMs) {
     if (!entries_.empty()) timeMs = std::max(timeMs, entries_.back().timeMs);
     const std::uint64_t base = bytes_->size;
     const auto index = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({base, timeMs});
-    bytes_->append(entry);
+    bytes_->append(head);
+    bytes_->append(tail);
 
+    // The lines: a break ends one (its CR, when CR LF, stays out of it).
+    const std::size_t size = head.size() + tail.size();
+    const auto at = [&](std::size_t i) { return i < head.size() ? head[i] : tail[i - head.size()]; };
+    const auto find = [&](std::size_t from) {
+        if (from < head.size()) {
+            const std::size_t lf = head.find('\n', from);
+            if (lf != std::string_view::npos) return lf;
+            from = head.size();
+        }
+        const std::size_t lf = tail.find('\n', from - head.size());
+        return lf == std::string_view::npos ? std::string_view::npos : lf + head.size();
+    };
     if (!empty()) lines_.push_back({0, 0, kNoEntry});
     std::size_t start = 0;
     bool first = true;
     for (;;) {
-        const std::size_t lf = entry.find('\n', start);
-        std::size_t end = lf == std::string_view::npos ? entry.size() : lf;
-        if (lf != std::string_view::npos && end > start && entry[end - 1] == '\r') --end;
-        Line& line = lines_.back();
-        line = {base + start, static_cast<std::uint32_t>(end - start), first ? index : kNoEntry};
+        const std::size_t lf = find(start);
+        std::size_t end = lf == std::string_view::npos ? size : lf;
+        if (lf != std::string_view::npos && end > start && at(end - 1) == '\r') --end;
+        lines_.back() = {base + start, static_cast<std::uint32_t>(end - start), first ? index : kNoEntry};
         first = false;
         if (lf == std::string_view::npos) break;
         start = lf + 1;
@@ -143,11 +172,16 @@ std::string TrafficLog::text() const {
     return out;
 }
 
-std::string TrafficLog::entry(std::size_t index) const {
-    const std::uint64_t start = entries_[index].start;
+std::string TrafficLog::entry(std::size_t index) const { return entryStart(index, entryLength(index)); }
+
+std::size_t TrafficLog::entryLength(std::size_t index) const {
     const std::uint64_t end = index + 1 < entries_.size() ? entries_[index + 1].start : bytes_->size;
+    return static_cast<std::size_t>(end - entries_[index].start);
+}
+
+std::string TrafficLog::entryStart(std::size_t index, std::size_t n) const {
     std::string out;
-    bytes_->copy(start, static_cast<std::size_t>(end - start), out);
+    bytes_->copy(entries_[index].start, std::min(n, entryLength(index)), out);
     return out;
 }
 
@@ -235,7 +269,11 @@ std::string write() { return "[Info] Write..."; }
 std::string disconnect() { return "[Info] Disconnect..."; }
 std::string error(int code) { return "[Info] Error: " + std::to_string(code); }
 std::string receive(std::size_t count) { return "[Info] Receive: " + std::to_string(count) + " bytes"; }
-std::string received(std::string_view bytes) { return "[Rxd] " + std::string(bytes); }
+std::string received(std::string_view bytes) {
+    std::string entry;
+    entry.reserve(6 + bytes.size());
+    return entry.append("[Rxd] ").append(bytes);
+}
 std::string transmit(std::size_t count) { return "[Info] Transmit: " + std::to_string(count) + " bytes"; }
 std::string transmitted(std::string_view line) { return "[Txd] " + std::string(line); }
 // Windows-1252: E3 "ã", E1 "á".

@@ -35,6 +35,16 @@ struct LogPos {
     }
 };
 
+// Where every traffic log takes its storage blocks (kBlockSize bytes each):
+// operator new unless the program puts a better source in place at start
+// (one the system backs with large pages, say).
+inline constexpr std::size_t kBlockSize = std::size_t(2) << 20;
+struct BlockSource {
+    char* (*allocate)();
+    void (*release)(char* block);
+};
+void setBlockSource(BlockSource source);
+
 class TrafficLog {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -49,6 +59,8 @@ public:
     // since the epoch) is kept with it, but never earlier than the entry
     // before.
     void append(std::string_view entry, std::int64_t timeMs = 0);
+    // The same for an entry given in two pieces (a prefix and the bytes).
+    void append(std::string_view head, std::string_view tail, std::int64_t timeMs);
     // Empties the log; what it held is kept for undoClear() (one level). A
     // clear of an empty log keeps what an earlier clear kept.
     void clear();
@@ -76,6 +88,9 @@ public:
     // The entries as appended (the operator's edits do not touch them).
     std::size_t entryCount() const { return entries_.size(); }
     std::string entry(std::size_t index) const;
+    std::size_t entryLength(std::size_t index) const;
+    // The entry's first `n` bytes (fewer when it is shorter).
+    std::string entryStart(std::size_t index, std::size_t n) const;
     std::int64_t entryTime(std::size_t index) const { return entries_[index].timeMs; }
     std::vector<std::string> entries() const;
     // Bytes of all entries now in the log.

@@ -263,11 +263,13 @@ std::string TcpClient::receive() {
     // that logging one piece never stalls the window.
     const std::size_t wanted =
         available > 0 ? std::min(static_cast<std::size_t>(available), kMaxReceive) : 1;
-    char buffer[65536];
-    while (data.size() < wanted) {
-        const ssize_t r = ::recv(fd_, buffer, sizeof buffer, 0);
+    // Read straight into the result.
+    data.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t r = ::recv(fd_, data.data() + got, wanted - got, 0);
         if (r > 0) {
-            data.append(buffer, static_cast<std::size_t>(r));
+            got += static_cast<std::size_t>(r);
             continue;
         }
         if (r == 0) break;
@@ -276,6 +278,7 @@ std::string TcpClient::receive() {
         failConnection(ErrorEvent::Receive, errno, "recv");
         return {};
     }
+    data.resize(got);
     return data;
 }
 

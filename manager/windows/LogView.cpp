@@ -25,6 +25,8 @@ namespace {
 // plain text edit's document has it. Scrolled down, the first row on screen
 // starts at the top.
 constexpr qreal kMargin = 4;
+// The shortest time between two refreshes of the view.
+constexpr qint64 kFrameMs = 15;
 // Lines laid out and kept at most; beyond that the cache starts afresh.
 constexpr std::size_t kLayoutsKept = 512;
 
@@ -248,11 +250,17 @@ void LogView::changed() {
 void LogView::scheduleRefresh() {
     if (refreshPending_) return;
     refreshPending_ = true;
-    QMetaObject::invokeMethod(this, &LogView::refresh, Qt::QueuedConnection);
+    // At most one refresh (scroll bar and the rows in sight) per frame, the
+    // first at once: while entries pour in, the view is painted some sixty
+    // times a second however many arrive.
+    const qint64 since = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : kFrameMs;
+    refreshTimer_.start(static_cast<int>(std::max<qint64>(0, kFrameMs - since)), this);
 }
 
 void LogView::refresh() {
     refreshPending_ = false;
+    refreshTimer_.stop();
+    sinceRefresh_.start();
     QScrollBar* bar = verticalScrollBar();
     const bool follow = following_;
     const std::size_t top = maximumTopRow();
@@ -706,6 +714,7 @@ void LogView::focusOutEvent(QFocusEvent* event) {
 }
 
 void LogView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == refreshTimer_.timerId()) return refresh();
     if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
     blinkOn_ = !blinkOn_;
     viewport()->update();

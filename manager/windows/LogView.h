@@ -14,6 +14,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 
 #include <map>
 #include <memory>
@@ -116,6 +117,8 @@ private:
     bool selecting_ = false;
     QBasicTimer blink_;
     bool refreshPending_ = false;
+    QBasicTimer refreshTimer_;
+    QElapsedTimer sinceRefresh_;
     bool following_ = true;
     std::size_t entriesShown_ = 0;
     std::size_t linesKnown_ = 1;

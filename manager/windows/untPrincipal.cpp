@@ -147,6 +147,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 TForm1::~TForm1() {
     // The client goes quietly: its events would reach a window half gone.
     clntsckt1.abandon();
+    // The log view lets go of the log before the log goes.
+    delete mmo1;
 }
 
 void TForm1::buildConnectionPanel() {
@@ -407,11 +409,12 @@ template <typename Body> void TForm1::guarded(Body&& body) {
     }
 }
 
-void TForm1::appendLog(std::string entry) {
-    log_.append(entry, QDateTime::currentMSecsSinceEpoch());
+void TForm1::appendLog(std::string_view entry, std::string_view more) {
+    log_.append(entry, more, QDateTime::currentMSecsSinceEpoch());
     if (!fileLog_.isOpen()) return;
     QString reason;
-    if (fileLog_.write(entry, log_.entryTime(log_.entryCount() - 1), &reason)) return;
+    const std::string whole = std::string(entry).append(more);
+    if (fileLog_.write(whole, log_.entryTime(log_.entryCount() - 1), &reason)) return;
     // Once: the file log stops, the window goes on.
     actGravar_->setChecked(false);
     showErrorBox(this, toWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
@@ -559,7 +562,7 @@ void TForm1::clntsckt1Read() {
     guarded([this] {
         const std::string data = clntsckt1.receive();
         appendLog(entrada::receive(data.size()));
-        appendLog(entrada::received(data));
+        appendLog(entrada::received({}), data);  // "[Rxd] " and the bytes, without a copy of them
     });
 }
 

@@ -101,7 +101,8 @@ private:
 
     // Runs a handler's body; a failure ends it and shows the error box.
     template <typename Body> void guarded(Body&& body);
-    void appendLog(std::string entry);
+    // Logs one entry, given whole or as its first part and the rest.
+    void appendLog(std::string_view entry, std::string_view more = {});
     std::string prefix() const;
 
     // Connection region.
