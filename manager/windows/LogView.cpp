@@ -678,18 +678,20 @@ void LogView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) emit doubleClicked();
 }
 
-void LogView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    QAction* copying = menu.addAction(QStringLiteral("Copiar"), this, &LogView::copy);
+std::unique_ptr<QMenu> LogView::createContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    QAction* copying = menu->addAction(QStringLiteral("Copiar"), this, &LogView::copy);
     copying->setShortcut(QKeySequence::Copy);
     copying->setEnabled(hasSelection());
-    menu.addAction(QStringLiteral("Selecionar tudo"), this, &LogView::selectAll)->setShortcut(QKeySequence::SelectAll);
+    menu->addAction(QStringLiteral("Selecionar tudo"), this, &LogView::selectAll)->setShortcut(QKeySequence::SelectAll);
     if (!actions().isEmpty()) {
-        menu.addSeparator();
-        menu.addActions(actions());
+        menu->addSeparator();
+        menu->addActions(actions());
     }
-    menu.exec(event->globalPos());
+    return menu;
 }
+
+void LogView::contextMenuEvent(QContextMenuEvent* event) { createContextMenu()->exec(event->globalPos()); }
 
 void LogView::restartBlink() {
     blinkOn_ = true;

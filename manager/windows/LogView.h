@@ -20,6 +20,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QMenu;
 class QTextLayout;
 
 namespace orvalis::manager {
@@ -48,6 +49,9 @@ public:
     // Finds `text` (case-insensitive, within a line) after the cursor,
     // wrapping to the top; selects it and shows it. False when not there.
     bool find(const QString& text);
+
+    // The context menu: "Copiar", "Selecionar tudo", then the view's actions.
+    std::unique_ptr<QMenu> createContextMenu();
 
     void setShowTimes(bool on);
     bool showTimes() const { return showTimes_; }
