@@ -27,6 +27,8 @@ namespace {
 constexpr qreal kMargin = 4;
 // The shortest time between two refreshes of the view.
 constexpr qint64 kFrameMs = 15;
+// The longest piece of a line laid out at once (see Laid).
+constexpr int kSegmentChars = 4096;
 // Lines laid out and kept at most; beyond that the cache starts afresh.
 constexpr std::size_t kLayoutsKept = 512;
 
@@ -76,15 +78,85 @@ QString timePrefix(std::int64_t ms) {
 
 } // namespace
 
+// One line as laid out. A line longer than kSegmentChars characters is laid
+// out in pieces of that many, each starting a row of its own, so that a
+// line of any length costs time in proportion to it (Qt's line breaking
+// takes some 1 ms for 4096 characters, but 2 s for 256 Ki in one piece).
 struct LogView::Laid {
+    struct Segment {
+        int first = 0;  // its first character in `text`
+        qreal y = 0;    // its top within the line
+        QTextLayout layout;
+    };
     std::string bytes;
     QString text;
     int prefix = 0;
-    QTextLayout layout;
+    std::vector<std::unique_ptr<Segment>> segments;
     qreal height = 0;
-    int rows = 1;
+    int rows = 0;
+
     int charOf(std::size_t column) const { return prefix + charOfColumn(bytes, column); }
     std::size_t columnOf(int ch) const { return ch <= prefix ? 0 : columnOfChar(bytes, ch - prefix); }
+
+    // Row `r`, counted over all pieces: its piece and its text line.
+    std::pair<const Segment*, QTextLine> row(int r) const {
+        for (const auto& s : segments) {
+            if (r < s->layout.lineCount()) return {s.get(), s->layout.lineAt(r)};
+            r -= s->layout.lineCount();
+        }
+        const Segment* last = segments.back().get();
+        return {last, last->layout.lineAt(last->layout.lineCount() - 1)};
+    }
+    qreal rowY(int r) const {
+        const auto [s, line] = row(r);
+        return s->y + line.y();
+    }
+    qreal rowHeight(int r) const { return row(r).second.height(); }
+    // The piece that holds character `ch` (the last one for the end).
+    std::pair<const Segment*, int> pieceOf(int ch, int* rowsBefore = nullptr) const {
+        int before = 0;
+        for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+            if (ch < segments[i + 1]->first) {
+                if (rowsBefore) *rowsBefore = before;
+                return {segments[i].get(), ch - segments[i]->first};
+            }
+            before += segments[i]->layout.lineCount();
+        }
+        if (rowsBefore) *rowsBefore = before;
+        return {segments.back().get(), ch - segments.back()->first};
+    }
+    int rowOfChar(int ch) const {
+        int before = 0;
+        const auto [s, at] = pieceOf(ch, &before);
+        return before + std::max(0, s->layout.lineForTextPosition(at).lineNumber());
+    }
+    qreal xOfChar(int ch) const {
+        const auto [s, at] = pieceOf(ch);
+        const QTextLine line = s->layout.lineForTextPosition(at);
+        return line.isValid() ? line.cursorToX(at) : 0;
+    }
+    int charAt(int r, qreal x) const {
+        const auto [s, line] = row(r);
+        return s->first + line.xToCursor(x);
+    }
+    void draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges) const {
+        for (const auto& s : segments) {
+            const int length = static_cast<int>(s->layout.text().size());
+            QList<QTextLayout::FormatRange> mine;
+            for (QTextLayout::FormatRange r : ranges) {
+                const int a = std::max(r.start, s->first), b = std::min(r.start + r.length, s->first + length);
+                if (b <= a) continue;
+                r.start = a - s->first;
+                r.length = b - a;
+                mine.push_back(r);
+            }
+            s->layout.draw(painter, at + QPointF(0, s->y), mine);
+        }
+    }
+    void drawCursor(QPainter* painter, QPointF at, int ch) const {
+        const auto [s, offset] = pieceOf(ch);
+        s->layout.drawCursor(painter, at + QPointF(0, s->y), offset, 1);
+    }
 };
 
 // ---- what a screen reader reads: the log's text as shown, without the
@@ -298,23 +370,33 @@ const LogView::Laid& LogView::laid(std::size_t line) const {
     }
     l->prefix = static_cast<int>(prefix.size());
     l->text = prefix + shownBytes(l->bytes);
-    l->layout.setText(l->text);
-    l->layout.setFont(font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    l->layout.setTextOption(option);
-    l->layout.setCacheEnabled(true);
     const qreal width = std::max<qreal>(1, viewport()->width() - 2 * kMargin);
-    l->layout.beginLayout();
-    for (;;) {
-        QTextLine row = l->layout.createLine();
-        if (!row.isValid()) break;
-        row.setLineWidth(width);
-        row.setPosition(QPointF(0, l->height));
-        l->height += row.height();
+    for (int first = 0; first == 0 || first < l->text.size(); first += kSegmentChars) {
+        auto segment = std::make_unique<Laid::Segment>();
+        segment->first = first;
+        segment->y = l->height;
+        QTextLayout& layout = segment->layout;
+        layout.setText(l->text.mid(first, kSegmentChars));
+        layout.setFont(font());
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        qreal y = 0;
+        for (;;) {
+            QTextLine row = layout.createLine();
+            if (!row.isValid()) break;
+            row.setLineWidth(width);
+            row.setPosition(QPointF(0, y));
+            y += row.height();
+        }
+        layout.endLayout();
+        l->height += y;
+        l->rows += layout.lineCount();
+        l->segments.push_back(std::move(segment));
     }
-    l->layout.endLayout();
-    l->rows = std::max(1, l->layout.lineCount());
+    l->rows = std::max(1, l->rows);
     auto [it, fresh] = extraRows_.try_emplace(line, l->rows - 1);
     if (fresh) {
         extraTotal_ += static_cast<std::size_t>(l->rows - 1);
@@ -356,8 +438,8 @@ std::size_t LogView::maximumTopRow() const {
     for (std::size_t line = log_.lineCount(); line-- > 0;) {
         const Laid& l = laid(line);
         bool full = false;
-        for (int r = l.layout.lineCount(); r-- > 0;) {
-            const qreal h = l.layout.lineAt(r).height();
+        for (int r = l.rows; r-- > 0;) {
+            const qreal h = l.rowHeight(r);
             if (used + h > room) {
                 full = true;
                 break;
@@ -379,39 +461,31 @@ bool LogView::atEnd() const { return verticalScrollBar()->value() >= verticalScr
 
 std::size_t LogView::rowOf(LogPos at) const {
     const Laid& l = laid(at.line);
-    const int row = std::max(0, l.layout.lineForTextPosition(l.charOf(at.column)).lineNumber());
-    return rowOfLine(at.line) + static_cast<std::size_t>(row);
+    return rowOfLine(at.line) + static_cast<std::size_t>(l.rowOfChar(l.charOf(at.column)));
 }
 
 qreal LogView::xOf(LogPos at) const {
     const Laid& l = laid(at.line);
-    const int ch = l.charOf(at.column);
-    const QTextLine row = l.layout.lineForTextPosition(ch);
-    return row.isValid() ? row.cursorToX(ch) : 0;
+    return l.xOfChar(l.charOf(at.column));
 }
 
 LogPos LogView::rowPos(std::size_t row, qreal x) const {
     const auto [line, r] = lineOfRow(std::min(row, totalRows() - 1));
     const Laid& l = laid(line);
-    const QTextLine textRow = l.layout.lineAt(std::min(r, l.layout.lineCount() - 1));
-    if (!textRow.isValid()) return {line, 0};
-    return {line, l.columnOf(textRow.xToCursor(x))};
+    return {line, l.columnOf(l.charAt(std::min(r, l.rows - 1), x))};
 }
 
 LogPos LogView::hit(QPoint point) const {
     const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
     auto [line, r] = lineOfRow(top);
-    qreal y = topOf(top) - laid(line).layout.lineAt(r).y();
+    qreal y = topOf(top) - laid(line).rowY(r);
     if (point.y() < topOf(top)) return rowPos(top, point.x() - kMargin);
     for (;; ++line) {
         const Laid& l = laid(line);
         if (point.y() < y + l.height || line + 1 >= log_.lineCount()) {
-            for (int k = 0; k < l.layout.lineCount(); ++k) {
-                const QTextLine row = l.layout.lineAt(k);
-                if (point.y() < y + row.y() + row.height() || k + 1 == l.layout.lineCount())
-                    return {line, l.columnOf(row.xToCursor(point.x() - kMargin))};
-            }
-            return {line, 0};
+            for (int k = 0; k < l.rows; ++k)
+                if (point.y() < y + l.rowY(k) + l.rowHeight(k) || k + 1 == l.rows)
+                    return {line, l.columnOf(l.charAt(k, point.x() - kMargin))};
         }
         y += l.height;
     }
@@ -436,7 +510,7 @@ void LogView::paintEvent(QPaintEvent*) {
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
-    qreal y = topOf(top) - laid(line).layout.lineAt(r).y();
+    qreal y = topOf(top) - laid(line).rowY(r);
     const qreal bottom = viewport()->height();
     for (; line < log_.lineCount() && y < bottom; ++line) {
         const Laid& l = laid(line);
@@ -447,8 +521,8 @@ void LogView::paintEvent(QPaintEvent*) {
             if (b > a) ranges.push_back({a, b - a, selected});
         }
         const QPointF at(kMargin, y);
-        l.layout.draw(&painter, at, ranges);
-        if (line == cursor_.line && blinkOn_ && hasFocus()) l.layout.drawCursor(&painter, at, l.charOf(cursor_.column), 1);
+        l.draw(&painter, at, ranges);
+        if (line == cursor_.line && blinkOn_ && hasFocus()) l.drawCursor(&painter, at, l.charOf(cursor_.column));
         if (line + 1 == log_.lineCount()) entriesShown_ = log_.entryCount();
         y += l.height;
     }

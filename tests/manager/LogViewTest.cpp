@@ -243,9 +243,22 @@ TEST_F(LogViewTest, ALongLineWrapsIntoRowsThatScroll) {
     EXPECT_GT(bar->maximum(), 100);  // some 20000 characters of 7 pixels over 774 pixels
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(view->entriesShown(), 2u);
+    // Selecting from the top to the end of the document takes the whole line.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(view->selectedText(), u"[Rxd] "_qs + QString(20000, u'L') + u"\n[Info] Write..."_qs);
     bar->setValue(0);
     settle();
     EXPECT_EQ(view->firstVisibleLine(), 0u);
+    // Down walks the rows of the line ("[Rxd] " has a row of its own: the
+    // word after it is longer than a row).
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->cursorPosition(), (LogPos{0, 6}));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->cursorPosition().line, 0u);
+    EXPECT_GT(view->cursorPosition().column, 50u);
 }
 
 } // namespace
