@@ -56,7 +56,7 @@ package-test: package
 # in fuzz/corpus (new inputs go to build/fuzz/corpus, not into the repo).
 FUZZ_SECONDS ?= 60
 FUZZERS := fuzz_reply_handler fuzz_texto_para_inteiro fuzz_masked_fit fuzz_port_text fuzz_log_text \
-  fuzz_set_write fuzz_csv_reader
+  fuzz_set_write fuzz_csv_reader fuzz_traffic_log
 
 fuzz: deps
 	cmake --preset fuzz
@@ -71,13 +71,19 @@ fuzz: deps
 # Performance measurements (not part of the tests): each prints its targets
 # with PASS or FAIL against a baseline measured in the same run.
 BENCHES := bench_discovery bench_storm bench_console_flood bench_startup
+# The console's soak of ordinary traffic, in seconds (the field's figure was
+# taken over 20 minutes: SOAK_SECONDS=1200).
+SOAK_SECONDS ?= 120
 
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	status=0; for b in $(BENCHES); do \
 	  echo "== $$b"; $(NETNS) build/bench/bench/$$b 2>/dev/null || status=1; \
-	done; exit $$status
+	done; \
+	echo "== bench_console_flood --soak $(SOAK_SECONDS)"; \
+	$(NETNS) build/bench/bench/bench_console_flood --soak $(SOAK_SECONDS) 2>/dev/null || status=1; \
+	exit $$status
 
 # Windows: both programs built with MinGW against a Qt cross-built from
 # Debian's source (scripts/build-qt-mingw: once, then from its cache), and

@@ -1,7 +1,15 @@
 // A console flood: a board sends 64 MiB as fast as loopback allows, in lines
-// of about 100 bytes. The console must log every byte, stay responsive (a
-// 10 ms timer's lateness), log the last megabyte as cheaply as the first,
-// and keep its memory within 4x the logged bytes plus its idle footprint.
+// of about 100 bytes, first to a bare reader (a recv loop that drops what it
+// reads), then to the real console window. The console must have every byte
+// logged and the last one on screen within 3x the bare reader's time (and
+// under PacketSender's command-line client's 1.8 s, measured beside it on
+// this machine), stay responsive (a 1 ms timer's lateness, p99 < 16 ms),
+// log the last megabyte as cheaply as the first, and peak within 1.5x the
+// logged bytes plus its idle footprint.
+//
+// With --soak SECONDS it runs ordinary traffic instead (a command every 10 ms,
+// each answered by the board) and checks that memory grows by no more than
+// the log's own bytes.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,8 +17,6 @@
 #include <unistd.h>
 
 #include <malloc.h>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -19,10 +25,12 @@
 #include <QTimer>
 
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 #include "BenchSupport.h"
 #include "windows/ErrorBox.h"
+#include "windows/LogView.h"
 #include "platform/Memory.h"
 #include "windows/untPrincipal.h"
 
@@ -31,13 +39,20 @@ using namespace orvalis::bench;
 
 namespace {
 
+double ThreadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 constexpr std::size_t kTotal = 64u << 20;
 constexpr std::size_t kMiB = 1u << 20;
 
-// Accepts one connection and writes kTotal bytes of 100-byte lines.
+// Accepts one connection and writes kTotal bytes of 100-byte lines; in
+// answer mode it answers every line it reads instead.
 class Flooder {
 public:
-    Flooder() {
+    explicit Flooder(bool answer = false) : answer_(answer) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -59,6 +74,15 @@ public:
 private:
     void Run() {
         const int c = ::accept(listen_, nullptr, nullptr);
+        if (answer_) {
+            char b[4096];
+            const std::string reply = "B91B95;1S;1;\r\n";
+            for (ssize_t n; (n = ::recv(c, b, sizeof b, 0)) > 0;)
+                for (ssize_t i = 0; i < n; ++i)
+                    if (b[i] == '\n') ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(c);
+            return;
+        }
         std::string chunk;
         for (int line = 0; chunk.size() < 64 * 1024; ++line) {
             std::string l = "B91B95;ES;" + std::to_string(line) + ";";
@@ -79,84 +103,171 @@ private:
         }
         ::close(c);
     }
+    bool answer_ = false;
     int listen_ = -1;
     std::thread thread_;
 };
 
+int connectTo(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    return fd;
+}
+
+// The bare reader: every byte of the flood read and dropped.
+double bareReaderMs() {
+    Flooder flooder;
+    const double start = NowMs();
+    const int fd = connectTo(flooder.port);
+    std::vector<char> buffer(256 * 1024);
+    std::size_t got = 0;
+    for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) got += static_cast<std::size_t>(n);
+    const double ms = NowMs() - start;
+    ::close(fd);
+    return got == kTotal ? ms : -1;
+}
+
+void openTo(TForm1& form, std::uint16_t port) {
+    form.findChild<QLineEdit*>("medt1")->setText("127.0.0.1");
+    form.findChild<QLineEdit*>("medt2")->setText(QString::number(port));
+    form.findChild<QPushButton*>("btn1")->click();
+}
+
+// Ordinary traffic for `seconds`: memory after the first tenth and at the
+// end, against what the log itself took in between.
+int soak(TForm1& form, double seconds) {
+    Flooder board(true);
+    openTo(form, board.port);
+    auto* send = form.findChild<QPushButton*>("btnLIGREL");
+    const TrafficLog& log = form.log();
+    // The log's own memory: its bytes, a 16-byte record per line and per
+    // entry (twice that for the entries, whose list grows by doubling).
+    auto own = [&] {
+        return static_cast<double>(log.bytesLogged() + 16 * log.lineCount() + 32 * log.entryCount()) / 1024;
+    };
+    const double start = NowMs();
+    double warmKb = -1, warmOwn = 0, warmAt = 0;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        send->click();
+        const double now = NowMs();
+        if (warmKb < 0 && now - start > seconds * 100) {
+            warmKb = static_cast<double>(StatusKb("VmRSS"));
+            warmOwn = own();
+            warmAt = now;
+        }
+        if (now - start > seconds * 1000) loop.quit();
+    });
+    tick.start(10);
+    loop.exec();
+    const double endKb = static_cast<double>(StatusKb("VmRSS"));
+    const double span = (NowMs() - warmAt) / 1000;
+    const double logKb = own() - warmOwn;
+    const double beyond = (endKb - warmKb - logKb) / span;
+    Note("soak: traffic", Format("%.0f s, %.0f entries, %.0f kB logged", seconds, static_cast<double>(log.entryCount()),
+                                 static_cast<double>(log.bytesLogged()) / 1024));
+    const bool pass = Report("soak: memory growth beyond the log's own", beyond < 2,
+                             Format("RSS %.0f -> %.0f kB, log +%.0f kB: %.2f kB/s (target < 2 kB/s)", warmKb, endKb,
+                                    logKb, beyond));
+    form.findChild<QPushButton*>("btn2")->click();
+    return pass ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    orvalis::manager::ReturnLargeBuffersToTheSystem();  // as the program does
+    orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::manager::UseLargePagesForTheLog();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     setErrorBoxObserver([](const QString&, const QString&) {});
+    double soakSeconds = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--soak") soakSeconds = std::atof(argv[i + 1]);
 
     TForm1 form;
     form.show();
     QTest::qWaitForWindowExposed(&form);
+    if (soakSeconds > 0) return soak(form, soakSeconds);
     QTest::qWait(200);
     const long idleKb = StatusKb("VmRSS");
+    const double bareMs = bareReaderMs();
 
     Flooder flooder;
-    form.findChild<QLineEdit*>("medt1")->setText("127.0.0.1");
-    form.findChild<QLineEdit*>("medt2")->setText(QString::number(flooder.port));
+    openTo(form, flooder.port);
     const double start = NowMs();
-    form.findChild<QPushButton*>("btn1")->click();
+    const double startCpu = ThreadCpuMs();
+    auto* view = form.findChild<LogView*>("mmo1");
 
-    std::vector<double> lateness, mibAt;  // lateness of each 10 ms tick; time each MiB was complete
-    std::size_t logged = 0, seen = 0;
-    double lastTick = NowMs();
+    // The lateness of each 1 ms tick; the UI thread's CPU time when each MiB
+    // was stored (its cost, whatever the pace of the peer and of TCP).
+    std::vector<double> lateness, mibAt;
+    std::size_t logged = 0;
+    double lastTick = NowMs(), end = 0;
     QEventLoop loop;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
+    // Told of every entry as the log stores it, after the view.
+    TrafficLog& log = const_cast<TrafficLog&>(form.log());
+    log.onAppend = [&, shown = log.onAppend](std::size_t entry) {
+        shown(entry);
+        if (log.entryStart(entry, 6) == "[Rxd] ") logged += log.entryLength(entry) - 6;
+        while (mibAt.size() < logged / kMiB) mibAt.push_back(ThreadCpuMs());
+    };
+    // Fully logged: every byte stored and the last one painted.
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const double now = NowMs();
-        lateness.push_back(now - lastTick - 10);
+        lateness.push_back(now - lastTick - 1);
         lastTick = now;
-        const auto& entries = form.log().entries();
-        for (; seen < entries.size(); ++seen)
-            if (entries[seen].rfind("[Rxd] ", 0) == 0) logged += entries[seen].size() - 6;
-        while (mibAt.size() < logged / kMiB) mibAt.push_back(now);
-        if (logged >= kTotal || now - start > 120000) loop.quit();
+        if (logged >= kTotal && view->entriesShown() == log.entryCount()) {
+            end = now;
+            loop.quit();
+        }
+        if (now - start > 120000) loop.quit();
     });
-    tick.start(10);
+    tick.start(1);
     loop.exec();
-    const double end = NowMs();
-    form.flushLog();
-    QCoreApplication::processEvents();
+    if (end == 0) end = NowMs();
     const long peakKb = StatusKb("VmHWM");
 
     bool allPass = true;
+    const double ms = end - start;
     allPass &= Report("flood: every byte logged", logged == kTotal,
-                      Format("%.0f of %.0f bytes in %.1f s", static_cast<double>(logged), static_cast<double>(kTotal),
-                             (end - start) / 1000));
+                      Format("%.0f of %.0f bytes", static_cast<double>(logged), static_cast<double>(kTotal)));
+    allPass &= Report("flood: logged and shown vs bare reader", bareMs > 0 && ms <= 3 * bareMs && ms < 1800,
+                      Format("%.2f s vs %.2f s: %.1fx (target <= 3x, and < 1.8 s)", ms / 1000, bareMs / 1000,
+                             ms / bareMs));
     const double p99 = Percentile(lateness, 99);
-    allPass &= Report("flood: 10 ms timer lateness p99", p99 < 100,
-                      Format("p99 %.1f ms, max %.1f ms (target < 100 ms)", p99,
-                             lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end())));
-    if (mibAt.size() >= 4) {
-        // The first and the last megabyte, each as the median of three.
-        auto cost = [&](std::size_t k) { return mibAt[k] - (k == 0 ? start : mibAt[k - 1]); };
+    allPass &= Report("flood: 1 ms timer lateness p99", p99 < 16,
+                      Format("p99 %.1f ms, max %.1f ms over %.0f ticks (target < 16 ms)", p99,
+                             lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end()),
+                             static_cast<double>(lateness.size())));
+    if (mibAt.size() >= 6) {
+        // The first megabytes and the last, each as the median of three.
+        auto cost = [&](std::size_t k) { return mibAt[k] - (k == 0 ? startCpu : mibAt[k - 1]); };
         const double first = Median({cost(1), cost(2), cost(3)});
         const std::size_t n = mibAt.size();
         const double last = Median({cost(n - 3), cost(n - 2), cost(n - 1)});
         allPass &= Report("flood: cost of the last MiB vs the first", last / first <= 1.5,
-                          Format("%.1f ms vs %.1f ms per MiB: %.2fx (target <= 1.5x)", last, first, last / first));
+                          Format("%.2f ms vs %.2f ms of UI thread per MiB: %.2fx (target <= 1.5x)", last, first,
+                                 last / first));
     } else {
         allPass &= Report("flood: cost of the last MiB vs the first", false, "not enough data");
     }
-    const double limitKb = 4.0 * kTotal / 1024 + static_cast<double>(idleKb);
-    allPass &= Report("flood: peak memory", static_cast<double>(peakKb) < limitKb,
-                      Format("peak %.0f MiB, idle %.0f MiB, limit %.0f MiB", peakKb / 1024.0, idleKb / 1024.0,
-                             limitKb / 1024));
-    // Where the memory is: the log view's document keeps its text as UTF-16
-    // in one buffer that grows by doubling, and a paragraph record per line.
+    const double limitKb = 1.5 * kTotal / 1024 + static_cast<double>(idleKb);
+    allPass &= Report("flood: peak memory", static_cast<double>(peakKb) <= limitKb,
+                      Format("peak %.0f MiB, idle %.0f MiB, limit %.0f MiB (1.5x logged + idle)", peakKb / 1024.0,
+                             idleKb / 1024.0, limitKb / 1024));
     const struct mallinfo2 heap = mallinfo2();
-    auto* document = form.findChild<QPlainTextEdit*>("mmo1")->document();
     Note("flood: where the memory is",
-         Format("%.0f MiB in large blocks (text buffers), %.0f MiB in small ones; %.0f paragraphs", heap.hblkhd / 1048576.0,
-                  heap.uordblks / 1048576.0, document->blockCount()));
+         Format("%.0f MiB in large blocks, %.0f MiB in small ones; %.0f lines", heap.hblkhd / 1048576.0,
+                heap.uordblks / 1048576.0, static_cast<double>(log.lineCount())));
     form.findChild<QPushButton*>("btn2")->click();
     return allPass ? 0 : 1;
 }

@@ -7,7 +7,8 @@
 #include "windows/untPrincipal.h"
 
 int main(int argc, char** argv) {
-    orvalis::manager::ReturnLargeBuffersToTheSystem();  // as the program does
+    orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::manager::UseLargePagesForTheLog();  // as the program does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
     orvalis::manager::TForm1 form;

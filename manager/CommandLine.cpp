@@ -38,8 +38,12 @@ CommandLineOptions ParseCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     const QCommandLineOption help({"h", "help"}, "Shows this help and exits.");
     const QCommandLineOption version("version", "Shows the version and exits.");
+    const QCommandLineOption log("log", "Keeps the traffic log in FILE from the start, as the log's menu entry "
+                                        "\"Gravar em arquivo…\" does (new lines are appended).",
+                                 "FILE");
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(log);
     for (const auto& q : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(q.name));
         if (q.takesValue) option.setValueName(QStringLiteral("value"));
@@ -60,6 +64,10 @@ CommandLineOptions ParseCommandLine(const QStringList& arguments) {
         options = {false, 0, text, {}};
     } else if (parser.isSet(version)) {
         options = {false, 0, QString::fromLatin1(kProgram) + " " + QStringLiteral(ORVALIS_VERSION) + "\n", {}};
+    } else if (parser.isSet(log)) {
+        options.logFile = parser.value(log);
+        if (options.logFile.isEmpty())
+            options = {false, 2, {}, QString::fromLatin1(kProgram) + ": --log needs a file name (see --help)"};
     }
     return options;
 }

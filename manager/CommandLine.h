@@ -19,6 +19,8 @@ struct CommandLineOptions {
     int exitStatus = 0;
     QString output;
     QString error;
+    // --log FILE: the traffic log is kept in FILE from the start.
+    QString logFile;
 };
 
 // arguments: the whole command line, the program's name first.

@@ -28,14 +28,17 @@ void closeOnTerminationSignal(QWidget* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto options = orvalis::manager::ReadCommandLine(argc, argv); !options.run) return options.exitStatus;
+    const auto options = orvalis::manager::ReadCommandLine(argc, argv);
+    if (!options.run) return options.exitStatus;
     orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::manager::UseLargePagesForTheLog();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-manager"),
                                                  QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));
     orvalis::manager::TForm1 Form1;
     closeOnTerminationSignal(&Form1);
+    if (!options.logFile.isEmpty()) Form1.startFileLog(options.logFile);
     Form1.show();
     return app.exec();
 }

@@ -243,18 +243,21 @@ std::string TcpClient::receive() {
     // that logging one piece never stalls the window.
     const std::size_t available = socket_.Available();
     const std::size_t wanted = available > 0 ? std::min(available, kMaxReceive) : 1;
-    char buffer[65536];
-    while (data.size() < wanted) {
-        std::size_t got = 0;
-        const int error = socket_.Receive(buffer, sizeof buffer, got);
-        if (error == 0 && got > 0) {
-            data.append(buffer, got);
+    // Read straight into the result.
+    data.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+        std::size_t n = 0;
+        const int error = socket_.Receive(data.data() + got, wanted - got, n);
+        if (error == 0 && n > 0) {
+            got += n;
             continue;
         }
         if (error == 0 || platform::WouldBlock(error)) break;
         failConnection(ErrorEvent::Receive, error, "recv");
         return {};
     }
+    data.resize(got);
     return data;
 }
 

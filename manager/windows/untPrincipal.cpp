@@ -5,26 +5,31 @@
 #include "core/IntegerText.h"
 #include "core/Placement.h"
 #include "platform/Text1252.h"
+#include "windows/Ask.h"
 #include "windows/ErrorBox.h"
+#include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <initializer_list>
@@ -32,29 +37,6 @@
 namespace orvalis::manager {
 
 namespace {
-
-// The log view is painted at most every kPaintDelayMs, kPaintSlice
-// characters at a time (a few milliseconds of work); reading from the board
-// pauses while more than kBacklogHigh characters wait, until fewer than
-// kBacklogLow do.
-constexpr int kPaintDelayMs = 25;
-constexpr qsizetype kPaintSlice = 128 * 1024;
-constexpr qsizetype kBacklogHigh = 1024 * 1024;
-constexpr qsizetype kBacklogLow = 256 * 1024;
-
-// The line breaks of one entry, as the view keeps them: a paragraph of the
-// view costs some 200 bytes and is laid out as a whole, so every
-// kLinesPerParagraph lines share one (the others end in line separators,
-// which look the same). That halves the memory of a flooded log and the time
-// to fill it.
-constexpr int kLinesPerParagraph = 16;
-
-QString asParagraphs(QString text) {
-    int lines = 0;
-    for (QChar& c : text)
-        if (c == u'\n' && ++lines % kLinesPerParagraph != 0) c = QChar::LineSeparator;
-    return text;
-}
 
 // Places and sizes are those of a 96 dpi screen, so the window's text is
 // sized in pixels too. Where the narrow "MS Sans Serif" is missing, a
@@ -164,26 +146,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildStatusBar();
     setTabOrders();
     bindClient();
-
-    paintTimer_.setSingleShot(true);
-    connect(&paintTimer_, &QTimer::timeout, this, &TForm1::paintSlice);
-    log_.onAppend = [this](const std::string& entry) {
-        unpainted_ += u'\n';
-        unpainted_ += asParagraphs(logText(entry));
-        if (unpainted_.size() - painted_ > kBacklogHigh) clntsckt1.pauseReading(true);
-        if (!paintTimer_.isActive()) paintTimer_.start(kPaintDelayMs);
-    };
-    log_.onClear = [this] {
-        unpainted_.clear();
-        painted_ = 0;
-        mmo1->clear();
-        clntsckt1.pauseReading(false);
-    };
 }
 
 TForm1::~TForm1() {
     // The client goes quietly: its events would reach a window half gone.
     clntsckt1.abandon();
+    // The log view lets go of the log before the log goes.
+    delete mmo1;
 }
 
 void TForm1::buildConnectionPanel() {
@@ -365,15 +334,41 @@ void TForm1::buildPowerOnPage(QWidget* page) {
 
 void TForm1::buildLogPanel() {
     pnl5 = panel(this, "pnl5", 473, 110);
-    mmo1 = place(new QPlainTextEdit(pnl5), "mmo1", 1, 1, 782, 108);
+    mmo1 = place(new LogView(log_, pnl5), "mmo1", 1, 1, 782, 108);
     mmo1->setAccessibleName(QStringLiteral("Registro de tráfego"));
-    mmo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mmo1->setUndoRedoEnabled(false);  // a log: nothing to undo, and no copy of it kept
-    mmo1->viewport()->installEventFilter(this);
+    connect(mmo1, &LogView::doubleClicked, this, &TForm1::mmo1DblClick);
     btn4 = button(pnl5, "btn4", 675, 71, 75, 25, QStringLiteral("Limpar"));
     btn4->raise();
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
+    buildLogMenu();
+    // Up and Down in "Comando" walk through the lines sent.
+    edtCOMANDO->installEventFilter(this);
+}
+
+// The log's menu: after "Copiar" and "Selecionar tudo", these, with their
+// keys. None of them moves a control; switched off, the log is as before.
+void TForm1::buildLogMenu() {
+    const auto add = [this](const char* name, const QString& caption, QKeySequence keys, auto handler) {
+        auto* action = new QAction(caption, mmo1);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        mmo1->addAction(action);
+        return action;
+    };
+    add("actLocalizar", QStringLiteral("Localizar…"), QKeySequence::Find, &TForm1::Localizar);
+    add("actLocalizarProxima", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3), &TForm1::LocalizarProxima);
+    actDesfazer_ = add("actDesfazer", QStringLiteral("Desfazer limpeza"), QKeySequence::Undo, &TForm1::DesfazerLimpeza);
+    actDesfazer_->setEnabled(false);
+    auto* separator = new QAction(mmo1);
+    separator->setSeparator(true);
+    mmo1->addAction(separator);
+    QAction* hora = add("actMostrarHora", QStringLiteral("Mostrar hora"), {}, [this](bool on) { mmo1->setShowTimes(on); });
+    hora->setCheckable(true);
+    add("actSalvar", QStringLiteral("Salvar como…"), QKeySequence::Save, &TForm1::SalvarComo);
+    actGravar_ = add("actGravar", QStringLiteral("Gravar em arquivo…"), {}, &TForm1::GravarEmArquivo);
+    actGravar_->setCheckable(true);
 }
 
 void TForm1::buildStatusBar() {
@@ -424,42 +419,70 @@ template <typename Body> void TForm1::guarded(Body&& body) {
     }
 }
 
-void TForm1::appendLog(std::string entry) { log_.append(std::move(entry)); }
-
-void TForm1::flushLog() {
-    while (painted_ < unpainted_.size()) paintSlice();
-    paintTimer_.stop();
+void TForm1::appendLog(std::string_view entry, std::string_view more) {
+    log_.append(entry, more, QDateTime::currentMSecsSinceEpoch());
+    if (!fileLog_.isOpen()) return;
+    QString reason;
+    const std::string whole = std::string(entry).append(more);
+    if (fileLog_.write(whole, log_.entryTime(log_.entryCount() - 1), &reason)) return;
+    // Once: the file log stops, the window goes on.
+    actGravar_->setChecked(false);
+    showErrorBox(this, toWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
+                                                    "foi interrompida")
+                                         .arg(fileLog_.path(), reason)));
 }
 
-void TForm1::paintSlice() {
-    const qsizetype length = std::min(kPaintSlice, unpainted_.size() - painted_);
-    if (length > 0) {
-        QScrollBar* bar = mmo1->verticalScrollBar();
-        const bool atBottom = bar->value() == bar->maximum();
-        QTextCursor end(mmo1->document());
-        end.movePosition(QTextCursor::End);
-        QStringView slice = QStringView(unpainted_).mid(painted_, length);
-        // Every entry starts a paragraph of its own, but the first one of an
-        // empty log.
-        if (painted_ == 0 && mmo1->document()->isEmpty()) slice = slice.mid(1);
-        end.insertText(slice.toString());
-        painted_ += length;
-        if (atBottom) bar->setValue(bar->maximum());
+void TForm1::startFileLog(const QString& path) {
+    QString reason;
+    if (fileLog_.open(path, &reason)) {
+        actGravar_->setChecked(true);
+        return;
     }
-    if (painted_ >= unpainted_.size()) {
-        unpainted_.clear();
-        painted_ = 0;
-        paintTimer_.stop();
-    } else {
-        // Drop what is shown, so the backlog's memory stays bounded while a
-        // flood goes on.
-        if (painted_ >= kBacklogLow) {
-            unpainted_.remove(0, painted_);
-            painted_ = 0;
-        }
-        paintTimer_.start(0);  // the rest after whatever else is waiting
+    actGravar_->setChecked(false);
+    showErrorBox(this, toWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
+                                         .arg(path, reason)));
+}
+
+void TForm1::GravarEmArquivo() {
+    if (fileLog_.isOpen()) {
+        fileLog_.close();
+        actGravar_->setChecked(false);
+        return;
     }
-    if (unpainted_.size() - painted_ < kBacklogLow) clntsckt1.pauseReading(false);
+    const QString path = ask(this, Question::LogFile, QStringLiteral("Gravar em arquivo"));
+    if (path.isEmpty()) {
+        actGravar_->setChecked(false);
+        return;
+    }
+    startFileLog(path);
+}
+
+void TForm1::SalvarComo() {
+    const QString path = ask(this, Question::SaveFile, QStringLiteral("Salvar como"));
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    for (std::size_t i = 0; ok && i < log_.lineCount(); ++i)
+        ok = file.write(mmo1->shownLine(i).toUtf8() + '\n') >= 0;
+    if (!ok || !file.commit())
+        showErrorBox(this, toWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
+}
+
+void TForm1::Localizar() {
+    const QString text = ask(this, Question::FindText, QStringLiteral("Localizar"), findText_);
+    if (text.isEmpty()) return;
+    findText_ = text;
+    LocalizarProxima();
+}
+
+void TForm1::LocalizarProxima() {
+    if (findText_.isEmpty()) return Localizar();
+    if (!mmo1->find(findText_)) QApplication::beep();
+}
+
+void TForm1::DesfazerLimpeza() {
+    log_.undoClear();
+    actDesfazer_->setEnabled(log_.canUndoClear());
 }
 
 std::string TForm1::prefix() const { return toWindows1252(edtSUBMAC->text()); }
@@ -488,7 +511,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mmo1->viewport() && event->type() == QEvent::MouseButtonDblClick) mmo1DblClick();
+    if (watched == edtCOMANDO && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const auto line = key == Qt::Key_Up ? history_.up(toWindows1252(edtCOMANDO->text())) : history_.down();
+            if (line) edtCOMANDO->setText(fromWindows1252(*line));
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -508,9 +538,12 @@ void TForm1::btn2Click() {
     btn2->setEnabled(false);
 }
 
-void TForm1::btn4Click() { log_.clear(); }
+void TForm1::btn4Click() {
+    log_.clear();
+    actDesfazer_->setEnabled(log_.canUndoClear());
+}
 
-void TForm1::mmo1DblClick() { log_.clear(); }
+void TForm1::mmo1DblClick() { btn4Click(); }
 
 void TForm1::btnENVIARClick() {
     if (!clntsckt1.connected()) {
@@ -518,8 +551,9 @@ void TForm1::btnENVIARClick() {
         return;
     }
     guarded([this] {
-        EnviarComando(comando::textoLivre(chkADDSUBMAC->isChecked(), prefix(),
-                                          toWindows1252(edtCOMANDO->text()), chkADDCRLF->isChecked()));
+        const std::string typed = toWindows1252(edtCOMANDO->text());
+        EnviarComando(comando::textoLivre(chkADDSUBMAC->isChecked(), prefix(), typed, chkADDCRLF->isChecked()));
+        history_.add(typed);
     });
 }
 
@@ -555,7 +589,7 @@ void TForm1::clntsckt1Read() {
     guarded([this] {
         const std::string data = clntsckt1.receive();
         appendLog(entrada::receive(data.size()));
-        appendLog(entrada::received(data));
+        appendLog(entrada::received({}), data);  // "[Rxd] " and the bytes, without a copy of them
     });
 }
 

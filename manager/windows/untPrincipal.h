@@ -3,26 +3,28 @@
 // reads its controls, makes one call and writes its controls.
 #pragma once
 
+#include "core/CommandHistory.h"
 #include "core/TrafficLog.h"
+#include "platform/FileLog.h"
 #include "platform/TcpClient.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
 
 namespace orvalis::manager {
 
+class LogView;
 class NumberEdit;
 class RadioGroupBox;
 
@@ -36,8 +38,11 @@ public:
 
     // The traffic log shown in mmo1.
     const TrafficLog& log() const { return log_; }
-    // Shows in mmo1 what the log has appended but not yet painted.
-    void flushLog();
+
+    // The log's menu (mmo1's context menu and its keys): keeping and finding.
+    // Starts the continuous log to `path`, or says why not in the error box.
+    void startFileLog(const QString& path);
+    bool fileLogOn() const { return fileLog_.isOpen(); }
 
     // Connection and log (the TCP client's events and the buttons around it).
     void btn1Click();
@@ -91,10 +96,17 @@ private:
     void buildStatusBar();
     void setTabOrders();
     void bindClient();
+    void buildLogMenu();
+    void GravarEmArquivo();
+    void SalvarComo();
+    void Localizar();
+    void LocalizarProxima();
+    void DesfazerLimpeza();
 
     // Runs a handler's body; a failure ends it and shows the error box.
     template <typename Body> void guarded(Body&& body);
-    void appendLog(std::string entry);
+    // Logs one entry, given whole or as its first part and the rest.
+    void appendLog(std::string_view entry, std::string_view more = {});
     std::string prefix() const;
 
     // Connection region.
@@ -163,20 +175,17 @@ private:
 
     // Traffic log region and status bar.
     QFrame* pnl5 = nullptr;
-    QPlainTextEdit* mmo1 = nullptr;
+    LogView* mmo1 = nullptr;
     QPushButton* btn4 = nullptr;
     QStatusBar* stat1 = nullptr;
     bool placed_ = false;  // placed once its frame is known
 
     TrafficLog log_;
-    // Log entries not yet shown in mmo1, each led by its paragraph break, and
-    // how much of it is shown already. The view is filled a slice at a time
-    // so that a flood never stalls the window; while much waits, reading
-    // from the board pauses.
-    void paintSlice();
-    QString unpainted_;
-    qsizetype painted_ = 0;
-    QTimer paintTimer_;
+    FileLog fileLog_;
+    QAction* actGravar_ = nullptr;
+    QAction* actDesfazer_ = nullptr;
+    QString findText_;
+    CommandHistory history_;
     TcpClient clntsckt1;
 };
 

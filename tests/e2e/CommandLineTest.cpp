@@ -81,12 +81,13 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 const QString kConfig = QStringLiteral(ORVALIS_CONFIG_PROGRAM);
 const QString kManager = QStringLiteral(ORVALIS_MANAGER_PROGRAM);
 #define VERSION_LINE(program) "^" program " " ORVALIS_VERSION_TEXT "\n$"
-#define HELP(program) "^Usage: " program " \\[options\\]\n(.|\n)*\n  -h, --help +Shows this help and exits.\n  --version +Shows the version and exits.\n$"
+#define HELP(program) "^Usage: " program " \\[options\\]\n(.|\n)*\n  -h, --help +Shows this help and exits.\n  --version +Shows the version and exits.\n"
+#define HELP_END "$"
 
 const CommandLineCase kCases[] = {
-    {"ConfigHelp", ORVALIS_CONFIG_PROGRAM, {"--help"}, true, 0, HELP("OrvalisConfig"), "^$"},
-    {"ConfigHelpWithoutDisplay", ORVALIS_CONFIG_PROGRAM, {"--help"}, false, 0, HELP("OrvalisConfig"), "^$"},
-    {"ConfigShortHelp", ORVALIS_CONFIG_PROGRAM, {"-h"}, true, 0, HELP("OrvalisConfig"), "^$"},
+    {"ConfigHelp", ORVALIS_CONFIG_PROGRAM, {"--help"}, true, 0, HELP("OrvalisConfig") HELP_END, "^$"},
+    {"ConfigHelpWithoutDisplay", ORVALIS_CONFIG_PROGRAM, {"--help"}, false, 0, HELP("OrvalisConfig") HELP_END, "^$"},
+    {"ConfigShortHelp", ORVALIS_CONFIG_PROGRAM, {"-h"}, true, 0, HELP("OrvalisConfig") HELP_END, "^$"},
     {"ConfigVersion", ORVALIS_CONFIG_PROGRAM, {"--version"}, true, 0, VERSION_LINE("OrvalisConfig"), "^$"},
     {"ConfigUnknownOption", ORVALIS_CONFIG_PROGRAM, {"--bogus"}, true, 2, "^$",
      "^OrvalisConfig: Unknown option 'bogus'\\. \\(see --help\\)\n$"},
@@ -94,12 +95,14 @@ const CommandLineCase kCases[] = {
      "^OrvalisConfig: Unknown option 'x'\\. \\(see --help\\)\n$"},
     {"ConfigArgument", ORVALIS_CONFIG_PROGRAM, {"192.168.0.10"}, true, 2, "^$",
      "^OrvalisConfig: unexpected argument '192\\.168\\.0\\.10' \\(see --help\\)\n$"},
-    {"ManagerHelp", ORVALIS_MANAGER_PROGRAM, {"--help"}, true, 0, HELP("OrvalisManager"), "^$"},
-    {"ManagerHelpWithoutDisplay", ORVALIS_MANAGER_PROGRAM, {"--help"}, false, 0, HELP("OrvalisManager"), "^$"},
-    {"ManagerShortHelp", ORVALIS_MANAGER_PROGRAM, {"-h"}, true, 0, HELP("OrvalisManager"), "^$"},
+    {"ManagerHelp", ORVALIS_MANAGER_PROGRAM, {"--help"}, true, 0, HELP("OrvalisManager") "  --log <FILE> +Keeps the traffic log in FILE(.|\n)*$", "^$"},
+    {"ManagerHelpWithoutDisplay", ORVALIS_MANAGER_PROGRAM, {"--help"}, false, 0, HELP("OrvalisManager") "  --log <FILE> +Keeps the traffic log in FILE(.|\n)*$", "^$"},
+    {"ManagerShortHelp", ORVALIS_MANAGER_PROGRAM, {"-h"}, true, 0, HELP("OrvalisManager") "  --log <FILE> +Keeps the traffic log in FILE(.|\n)*$", "^$"},
     {"ManagerVersion", ORVALIS_MANAGER_PROGRAM, {"--version"}, true, 0, VERSION_LINE("OrvalisManager"), "^$"},
     {"ManagerUnknownOption", ORVALIS_MANAGER_PROGRAM, {"--port=2051"}, true, 2, "^$",
      "^OrvalisManager: Unknown option 'port'\\. \\(see --help\\)\n$"},
+    {"ManagerLogWithoutFile", ORVALIS_MANAGER_PROGRAM, {"--log"}, true, 2, "^$",
+     "^OrvalisManager: Missing value after '--log'\\. \\(see --help\\)\n$"},
     {"ManagerArgument", ORVALIS_MANAGER_PROGRAM, {"127.0.0.1"}, true, 2, "^$",
      "^OrvalisManager: unexpected argument '127\\.0\\.0\\.1' \\(see --help\\)\n$"},
 };

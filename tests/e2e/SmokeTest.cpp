@@ -4,6 +4,8 @@
 // (SIGTERM closes it).
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 
@@ -13,13 +15,13 @@
 
 namespace {
 
-QProcess* Start(const char* program) {
+QProcess* Start(const char* program, const QStringList& arguments = {}) {
     auto* process = new QProcess;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QString::fromUtf8(program), {});
+    process->start(QString::fromUtf8(program), arguments);
     return process;
 }
 
@@ -52,6 +54,20 @@ TEST(Smoke, OrvalisManagerStartsAndEndsCleanly) {
     // Still running a moment later: it did not fail at start.
     EXPECT_FALSE(process->waitForFinished(1500));
     ExpectCleanEnd(*process);
+}
+
+// "--log FILE" starts the program with its file log on: the file is made at
+// start, before anything is logged, and kept.
+TEST(Smoke, OrvalisManagerWithLogStartsItsFileLog) {
+    QTemporaryDir dir;
+    for (const QStringList& form : {QStringList{"--log", dir.filePath("a.log")}, QStringList{"--log=" + dir.filePath("b.log")}}) {
+        const QString file = form.size() == 2 ? form[1] : form[0].mid(6);
+        std::unique_ptr<QProcess> process(Start(ORVALIS_MANAGER_PROGRAM, form));
+        ASSERT_TRUE(process->waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 5000)) << file.toStdString();
+        ExpectCleanEnd(*process);
+        EXPECT_TRUE(QFile::exists(file));
+    }
 }
 
 }  // namespace

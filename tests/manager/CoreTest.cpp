@@ -7,10 +7,13 @@
 #include "core/NumberField.h"
 #include "core/RadioGroup.h"
 #include "core/TrafficLog.h"
+#include "../support/LogModel.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <numeric>
+#include <random>
 #include <optional>
 
 namespace orvalis::manager {
@@ -288,21 +291,156 @@ TEST(RadioGroupRules, ArrangesDownEachColumnFirst) {
 
 // ---- traffic log ----
 
-TEST(TrafficLog, AppendsInOrderAndClearsWhole) {
+// One row: entries appended, then the lines the log holds.
+struct LogRow {
+    const char* name;
+    std::vector<std::string> entries;
+    std::vector<std::string> lines;
+};
+
+TEST(TrafficLog, EachEntryIsALineOfItsOwn) {
+    const std::vector<LogRow> rows = {
+        {"an empty log's one line takes the first entry", {"[Info] Lookup..."}, {"[Info] Lookup..."}},
+        {"entries in order", {"a", "b"}, {"a", "b"}},
+        {"CR LF at the end leaves an empty line", {"[Txd] x\r\n", "next"}, {"[Txd] x", "", "next"}},
+        {"a lone LF breaks too", {"a\nb"}, {"a", "b"}},
+        {"a lone CR is part of its line", {"a\rb", "c\r"}, {"a\rb", "c\r"}},
+        {"CR CR LF keeps the first CR", {"a\r\r\n"}, {"a\r", ""}},
+        {"a CR at an entry's end and an LF opening the next do not pair", {"a\r", "\nb"}, {"a\r", "", "b"}},
+        {"NUL and high bytes as they came", {std::string("\0\x81\xFF", 3)}, {std::string("\0\x81\xFF", 3)}},
+        {"an empty entry in an empty log leaves it empty", {"", "a"}, {"a"}},
+    };
+    for (const LogRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TrafficLog log;
+        std::vector<std::size_t> told;
+        log.onAppend = [&](std::size_t e) { told.push_back(e); };
+        for (const std::string& e : row.entries) log.append(e);
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < log.lineCount(); ++i) lines.push_back(log.line(i));
+        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(log.entries(), row.entries);
+        std::vector<std::size_t> indices(row.entries.size());
+        std::iota(indices.begin(), indices.end(), 0);
+        EXPECT_EQ(told, indices);
+    }
+}
+
+TEST(TrafficLog, LinesKnowTheEntryTheyStartAndItsTime) {
     TrafficLog log;
-    std::vector<std::string> shown;
-    int clears = 0;
-    log.onAppend = [&](const std::string& e) { shown.push_back(e); };
-    log.onClear = [&] { ++clears; };
-    log.append(entrada::lookup());
-    log.append(entrada::transmit(16));
-    log.append(entrada::transmitted("B91B95;E;1S;L;\r\n"));
-    EXPECT_THAT(log.entries(), ElementsAre("[Info] Lookup...", "[Info] Transmit: 16 bytes",
-                                           "[Txd] B91B95;E;1S;L;\r\n"));
-    EXPECT_EQ(shown, log.entries());
+    log.append("a\r\nb", 1000);
+    log.append("c", 900);  // a clock set back: the time does not go back
+    ASSERT_EQ(log.lineCount(), 3u);
+    EXPECT_EQ(log.entryOfLine(0), 0u);
+    EXPECT_EQ(log.entryOfLine(1), TrafficLog::npos);
+    EXPECT_EQ(log.entryOfLine(2), 1u);
+    EXPECT_EQ(log.entryTime(1), 1000);
+    // A break typed in front of an entry takes the entry down with its text.
+    log.insert({2, 0}, "typed\n");
+    EXPECT_EQ(log.line(3), "c");
+    EXPECT_EQ(log.entryOfLine(3), 1u);
+    EXPECT_EQ(log.entryOfLine(2), TrafficLog::npos);
+}
+
+TEST(TrafficLog, OperatorEditsLeaveTheEntriesAlone) {
+    TrafficLog log;
+    log.append("[Rxd] 1E;1;\r\n");
+    log.append("[Info] Write...");
+    EXPECT_EQ(log.insert({0, 6}, "ab\ncd"), (LogPos{1, 2}));
+    EXPECT_EQ(log.text(), "[Rxd] ab\ncd1E;1;\n\n[Info] Write...");
+    log.erase({0, 3}, {3, 7});
+    EXPECT_EQ(log.text(), "[RxWrite...");
+    log.erase({0, 0}, {99, 99});  // beyond the end: to the end
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{"[Rxd] 1E;1;\r\n", "[Info] Write..."}));
+    log.append("next");  // the emptied log's one line takes it
+    EXPECT_EQ(log.text(), "next");
+}
+
+TEST(TrafficLog, ClearKeepsOneLevelOfUndo) {
+    TrafficLog log;
+    int changes = 0;
+    log.onChange = [&] { ++changes; };
+    EXPECT_FALSE(log.canUndoClear());
+    log.append("one");
+    log.append("two\r\n");
     log.clear();
-    EXPECT_TRUE(log.entries().empty());
-    EXPECT_EQ(clears, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.bytesLogged(), 0u);
+    log.clear();  // clearing the empty log keeps what the first clear kept
+    log.append("three");
+    ASSERT_TRUE(log.canUndoClear());
+    log.undoClear();
+    EXPECT_EQ(log.text(), "one\ntwo\n\nthree");
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{"one", "two\r\n", "three"}));
+    EXPECT_EQ(log.bytesLogged(), 13u);
+    EXPECT_FALSE(log.canUndoClear());
+    log.undoClear();  // nothing left to undo
+    EXPECT_EQ(log.text(), "one\ntwo\n\nthree");
+    EXPECT_EQ(changes, 3);
+}
+
+// Many random steps, each checked against the string model.
+TEST(TrafficLog, MatchesTheStringModelOnRandomSteps) {
+    std::mt19937 random(20261222);
+    const std::string alphabet("ab\r\n\0\x81\xE3 ", 8);
+    auto bytes = [&] {
+        std::string out(random() % 9, ' ');
+        for (char& c : out) c = alphabet[random() % alphabet.size()];
+        return out;
+    };
+    auto place = [&] { return LogPos{random() % 12, random() % 20}; };
+    TrafficLog log;
+    testsupport::LogModel model;
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned op = random() % 100;
+        if (op < 50) {
+            const std::string e = bytes();
+            log.append(e);
+            model.append(e);
+        } else if (op < 70) {
+            const LogPos at = place();
+            const std::string e = bytes();
+            const std::size_t offset = model.offset(at);
+            const LogPos end = log.insert(at, e);
+            model.insert(at, e);
+            ASSERT_EQ(model.offset(end), offset + e.size()) << step;
+        } else if (op < 90) {
+            const LogPos a = place(), b = place();
+            log.erase(a, b);
+            model.erase(a, b);
+        } else if (op < 95) {
+            log.clear();
+            model.clear();
+        } else {
+            ASSERT_EQ(log.canUndoClear(), model.canUndo) << step;
+            log.undoClear();
+            model.undoClear();
+        }
+        ASSERT_EQ(log.text(), model.text) << step;
+        ASSERT_EQ(log.lineCount(), model.lineCount()) << step;
+        ASSERT_EQ(log.entryCount(), model.entries.size()) << step;
+    }
+    EXPECT_EQ(log.entries(), model.entries);
+}
+
+// A log longer than one storage chunk reads back whole across the seams.
+TEST(TrafficLog, LargeEntriesReadBackWhole) {
+    TrafficLog log;
+    std::string big;
+    for (int i = 0; big.size() < 3'000'000; ++i) big += "E;" + std::to_string(i) + ";\r\n";
+    log.append("[Rxd] " + big);
+    log.append(big.substr(0, 999'999));
+    EXPECT_EQ(log.entry(0), "[Rxd] " + big);
+    EXPECT_EQ(log.entry(1), big.substr(0, 999'999));
+    EXPECT_EQ(log.bytesLogged(), 6 + big.size() + 999'999);
+    // The first entry ends in CR LF: an empty line, then the second entry's own.
+    EXPECT_EQ(log.text(), [&] {
+        testsupport::LogModel m;
+        m.append("[Rxd] " + big);
+        m.append(big.substr(0, 999'999));
+        return m.text;
+    }());
 }
 
 TEST(TrafficLog, EntryTexts) {

@@ -3,20 +3,27 @@
 // set to 127.0.0.1 before "Abrir".
 #include "../support/AccessibleNames.h"
 #include "LoopbackPeer.h"
+#include "platform/Text1252.h"
+#include "windows/Ask.h"
 #include "windows/ErrorBox.h"
+#include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
 #include "windows/untPrincipal.h"
 #include "core/Placement.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QScreen>
 #include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -107,13 +114,21 @@ protected:
         openTo(peer.port());
         ASSERT_TRUE(QTest::qWaitFor([&] { return has("[Info] Write...") && peer.accept(); }, kWait));
     }
-    const std::vector<std::string>& entries() const { return form->log().entries(); }
-    bool has(const std::string& entry) const {
-        return std::find(entries().begin(), entries().end(), entry) != entries().end();
+    std::vector<std::string> entries() const { return form->log().entries(); }
+    // The entries from `first` on.
+    std::vector<std::string> entriesFrom(std::size_t first) const {
+        const auto all = entries();
+        return {all.begin() + static_cast<long>(std::min(first, all.size())), all.end()};
     }
+    bool has(const std::string& entry) const {
+        const auto all = entries();
+        return std::find(all.begin(), all.end(), entry) != all.end();
+    }
+    // What the log view shows, once it has caught up with the log.
     QString shown() const {
-        form->flushLog();
-        return get<QPlainTextEdit>("mmo1")->toPlainText();
+        LogView* view = get<LogView>("mmo1");
+        QCoreApplication::processEvents();
+        return view->shownText();
     }
     bool enabled(const char* name) const { return get(name)->isEnabled(); }
 
@@ -359,7 +374,7 @@ TEST_F(Console, ResetIsReportedAndTheNextSendFails) {
     EXPECT_EQ(entries().back(), "[Info] Error: " + std::to_string(ECONNRESET));
     const std::size_t before = entries().size();
     click("btnLIGREL");
-    EXPECT_THAT(std::vector(entries().begin() + static_cast<long>(before), entries().end()),
+    EXPECT_THAT(entriesFrom(before),
                 ElementsAre("[Info] Error: " + std::to_string(EPIPE), "[Info] Disconnect..."));
     EXPECT_EQ(boxes.back(), u"Windows socket error: Broken pipe (32), on API 'send'"_qs);
 }
@@ -410,7 +425,7 @@ TEST_F(Console, EachPieceReceivedIsOnePairOfEntries) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return has("[Rxd] B91B95;E;"); }, kWait));
     peer.send(std::string("1E;\0\xE3\r\n", 7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return entries().size() == 8; }, kWait));
-    EXPECT_THAT(std::vector(entries().begin() + 4, entries().end()),
+    EXPECT_THAT(entriesFrom(4),
                 ElementsAre("[Info] Receive: 9 bytes", "[Rxd] B91B95;E;", "[Info] Receive: 7 bytes",
                             "[Rxd] " + std::string("1E;\0\xE3\r\n", 7)));
     EXPECT_TRUE(shown().endsWith(u"[Info] Receive: 7 bytes\n[Rxd] 1E;\u2400ã\n"_qs));
@@ -419,7 +434,7 @@ TEST_F(Console, EachPieceReceivedIsOnePairOfEntries) {
 TEST_F(Console, ReadWithNoBytesLogsAnEmptyPair) {
     connectToPeer();
     form->clntsckt1Read();
-    EXPECT_THAT(std::vector(entries().end() - 2, entries().end()),
+    EXPECT_THAT(entriesFrom(entries().size() - 2),
                 ElementsAre("[Info] Receive: 0 bytes", "[Rxd] "));
     EXPECT_TRUE(boxes.empty());
 }
@@ -433,16 +448,17 @@ TEST_F(Console, FloodKeepsEveryEventsEntriesInOrder) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             counted = 0;
-            for (const std::string& e : entries())
-                if (e.rfind("[Rxd] ", 0) == 0) counted += e.size() - 6;
+            for (std::size_t i = 0; i < form->log().entryCount(); ++i)
+                if (form->log().entry(i).rfind("[Rxd] ", 0) == 0) counted += form->log().entry(i).size() - 6;
             return counted >= flood.size();
         },
         30000));
     sender.join();
     std::string joined;
-    for (std::size_t i = 4; i < entries().size(); i += 2) {
-        const std::string& data = entries()[i + 1];
-        ASSERT_EQ(entries()[i], "[Info] Receive: " + std::to_string(data.size() - 6) + " bytes");
+    const auto all = entries();
+    for (std::size_t i = 4; i < all.size(); i += 2) {
+        const std::string& data = all[i + 1];
+        ASSERT_EQ(all[i], "[Info] Receive: " + std::to_string(data.size() - 6) + " bytes");
         joined += data.substr(6);
     }
     EXPECT_TRUE(joined == flood);
@@ -457,7 +473,7 @@ TEST_F(Console, LimparAndDoubleClickClearTheLog) {
 
     connectToPeer();
     ASSERT_FALSE(shown().isEmpty());
-    QTest::mouseDClick(get<QPlainTextEdit>("mmo1")->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(get<LogView>("mmo1")->viewport(), Qt::LeftButton);
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(form->log().entries().empty());
     click("btnLIGREL");  // the connection is untouched
@@ -810,6 +826,345 @@ TEST(PlacementRule, KeepsMovesOrPinsEachSide) {
     for (const Row& r : rows)
         EXPECT_EQ(placeOnScreen(r.area, r.design, r.width, r.height), r.expected)
             << r.area.width << "x" << r.area.height << "+" << r.area.x << "+" << r.area.y;
+}
+
+// ---- the traffic log's keys and menu ----
+
+// Runs the log menu's entry with this caption (as a click on it would).
+void chooseInLogMenu(LogView* view, const QString& caption) {
+    std::unique_ptr<QMenu> menu = view->createContextMenu();
+    for (QAction* action : menu->actions())
+        if (action->text() == caption) return action->trigger();
+    ADD_FAILURE() << "no menu entry " << caption.toStdString();
+}
+
+// Answers the questions the console asks (file names, a text to find).
+class Answers {
+public:
+    explicit Answers(std::function<QString(Question)> answer)
+        : previous_(setResponder([answer](Question q, const QString&) { return answer(q); })) {}
+    ~Answers() { setResponder(previous_); }
+
+private:
+    Responder previous_;
+};
+
+TEST_F(Console, TabFromTheLogMovesTheFocus) {
+    click("btnLIGREL");
+    LogView* log = get<LogView>("mmo1");
+    log->setFocus();
+    const QString before = shown();
+    QTest::keyClick(log, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), get("btn4"));
+    QTest::keyClick(get("btn4"), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), log);
+    QTest::keyClick(log, Qt::Key_Backtab);
+    EXPECT_NE(QApplication::focusWidget(), log);
+    EXPECT_EQ(shown(), before);  // no tab typed into the log
+}
+
+TEST_F(Console, LogMenuCaptions) {
+    std::unique_ptr<QMenu> menu = get<LogView>("mmo1")->createContextMenu();
+    QStringList captions;
+    for (QAction* a : menu->actions()) captions << (a->isSeparator() ? u"-"_qs : a->text());
+    EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Localizar…"_qs,
+                                      u"Localizar próxima"_qs, u"Desfazer limpeza"_qs, u"-"_qs, u"Mostrar hora"_qs,
+                                      u"Salvar como…"_qs, u"Gravar em arquivo…"_qs));
+}
+
+TEST_F(Console, FindAndFindNextWrapAround) {
+    for (int i = 0; i < 3; ++i) click("btnLIGREL");  // three "not established" entries
+    LogView* log = get<LogView>("mmo1");
+    QString asked = u"ESTABELECIDA"_qs;
+    Answers answers([&](Question q) { return q == Question::FindText ? asked : QString(); });
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(log->selectedText(), u"estabelecida"_qs);  // case does not matter
+    EXPECT_EQ(log->cursorPosition().line, 0u);
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    EXPECT_EQ(log->cursorPosition().line, 1u);
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    EXPECT_EQ(log->cursorPosition().line, 2u);
+    QTest::keyClick(form.get(), Qt::Key_F3);  // from the last back to the first
+    EXPECT_EQ(log->cursorPosition().line, 0u);
+    EXPECT_EQ(log->selectedText(), u"estabelecida"_qs);
+    // Not there: the selection stays.
+    asked = u"Rxd"_qs;
+    chooseInLogMenu(log, u"Localizar…"_qs);
+    EXPECT_EQ(log->selectedText(), u"estabelecida"_qs);
+    // Rendered text is found as shown: "ã" of the entry.
+    asked = u"Conexão não"_qs;
+    chooseInLogMenu(log, u"Localizar…"_qs);
+    EXPECT_EQ(log->selectedText(), u"Conexão não"_qs);
+}
+
+// Every way to clear, every way to undo: the cleared log comes back in front
+// of what came since, once.
+TEST_F(Console, UndoAClearBringsTheLogBackInFront) {
+    struct Row {
+        const char* name;
+        std::function<void()> clearIt;
+        std::function<void()> undoIt;
+    };
+    LogView* log = get<LogView>("mmo1");
+    const std::vector<Row> rows = {
+        {"Limpar, then Ctrl+Z", [&] { click("btn4"); }, [&] { QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier); }},
+        {"a double-click, then the menu",
+         [&] { QTest::mouseDClick(log->viewport(), Qt::LeftButton); },
+         [&] { chooseInLogMenu(log, u"Desfazer limpeza"_qs); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        click("btn4");
+        click("btnLIGREL");
+        click("btnDESREL");
+        const auto old = entries();
+        const QString oldShown = shown();
+        row.clearIt();
+        EXPECT_TRUE(entries().empty());
+        EXPECT_EQ(shown(), QString());
+        click("btnINVREL");  // one entry after the clear
+        const QString since = shown();
+        row.undoIt();
+        EXPECT_EQ(shown(), oldShown + u'\n' + since);
+        auto expected = old;
+        expected.push_back(kNotConnected);
+        EXPECT_EQ(entries(), expected);
+        row.undoIt();  // one level only: nothing more comes back
+        EXPECT_EQ(entries(), expected);
+    }
+}
+
+TEST_F(Console, ShowTimesPrefixesEachEntryAndOffIsAsBefore) {
+    connectToPeer();
+    click("btnLIGREL");  // "[Txd] ..." ends in CR LF: its empty line has no time
+    const QString before = shown();
+    LogView* log = get<LogView>("mmo1");
+    EXPECT_FALSE(log->showTimes());
+    chooseInLogMenu(log, u"Mostrar hora"_qs);
+    const QStringList lines = shown().split(u'\n');
+    const QStringList plain = before.split(u'\n');
+    ASSERT_EQ(lines.size(), plain.size());
+    const QRegularExpression time(u"^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d $"_qs);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (plain[i].isEmpty()) {
+            EXPECT_EQ(lines[i], QString()) << i;
+        } else {
+            EXPECT_TRUE(time.match(lines[i].left(13)).hasMatch()) << lines[i].toStdString();
+            EXPECT_EQ(lines[i].mid(13), plain[i]);
+        }
+    }
+    chooseInLogMenu(log, u"Mostrar hora"_qs);
+    EXPECT_EQ(shown(), before);
+}
+
+TEST_F(Console, SaveAsWritesTheLogAsShown) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"registro.txt"_qs);
+    connectToPeer();
+    peer.send(std::string("1E;\0\xE3\r\n", 7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries().size() == 6; }, kWait));
+    Answers answers([&](Question q) { return q == Question::SaveFile ? path : QString(); });
+    chooseInLogMenu(get<LogView>("mmo1"), u"Salvar como…"_qs);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), shown() + u'\n');
+    EXPECT_TRUE(shown().endsWith(u"[Rxd] 1E;\u2400ã\n"_qs));
+}
+
+TEST_F(Console, UpAndDownWalkThroughTheLinesSent) {
+    connectToPeer();
+    auto* field = get<QLineEdit>("edtCOMANDO");
+    for (const QString& line : {u"E;1S;L;"_qs, u"E;2S;L;"_qs, u"E;2S;L;"_qs, u"L;TE;"_qs}) {
+        type("edtCOMANDO", line);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    type("edtCOMANDO", u"meio digitado"_qs);
+    const auto walk = [&](Qt::Key key) {
+        QTest::keyClick(field, key);
+        return field->text();
+    };
+    EXPECT_EQ(walk(Qt::Key_Up), u"L;TE;"_qs);
+    EXPECT_EQ(walk(Qt::Key_Up), u"E;2S;L;"_qs);  // sent twice in a row: kept once
+    EXPECT_EQ(walk(Qt::Key_Up), u"E;1S;L;"_qs);
+    EXPECT_EQ(walk(Qt::Key_Up), u"E;1S;L;"_qs);  // the first: Up stays
+    EXPECT_EQ(walk(Qt::Key_Down), u"E;2S;L;"_qs);
+    EXPECT_EQ(walk(Qt::Key_Down), u"L;TE;"_qs);
+    EXPECT_EQ(walk(Qt::Key_Down), u"meio digitado"_qs);  // what was being typed
+    EXPECT_EQ(walk(Qt::Key_Down), u"meio digitado"_qs);
+    // A recalled line is sent as it shows.
+    walk(Qt::Key_Up);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(entries().back(), "[Txd] B91B95;L;TE;\r\n");
+}
+
+// ---- the continuous file log ----
+
+struct FileLine {
+    std::string time;  // "2026-12-22 14:03:07.412"
+    std::string kind;  // "[Info]", "[Txd]", "[Rxd]"
+    QString text;
+};
+
+// The file, line by line; fails the test on a line of another form.
+std::vector<FileLine> readFileLog(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    std::vector<FileLine> lines;
+    if (all.isEmpty()) return lines;
+    EXPECT_TRUE(all.endsWith('\n')) << "the file ends inside a line";
+    const QRegularExpression form(u"^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (\\[Info\\]|\\[Txd\\]|\\[Rxd\\]) (.*)$"_qs);
+    for (const QByteArray& line : all.left(all.size() - 1).split('\n')) {
+        const auto m = form.match(QString::fromUtf8(line));
+        if (!m.hasMatch()) {
+            ADD_FAILURE() << "line of another form: " << line.left(80).toStdString();
+            break;
+        }
+        lines.push_back({m.captured(1).toStdString(), m.captured(2).toStdString(), m.captured(3)});
+    }
+    return lines;
+}
+
+// The bytes received, put together again from the file's "[Rxd] " lines
+// (each piece follows its "[Info] Receive: N bytes" line). The bytes sent
+// hold no lone CR or LF, so the rendering can be undone. A file cut short
+// may end between a piece's two entries.
+std::string receivedIn(const std::vector<FileLine>& lines) {
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != "[Info]" || !lines[i].text.startsWith(u"Receive: "_qs)) continue;
+        const std::size_t count = lines[i].text.mid(9).section(u' ', 0, 0).toULongLong();
+        const std::size_t before = bytes.size();
+        bool first = true;
+        for (++i; i < lines.size() && lines[i].kind == "[Rxd]"; ++i, first = false) {
+            if (!first) bytes += bytes.empty() || bytes.back() != '\r' ? "\r\n" : "\n";
+            for (const QChar c : lines[i].text) bytes += c == QChar(0x240D) ? '\r' : static_cast<char>(c.unicode());
+        }
+        if (i == lines.size() && first) break;
+        --i;
+        EXPECT_EQ(bytes.size() - before, count) << "piece at line " << i;
+    }
+    return bytes;
+}
+
+std::string floodOf(std::size_t size) {
+    std::string flood;
+    for (int n = 0; flood.size() < size; ++n) {
+        std::string line = "B91B95;ES;" + std::to_string(n) + ";";
+        line.resize(98, 'x');
+        flood += line + "\r\n";
+    }
+    return flood;
+}
+
+TEST_F(Console, FileLogHoldsEveryByteAndCommandInOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"console.log"_qs);
+    Answers answers([&](Question q) { return q == Question::LogFile ? path : QString(); });
+    LogView* log = get<LogView>("mmo1");
+    chooseInLogMenu(log, u"Gravar em arquivo…"_qs);
+    ASSERT_TRUE(form->fileLogOn());
+    std::unique_ptr<QMenu> menu = log->createContextMenu();
+    EXPECT_TRUE(menu->actions().last()->isChecked());  // the tick while on
+
+    connectToPeer();
+    const std::vector<const char*> buttons = {"btnLIGREL", "btnDESREL", "btnLERTODENT", "btnENVIAR"};
+    for (const char* b : buttons) click(b);
+    const std::string flood = floodOf(16u << 20);
+    std::thread sender([&] { peer.send(flood); });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::size_t got = 0;
+            for (std::size_t i = 0; i < form->log().entryCount(); ++i)
+                if (form->log().entryStart(i, 6) == "[Rxd] ") got += form->log().entryLength(i) - 6;
+            return got >= flood.size();
+        },
+        60000));
+    sender.join();
+    click("btnLIGREL");
+    chooseInLogMenu(log, u"Gravar em arquivo…"_qs);  // again: stops
+    EXPECT_FALSE(form->fileLogOn());
+    EXPECT_FALSE(log->createContextMenu()->actions().last()->isChecked());
+    click("btnDESREL");  // not written any more
+
+    const std::vector<FileLine> lines = readFileLog(path);
+    ASSERT_FALSE(lines.empty());
+    for (std::size_t i = 1; i < lines.size(); ++i) ASSERT_LE(lines[i - 1].time, lines[i].time) << "line " << i;
+    EXPECT_EQ(lines.front().text, u"Lookup..."_qs);
+    EXPECT_TRUE(receivedIn(lines) == flood);
+    std::vector<QString> sent;
+    for (const FileLine& l : lines)
+        if (l.kind == "[Txd]") sent.push_back(l.text);
+    EXPECT_THAT(sent, ElementsAre(u"B91B95;E;1S;L;"_qs, QString(), u"B91B95;E;1S;D;"_qs, QString(),
+                                  u"B91B95;L;TE;"_qs, QString(), u"B91B95;E;1S;I;"_qs, QString(),
+                                  u"B91B95;E;1S;L;"_qs, QString()));
+}
+
+// A write that fails stops the file log with one box; the window goes on.
+TEST_F(Console, FailingFileLogShowsOneBoxAndStops) {
+    struct Row {
+        const char* name;
+        QString path;
+        bool removeIt;
+    };
+    QTemporaryDir dir;
+    const std::vector<Row> rows = {{"the file removed", dir.filePath(u"gone.log"_qs), true},
+                                   {"a full disk", u"/dev/full"_qs, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        boxes.clear();
+        form->startFileLog(row.path);
+        ASSERT_TRUE(form->fileLogOn());
+        if (row.removeIt) ASSERT_TRUE(QFile::remove(row.path));
+        click("btnLIGREL");
+        click("btnLIGREL");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].startsWith(u"Falha ao gravar o registro em \""_qs + row.path + u"\": "_qs))
+            << boxes[0].toStdString();
+        EXPECT_FALSE(form->fileLogOn());
+        EXPECT_FALSE(get<LogView>("mmo1")->createContextMenu()->actions().last()->isChecked());
+        EXPECT_EQ(entries().back(), kNotConnected);  // still logging in the window
+    }
+    // A file that cannot be opened says so at once.
+    boxes.clear();
+    form->startFileLog(dir.filePath(u"no/such/dir/x.log"_qs));
+    EXPECT_FALSE(form->fileLogOn());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith(u"Não foi possível abrir"_qs));
+}
+
+// The console killed in the middle of a flood, once what it had received so
+// far was on screen: the file holds all of it, to the last line.
+TEST_F(Console, KilledMidFloodTheFileHoldsWhatWasShown) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"killed.log"_qs);
+    QProcess console;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    console.setProcessEnvironment(env);
+    console.start(QString::fromUtf8(LOGGING_CONSOLE), {path, QString::number(peer.port())});
+    ASSERT_TRUE(console.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.accept(); }, kWait));
+    // The first half of a 16 MiB flood; the rest never comes.
+    const std::string half = floodOf(16u << 20).substr(0, 8u << 20);
+    std::thread sender([&] { peer.send(half); });
+    std::size_t shownBytes = 0;
+    QByteArray output;
+    const bool allShown = QTest::qWaitFor(
+        [&] {
+            output += console.readAllStandardOutput();
+            const qsizetype end = output.lastIndexOf('\n');
+            const qsizetype last = output.lastIndexOf("shown ", end);
+            if (last >= 0) shownBytes = output.mid(last + 6, end - last - 6).toULongLong();
+            return shownBytes == half.size();
+        },
+        30000);
+    sender.join();
+    console.kill();
+    ASSERT_TRUE(console.waitForFinished(5000));
+    ASSERT_TRUE(allShown) << shownBytes;
+    EXPECT_FALSE(output.contains("box ")) << output.toStdString();
+    EXPECT_TRUE(receivedIn(readFileLog(path)) == half);
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "platform/FileLog.h"
+
+#include "platform/Text1252.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace orvalis::manager {
+
+bool FileLog::open(const QString& path, QString* reason) {
+    close();
+    file_.setFileName(path);
+    if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return true;
+    *reason = file_.errorString();
+    return false;
+}
+
+void FileLog::close() {
+    if (file_.isOpen()) file_.close();
+}
+
+QByteArray FileLog::format(std::string_view entry, std::int64_t timeMs) {
+    const QByteArray time =
+        QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    QByteArray kind;
+    for (const char* tag : {"[Info] ", "[Txd] ", "[Rxd] "}) {
+        if (entry.substr(0, std::char_traits<char>::length(tag)) == tag) {
+            kind = QByteArray(tag);
+            entry.remove_prefix(static_cast<std::size_t>(kind.size()));
+            break;
+        }
+    }
+    const QByteArray lead = time + ' ' + (kind.isEmpty() ? QByteArray() : kind);
+    QByteArray out;
+    const QByteArray shown = logText(entry).toUtf8();
+    out.reserve(shown.size() + lead.size() + 1);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype lf = shown.indexOf('\n', start);
+        out += lead;
+        out += QByteArrayView(shown).sliced(start, (lf < 0 ? shown.size() : lf) - start);
+        out += '\n';
+        if (lf < 0) break;
+        start = lf + 1;
+    }
+    return out;
+}
+
+bool FileLog::write(std::string_view entry, std::int64_t timeMs, QString* reason) {
+    if (!file_.isOpen()) return false;
+    const QByteArray lines = format(entry, timeMs);
+    if (file_.write(lines) != lines.size()) {
+        *reason = file_.errorString();
+        close();
+        return false;
+    }
+    if (!QFileInfo::exists(file_.fileName())) {
+        *reason = QStringLiteral("o arquivo não existe mais");
+        close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvalis::manager

@@ -1,0 +1,39 @@
+// The traffic log kept in a file as it goes: every entry appended to the
+// file as soon as it is logged, so that a crash or a killed process loses
+// nothing already shown. Each line of an entry becomes one line of the file:
+// the entry's local time to the millisecond, its kind ("[Info]", "[Txd]" or
+// "[Rxd]"), a blank and the line as the log view shows it, in UTF-8. An entry
+// that ends in CR LF ends in an empty line, as in the view:
+//   2026-12-22 14:03:07.412 [Txd] B91B95;E;1S;L;
+//   2026-12-22 14:03:07.412 [Txd] 
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace orvalis::manager {
+
+class FileLog {
+public:
+    // Opens `path` for appending (creating it). False with the reason.
+    bool open(const QString& path, QString* reason);
+    void close();
+    bool isOpen() const { return file_.isOpen(); }
+    QString path() const { return file_.fileName(); }
+
+    // Writes one entry through to the system. A write that fails, or a file
+    // that is no longer there, closes the log: false with the reason.
+    bool write(std::string_view entry, std::int64_t timeMs, QString* reason);
+
+    // The file's lines for one entry.
+    static QByteArray format(std::string_view entry, std::int64_t timeMs);
+
+private:
+    QFile file_;
+};
+
+} // namespace orvalis::manager

@@ -1,0 +1,139 @@
+// The traffic log's view mmo1: shows a TrafficLog and lets the operator
+// select, copy and type into it. It keeps no copy of the text: it lays out
+// and paints only the lines in sight, from the log itself, so appending to a
+// log of any size costs the same.
+//
+// What it shows is the log's rendering (logText): control bytes as their
+// pictures, the bytes 1252 leaves undefined as "<81>" and so on. Long lines
+// wrap at the view's width. The vertical scroll bar counts rows; a line that
+// has never been laid out counts as one row until it is. While the view shows
+// the last row it follows the end as entries arrive.
+#pragma once
+
+#include "core/TrafficLog.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+class QMenu;
+class QTextLayout;
+
+namespace orvalis::manager {
+
+class LogView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit LogView(TrafficLog& log, QWidget* parent = nullptr);
+    ~LogView() override;
+
+    TrafficLog& log() const { return log_; }
+
+    // The text as shown, lines joined by LF (with the entries' times while
+    // they are shown).
+    QString shownText() const;
+    // One line as shown, and its time prefix's length in characters.
+    QString shownLine(std::size_t line, int* prefixLength = nullptr) const;
+    // The selection as shown (without the times).
+    QString selectedText() const;
+    bool hasSelection() const { return anchor_ != cursor_; }
+    LogPos cursorPosition() const { return cursor_; }
+    // Moves the cursor; with `select` the selection grows from where it was.
+    void setCursorPosition(LogPos at, bool select = false);
+    void selectAll();
+    void copy() const;
+    // Finds `text` (case-insensitive, within a line) after the cursor,
+    // wrapping to the top; selects it and shows it. False when not there.
+    bool find(const QString& text);
+
+    // The context menu: "Copiar", "Selecionar tudo", then the view's actions.
+    std::unique_ptr<QMenu> createContextMenu();
+
+    void setShowTimes(bool on);
+    bool showTimes() const { return showTimes_; }
+
+    // Whether the view shows the log's last row (and so follows the end).
+    bool atEnd() const;
+    // The log's entry count when its last line was last painted: a flood is
+    // shown once this reaches the log's count.
+    std::size_t entriesShown() const { return entriesShown_; }
+
+    // The first line on screen, and how many rows fit.
+    std::size_t firstVisibleLine() const;
+    int visibleRows() const;
+
+signals:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Laid;
+    // Told by the log.
+    void appended(std::size_t entry);
+    void changed();
+    // Brings the scroll bar up to date with the log, at most once per turn
+    // of the event loop.
+    void scheduleRefresh();
+    void refresh();
+
+    const Laid& laid(std::size_t line) const;
+    void forgetLayouts();
+    void measureRows();
+    // Rows: the row where a line starts, and the line and row inside it of
+    // a row.
+    std::size_t rowOfLine(std::size_t line) const;
+    std::pair<std::size_t, int> lineOfRow(std::size_t row) const;
+    std::size_t rowOf(LogPos at) const;
+    std::size_t totalRows() const;
+    // Where the row at the top of the view starts.
+    qreal topOf(std::size_t topRow) const;
+    std::size_t maximumTopRow() const;
+    LogPos hit(QPoint point) const;
+    LogPos rowPos(std::size_t row, qreal x) const;
+    qreal xOf(LogPos at) const;
+    void ensureVisible(LogPos at);
+    void insertText(const std::string& bytes);
+    void eraseSelection();
+    void restartBlink();
+
+    TrafficLog& log_;
+    bool showTimes_ = false;
+    LogPos anchor_;
+    LogPos cursor_;
+    bool blinkOn_ = false;
+    bool selecting_ = false;
+    QBasicTimer blink_;
+    bool refreshPending_ = false;
+    QBasicTimer refreshTimer_;
+    QElapsedTimer sinceRefresh_;
+    bool following_ = true;
+    std::size_t entriesShown_ = 0;
+    std::size_t linesKnown_ = 1;
+    qreal rowHeight_ = 13;
+    mutable std::unordered_map<std::size_t, std::unique_ptr<Laid>> layouts_;
+    // Rows beyond the first of every line laid out so far that wraps.
+    mutable std::map<std::size_t, int> extraRows_;
+    mutable std::size_t extraTotal_ = 0;
+    std::size_t extraShown_ = 0;  // extraTotal_ when the scroll bar was last set
+
+    friend class LogViewAccessible;
+};
+
+} // namespace orvalis::manager
