@@ -53,21 +53,21 @@ CommandLineOptions ParseCommandLine(const QStringList& arguments) {
 
     CommandLineOptions options;
     if (!parser.parse(arguments)) {
-        options = {false, 2, {}, QString::fromLatin1(kProgram) + ": " + parser.errorText() + " (see --help)"};
+        options = {false, 2, {}, QString::fromLatin1(kProgram) + ": " + parser.errorText() + " (see --help)", {}};
     } else if (!parser.positionalArguments().isEmpty()) {
         options = {false, 2, {},
                    QString::fromLatin1(kProgram) + ": unexpected argument '" + parser.positionalArguments().front() +
-                       "' (see --help)"};
+                       "' (see --help)", {}};
     } else if (parser.isSet(help)) {
         QString text = parser.helpText();
         text.replace(QStringLiteral("<executable_name>"), QString::fromLatin1(kProgram));
-        options = {false, 0, text, {}};
+        options = {false, 0, text, {}, {}};
     } else if (parser.isSet(version)) {
-        options = {false, 0, QString::fromLatin1(kProgram) + " " + QStringLiteral(ORVALIS_VERSION) + "\n", {}};
+        options = {false, 0, QString::fromLatin1(kProgram) + " " + QStringLiteral(ORVALIS_VERSION) + "\n", {}, {}};
     } else if (parser.isSet(log)) {
         options.logFile = parser.value(log);
         if (options.logFile.isEmpty())
-            options = {false, 2, {}, QString::fromLatin1(kProgram) + ": --log needs a file name (see --help)"};
+            options = {false, 2, {}, QString::fromLatin1(kProgram) + ": --log needs a file name (see --help)", {}};
     }
     return options;
 }

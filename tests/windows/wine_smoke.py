@@ -6,6 +6,7 @@ the test's private network namespace, driven from outside like a user would
 
   wine_smoke.py config  --dir C:\\X --probe winprobe.exe --peer board_peer.py --shots DIR
   wine_smoke.py manager --dir C:\\X --probe winprobe.exe --peer board_peer.py --shots DIR
+  wine_smoke.py cli     --dir C:\\X --peer board_peer.py
 
 config: OrvalisConfig lists the boards the board peer plays, with their
 text. Each listed row is opened with a double click and its settings sent
@@ -18,6 +19,9 @@ manager: OrvalisManager is given the board peer's loopback address and port
 in its two fields, opens the connection ("Abrir") and sends its command line
 ("Enviar"): the peer sees the connection and the line.
 Both programs end with status 0 when their window is asked to close (WM_CLOSE).
+cli: the command line orvalis.exe, as installed, prints its version, and its
+discovery lists the peer's boards as JSON on standard output, one object per
+board with its MAC and IP address.
 
 The programs run as installed, with no option: their line edits draw their
 text under wine with Qt's default (GDI) font engine too.
@@ -219,14 +223,31 @@ def smoke_manager(a, probe):
             end_cleanly(probe, process, MANAGER_CAPTION)
 
 
+def smoke_cli(a):
+    exe = a.dir + "\\orvalis.exe"
+    version = wine(exe, "--version", check=False, timeout=60)
+    assert version.returncode == 0 and version.stdout.startswith("orvalis "), \
+        "orvalis --version: status %d, %r %r" % (version.returncode, version.stdout, version.stderr)
+    with Peer(a.peer, "--reply-to-sender"):
+        run = wine(exe, "discover", "--timeout", "2", "--format", "json", check=False, timeout=60)
+        assert run.returncode == 0, "orvalis discover: status %d, %s" % (run.returncode, run.stderr)
+        seen = [(b["mac"], b["ip"]) for b in json.loads(run.stdout)]
+        expected = [(b["mac"], b["ip"]) for b in BOARDS]
+        assert sorted(seen) == expected, "orvalis discover listed %s, not %s" % (seen, expected)
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("program", choices=["config", "manager"])
+    ap.add_argument("program", choices=["config", "manager", "cli"])
     ap.add_argument("--dir", required=True)
-    ap.add_argument("--probe", required=True)
+    ap.add_argument("--probe")
     ap.add_argument("--peer")
-    ap.add_argument("--shots", required=True)
+    ap.add_argument("--shots")
     a = ap.parse_args()
+    if a.program == "cli":
+        smoke_cli(a)
+        print("cli: ok")
+        return 0
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: run under scripts/wine-session")
         return 1

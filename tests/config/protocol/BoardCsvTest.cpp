@@ -98,8 +98,12 @@ TEST(BoardCsv, AwkwardBoardTextsComeBackAsTheBoardSentThem) {
 }
 
 TEST(BoardCsv, HeaderThenOneRowPerListedBoardWithItsAdapterAndTime) {
-    ::setenv("TZ", "UTC", 1);
+    qputenv("TZ", "UTC");
+#ifdef _WIN32
+    ::_tzset();
+#else
     ::tzset();
+#endif
     DeviceState state;
     Tparametros a;
     a.MACAdd = "00:1A:2B:00:00:01";
