@@ -52,7 +52,9 @@ constexpr std::size_t kMiB = 1u << 20;
 // answer mode it answers every line it reads instead.
 class Flooder {
 public:
-    explicit Flooder(bool answer = false) : answer_(answer) {
+    // `breaks` false: printable bytes without a line break.
+    explicit Flooder(bool answer = false, std::size_t total = kTotal, bool breaks = true)
+        : answer_(answer), total_(total), breaks_(breaks) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -89,9 +91,11 @@ private:
             l.resize(98, 'x');
             chunk += l + "\r\n";
         }
+        if (!breaks_)
+            for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(0x21 + (i * 7919) % 94);
         std::size_t sent = 0;
-        while (sent < kTotal) {
-            const std::size_t n = std::min(chunk.size(), kTotal - sent);
+        while (sent < total_) {
+            const std::size_t n = std::min(chunk.size(), total_ - sent);
             const ssize_t w = ::send(c, chunk.data(), n, MSG_NOSIGNAL);
             if (w <= 0) break;
             sent += static_cast<std::size_t>(w);
@@ -104,6 +108,8 @@ private:
         ::close(c);
     }
     bool answer_ = false;
+    std::size_t total_ = kTotal;
+    bool breaks_ = true;
     int listen_ = -1;
     std::thread thread_;
 };
@@ -208,7 +214,7 @@ int main(int argc, char** argv) {
     // The lateness of each 1 ms tick; the UI thread's CPU time when each MiB
     // was stored (its cost, whatever the pace of the peer and of TCP).
     std::vector<double> lateness, mibAt;
-    std::size_t logged = 0;
+    std::size_t logged = 0, target = kTotal;
     double lastTick = NowMs(), end = 0;
     QEventLoop loop;
     QTimer tick;
@@ -225,7 +231,7 @@ int main(int argc, char** argv) {
         const double now = NowMs();
         lateness.push_back(now - lastTick - 1);
         lastTick = now;
-        if (logged >= kTotal && view->entriesShown() == log.entryCount()) {
+        if (logged >= target && view->entriesShown() == log.entryCount()) {
             end = now;
             loop.quit();
         }
@@ -269,5 +275,25 @@ int main(int argc, char** argv) {
          Format("%.0f MiB in large blocks, %.0f MiB in small ones; %.0f lines", heap.hblkhd / 1048576.0,
                 heap.uordblks / 1048576.0, static_cast<double>(log.lineCount())));
     form.findChild<QPushButton*>("btn2")->click();
+
+    // Then 16 MiB without a line break: every Read is one line of up to 256 KiB.
+    form.findChild<QPushButton*>("btn4")->click();
+    {
+        Flooder unbroken(false, 16 * kMiB, false);
+        openTo(form, unbroken.port);
+        logged = 0;
+        target = 16 * kMiB;
+        lateness.clear();
+        end = 0;
+        const double startUnbroken = NowMs();
+        lastTick = startUnbroken;
+        loop.exec();
+        const double p99Unbroken = Percentile(lateness, 99);
+        allPass &= Report("flood without line breaks: lateness p99", p99Unbroken < 16 && logged == 16 * kMiB,
+                          Format("%.2f s for 16 MiB; p99 %.1f ms, max %.1f ms (target < 16 ms)",
+                                 ((end ? end : NowMs()) - startUnbroken) / 1000, p99Unbroken,
+                                 lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end())));
+        form.findChild<QPushButton*>("btn2")->click();
+    }
     return allPass ? 0 : 1;
 }

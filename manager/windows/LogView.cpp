@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace orvalis::manager {
 
@@ -79,83 +80,143 @@ QString timePrefix(std::int64_t ms) {
 } // namespace
 
 // One line as laid out. A line longer than kSegmentChars characters is laid
-// out in pieces of that many, each starting a row of its own, so that a
-// line of any length costs time in proportion to it (Qt's line breaking
-// takes some 1 ms for 4096 characters, but 2 s for 256 Ki in one piece).
+// out in pieces of that many, each starting a row of its own, and a piece
+// only once it is needed (drawn, or its rows walked): a line of any length
+// costs what its part in sight costs (Qt's line breaking takes some 1 ms
+// for 4096 characters, but 2 s for 256 Ki in one piece). Until a piece is
+// laid out its rows are estimated from its length.
 struct LogView::Laid {
     struct Segment {
-        int first = 0;  // its first character in `text`
-        qreal y = 0;    // its top within the line
+        int first = 0;   // its first character in `text`
+        int length = 0;
+        bool laid = false;
+        int rows = 1;
+        qreal height = 0;
         QTextLayout layout;
     };
+    const LogView* view = nullptr;
+    std::size_t line = 0;
+    qreal width = 1;
     std::string bytes;
     QString text;
     int prefix = 0;
-    std::vector<std::unique_ptr<Segment>> segments;
-    qreal height = 0;
-    int rows = 0;
+    mutable std::vector<std::unique_ptr<Segment>> segments;
 
     int charOf(std::size_t column) const { return prefix + charOfColumn(bytes, column); }
     std::size_t columnOf(int ch) const { return ch <= prefix ? 0 : columnOfChar(bytes, ch - prefix); }
 
-    // Row `r`, counted over all pieces: its piece and its text line.
-    std::pair<const Segment*, QTextLine> row(int r) const {
-        for (const auto& s : segments) {
-            if (r < s->layout.lineCount()) return {s.get(), s->layout.lineAt(r)};
-            r -= s->layout.lineCount();
+    int rows() const {
+        int n = 0;
+        for (const auto& s : segments) n += s->rows;
+        return n;
+    }
+    qreal height() const {
+        qreal h = 0;
+        for (const auto& s : segments) h += s->height;
+        return h;
+    }
+    Segment& ensure(std::size_t i) const {
+        Segment& s = *segments[i];
+        if (s.laid) return s;
+        s.laid = true;
+        s.layout.setText(text.mid(s.first, s.length));
+        s.layout.setFont(view->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        s.layout.setTextOption(option);
+        s.layout.setCacheEnabled(true);
+        s.layout.beginLayout();
+        qreal y = 0;
+        for (;;) {
+            QTextLine row = s.layout.createLine();
+            if (!row.isValid()) break;
+            row.setLineWidth(width);
+            row.setPosition(QPointF(0, y));
+            y += row.height();
         }
-        const Segment* last = segments.back().get();
-        return {last, last->layout.lineAt(last->layout.lineCount() - 1)};
+        s.layout.endLayout();
+        s.rows = std::max(1, s.layout.lineCount());
+        s.height = y;
+        view->countRows(line, rows());
+        return s;
+    }
+    // Row `r`, counted over all pieces: its piece's top and its text line.
+    std::pair<qreal, QTextLine> row(int r) const {
+        qreal y = 0;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            if (r < segments[i]->rows || i + 1 == segments.size()) {
+                const Segment& s = ensure(i);
+                return {y, s.layout.lineAt(std::clamp(r, 0, s.layout.lineCount() - 1))};
+            }
+            r -= segments[i]->rows;
+            y += segments[i]->height;
+        }
+        return {0, QTextLine()};
     }
     qreal rowY(int r) const {
-        const auto [s, line] = row(r);
-        return s->y + line.y();
+        const auto [y, line] = row(r);
+        return y + line.y();
     }
     qreal rowHeight(int r) const { return row(r).second.height(); }
-    // The piece that holds character `ch` (the last one for the end).
-    std::pair<const Segment*, int> pieceOf(int ch, int* rowsBefore = nullptr) const {
+    // The piece that holds character `ch` (the last one for the end), laid
+    // out, with the rows and the height of those before it.
+    const Segment& pieceOf(int ch, int* rowsBefore = nullptr, qreal* top = nullptr) const {
+        std::size_t i = 0;
         int before = 0;
-        for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
-            if (ch < segments[i + 1]->first) {
-                if (rowsBefore) *rowsBefore = before;
-                return {segments[i].get(), ch - segments[i]->first};
-            }
-            before += segments[i]->layout.lineCount();
+        qreal y = 0;
+        for (; i + 1 < segments.size() && ch >= segments[i + 1]->first; ++i) {
+            before += segments[i]->rows;
+            y += segments[i]->height;
         }
         if (rowsBefore) *rowsBefore = before;
-        return {segments.back().get(), ch - segments.back()->first};
+        if (top) *top = y;
+        return ensure(i);
     }
     int rowOfChar(int ch) const {
         int before = 0;
-        const auto [s, at] = pieceOf(ch, &before);
-        return before + std::max(0, s->layout.lineForTextPosition(at).lineNumber());
+        const Segment& s = pieceOf(ch, &before);
+        return before + std::max(0, s.layout.lineForTextPosition(ch - s.first).lineNumber());
     }
     qreal xOfChar(int ch) const {
-        const auto [s, at] = pieceOf(ch);
-        const QTextLine line = s->layout.lineForTextPosition(at);
-        return line.isValid() ? line.cursorToX(at) : 0;
+        const Segment& s = pieceOf(ch);
+        const QTextLine line = s.layout.lineForTextPosition(ch - s.first);
+        return line.isValid() ? line.cursorToX(ch - s.first) : 0;
     }
     int charAt(int r, qreal x) const {
-        const auto [s, line] = row(r);
-        return s->first + line.xToCursor(x);
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            if (r < segments[i]->rows || i + 1 == segments.size()) {
+                const Segment& s = ensure(i);
+                return s.first + s.layout.lineAt(std::clamp(r, 0, s.layout.lineCount() - 1)).xToCursor(x);
+            }
+            r -= segments[i]->rows;
+        }
+        return 0;
     }
-    void draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges) const {
-        for (const auto& s : segments) {
-            const int length = static_cast<int>(s->layout.text().size());
+    // Draws the pieces that meet the rows from `top` to `bottom` of the view.
+    void draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges, qreal bottom) const {
+        qreal y = at.y();
+        for (std::size_t i = 0; i < segments.size() && y < bottom; ++i) {
+            if (y + segments[i]->height <= 0) {
+                y += segments[i]->height;
+                continue;
+            }
+            const Segment& s = ensure(i);
             QList<QTextLayout::FormatRange> mine;
             for (QTextLayout::FormatRange r : ranges) {
-                const int a = std::max(r.start, s->first), b = std::min(r.start + r.length, s->first + length);
+                const int a = std::max(r.start, s.first), b = std::min(r.start + r.length, s.first + s.length);
                 if (b <= a) continue;
-                r.start = a - s->first;
+                r.start = a - s.first;
                 r.length = b - a;
                 mine.push_back(r);
             }
-            s->layout.draw(painter, at + QPointF(0, s->y), mine);
+            s.layout.draw(painter, QPointF(at.x(), y), mine);
+            y += s.height;
         }
     }
     void drawCursor(QPainter* painter, QPointF at, int ch) const {
-        const auto [s, offset] = pieceOf(ch);
-        s->layout.drawCursor(painter, at + QPointF(0, s->y), offset, 1);
+        qreal top = 0;
+        const Segment& s = pieceOf(ch, nullptr, &top);
+        s.layout.drawCursor(painter, at + QPointF(0, top), ch - s.first, 1);
     }
 };
 
@@ -370,39 +431,34 @@ const LogView::Laid& LogView::laid(std::size_t line) const {
     }
     l->prefix = static_cast<int>(prefix.size());
     l->text = prefix + shownBytes(l->bytes);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const qreal width = std::max<qreal>(1, viewport()->width() - 2 * kMargin);
+    l->view = this;
+    l->line = line;
+    l->width = std::max<qreal>(1, viewport()->width() - 2 * kMargin);
+    // Until laid out, a piece takes as many rows as its characters of
+    // average width would fill.
+    const qreal average = std::max<qreal>(1, QFontMetricsF(font()).averageCharWidth());
     for (int first = 0; first == 0 || first < l->text.size(); first += kSegmentChars) {
         auto segment = std::make_unique<Laid::Segment>();
         segment->first = first;
-        segment->y = l->height;
-        QTextLayout& layout = segment->layout;
-        layout.setText(l->text.mid(first, kSegmentChars));
-        layout.setFont(font());
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        qreal y = 0;
-        for (;;) {
-            QTextLine row = layout.createLine();
-            if (!row.isValid()) break;
-            row.setLineWidth(width);
-            row.setPosition(QPointF(0, y));
-            y += row.height();
-        }
-        layout.endLayout();
-        l->height += y;
-        l->rows += layout.lineCount();
+        segment->length = static_cast<int>(std::min<qsizetype>(kSegmentChars, l->text.size() - first));
+        segment->rows = std::max(1, static_cast<int>(std::ceil(segment->length * average / l->width)));
+        segment->height = segment->rows * rowHeight_;
         l->segments.push_back(std::move(segment));
     }
-    l->rows = std::max(1, l->rows);
-    auto [it, fresh] = extraRows_.try_emplace(line, l->rows - 1);
-    if (fresh) {
-        extraTotal_ += static_cast<std::size_t>(l->rows - 1);
-        if (l->rows == 1) extraRows_.erase(it);
-    }
+    // A line of one piece is laid out at once: its rows are then exact.
+    if (l->segments.size() == 1) l->ensure(0);
+    countRows(line, l->rows());
     return *layouts_.emplace(line, std::move(l)).first->second;
+}
+
+void LogView::countRows(std::size_t line, int rows) const {
+    auto it = extraRows_.find(line);
+    const int before = it == extraRows_.end() ? 0 : it->second;
+    extraTotal_ = extraTotal_ + static_cast<std::size_t>(rows - 1) - static_cast<std::size_t>(before);
+    if (rows > 1)
+        extraRows_[line] = rows - 1;
+    else if (it != extraRows_.end())
+        extraRows_.erase(it);
 }
 
 std::size_t LogView::rowOfLine(std::size_t line) const {
@@ -438,7 +494,7 @@ std::size_t LogView::maximumTopRow() const {
     for (std::size_t line = log_.lineCount(); line-- > 0;) {
         const Laid& l = laid(line);
         bool full = false;
-        for (int r = l.rows; r-- > 0;) {
+        for (int r = l.rows(); r-- > 0;) {
             const qreal h = l.rowHeight(r);
             if (used + h > room) {
                 full = true;
@@ -472,7 +528,7 @@ qreal LogView::xOf(LogPos at) const {
 LogPos LogView::rowPos(std::size_t row, qreal x) const {
     const auto [line, r] = lineOfRow(std::min(row, totalRows() - 1));
     const Laid& l = laid(line);
-    return {line, l.columnOf(l.charAt(std::min(r, l.rows - 1), x))};
+    return {line, l.columnOf(l.charAt(std::min(r, l.rows() - 1), x))};
 }
 
 LogPos LogView::hit(QPoint point) const {
@@ -482,12 +538,12 @@ LogPos LogView::hit(QPoint point) const {
     if (point.y() < topOf(top)) return rowPos(top, point.x() - kMargin);
     for (;; ++line) {
         const Laid& l = laid(line);
-        if (point.y() < y + l.height || line + 1 >= log_.lineCount()) {
-            for (int k = 0; k < l.rows; ++k)
-                if (point.y() < y + l.rowY(k) + l.rowHeight(k) || k + 1 == l.rows)
+        if (point.y() < y + l.height() || line + 1 >= log_.lineCount()) {
+            for (int k = 0; k < l.rows(); ++k)
+                if (point.y() < y + l.rowY(k) + l.rowHeight(k) || k + 1 == l.rows())
                     return {line, l.columnOf(l.charAt(k, point.x() - kMargin))};
         }
-        y += l.height;
+        y += l.height();
     }
 }
 
@@ -521,10 +577,10 @@ void LogView::paintEvent(QPaintEvent*) {
             if (b > a) ranges.push_back({a, b - a, selected});
         }
         const QPointF at(kMargin, y);
-        l.draw(&painter, at, ranges);
+        l.draw(&painter, at, ranges, bottom);
         if (line == cursor_.line && blinkOn_ && hasFocus()) l.drawCursor(&painter, at, l.charOf(cursor_.column));
         if (line + 1 == log_.lineCount()) entriesShown_ = log_.entryCount();
-        y += l.height;
+        y += l.height();
     }
     // Lines laid out for the first time may wrap: the scroll bar counts their rows.
     if (extraTotal_ != extraShown_) {

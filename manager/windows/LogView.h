@@ -99,6 +99,8 @@ private:
     // Rows: the row where a line starts, and the line and row inside it of
     // a row.
     std::size_t rowOfLine(std::size_t line) const;
+    // Records how many rows a line takes, as far as it is laid out.
+    void countRows(std::size_t line, int rows) const;
     std::pair<std::size_t, int> lineOfRow(std::size_t row) const;
     std::size_t rowOf(LogPos at) const;
     std::size_t totalRows() const;
