@@ -254,14 +254,15 @@ int main(int argc, char** argv) {
                       Format("p99 %.1f ms, max %.1f ms over %.0f ticks (target < 16 ms)", p99,
                              lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end()),
                              static_cast<double>(lateness.size())));
-    if (mibAt.size() >= 6) {
-        // The first megabytes and the last, each as the median of three.
-        auto cost = [&](std::size_t k) { return mibAt[k] - (k == 0 ? startCpu : mibAt[k - 1]); };
-        const double first = Median({cost(1), cost(2), cost(3)});
-        const std::size_t n = mibAt.size();
-        const double last = Median({cost(n - 3), cost(n - 2), cost(n - 1)});
+    if (mibAt.size() >= 8) {
+        // The UI thread's time per MiB over the first quarter of the flood
+        // and over the last. The time is read on each tick, which may come
+        // after more than one MiB: single MiB would be measured in ticks.
+        const std::size_t n = mibAt.size(), q = n / 4;
+        const double first = (mibAt[q - 1] - startCpu) / static_cast<double>(q);
+        const double last = (mibAt[n - 1] - mibAt[n - 1 - q]) / static_cast<double>(q);
         allPass &= Report("flood: cost of the last MiB vs the first", last / first <= 1.5,
-                          Format("%.2f ms vs %.2f ms of UI thread per MiB: %.2fx (target <= 1.5x)", last, first,
+                          Format("%.2f ms vs %.2f ms of UI thread per MiB, last quarter vs first: %.2fx (target <= 1.5x)", last, first,
                                  last / first));
     } else {
         allPass &= Report("flood: cost of the last MiB vs the first", false, "not enough data");
