@@ -27,7 +27,7 @@ public:
     int position = 0;
 };
 
-void check(bool ok) {
+void Check(bool ok) {
     if (!ok) std::abort();
 }
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         i += 3;
         if (op == 0xFF) {
             ciclo.Iniciar();
-            check(state.TotalEquipamentos == 0 && view.rows.empty());
+            Check(state.TotalEquipamentos == 0 && view.rows.empty());
             continue;
         }
         std::string datagram(length, '\0');
@@ -66,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (datagram.size() > kReceiveBufferSize) continue;  // the listener drops these
         ciclo.IdUDPServer1UDPRead(datagram);
 
-        check(state.TotalEquipamentos >= 0 && state.TotalEquipamentos <= TEquipamentos::kSlots);
-        check(view.rows.size() == static_cast<std::size_t>(state.TotalEquipamentos));
+        Check(state.TotalEquipamentos >= 0 && state.TotalEquipamentos <= TEquipamentos::kSlots);
+        Check(view.rows.size() == static_cast<std::size_t>(state.TotalEquipamentos));
         for (int slot = 1; slot <= state.TotalEquipamentos; ++slot) {
             const Tparametros& p = state.Equipamentos[slot];
-            check(view.rows[static_cast<std::size_t>(slot - 1)] == p.MACAdd + "|" + p.LocIPAdd);
-            check(p.MACAdd.size() == 17 && p.Unused.empty());
+            Check(view.rows[static_cast<std::size_t>(slot - 1)] == p.MACAdd + "|" + p.LocIPAdd);
+            Check(p.MACAdd.size() == 17 && p.Unused.empty());
         }
     }
     return 0;

@@ -25,14 +25,14 @@ protected:
     std::unique_ptr<TForm1> form;
 
     void SetUp() override {
-        setErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
         peer = std::make_unique<BoardPeer>(R"([{"mac": "00:1A:2B:B9:1B:95", "model": "8E8S"}])",
                                            QStringList{"--udp-port", "0", "--tcp-port", "0"});
         ASSERT_TRUE(peer->WaitReady());
         form = std::make_unique<TForm1>();
         form->show();
     }
-    void TearDown() override { setErrorBoxObserver(nullptr); }
+    void TearDown() override { SetErrorBoxObserver(nullptr); }
 
     template <typename T = QPushButton> T* get(const char* name) const {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
@@ -40,7 +40,7 @@ protected:
         return w;
     }
     bool Logged(const std::string& entry) {
-        const auto& e = form->log().entries();
+        const auto& e = form->Log().Entries();
         return std::find(e.begin(), e.end(), entry) != e.end();
     }
     bool WaitLogged(const std::string& entry) { return QTest::qWaitFor([&] { return Logged(entry); }, 3000); }
@@ -84,18 +84,18 @@ TEST_F(ManagerEndToEnd, EveryCommandReachesTheBoardAndItsAnswerIsLogged) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
-        const std::size_t before = form->log().entries().size();
+        const std::size_t before = form->Log().Entries().size();
         row.button->click();
         EXPECT_TRUE(peer->WaitLogged("tcp line " + QString::fromLatin1(row.line.c_str())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->log().entries().size() >= before + 4; }, 3000));
-        const auto& e = form->log().entries();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Log().Entries().size() >= before + 4; }, 3000));
+        const auto& e = form->Log().Entries();
         EXPECT_EQ(e[before], "[Info] Transmit: " + std::to_string(row.line.size() + 2) + " bytes");
         EXPECT_EQ(e[before + 1], "[Txd] " + row.line + "\r\n");
         EXPECT_EQ(e[before + 3], "[Rxd] " + row.answer + "\r\n");
     }
 
     // A smaller model sends fewer state characters.
-    get<RadioGroupBox>("rgMODPLA")->button(1)->click();
+    get<RadioGroupBox>("rgMODPLA")->Button(1)->click();
     get("btn5")->click();
     EXPECT_TRUE(peer->WaitLogged("tcp line B91B95;E;TS;00;"));
     EXPECT_TRUE(errors.empty());

@@ -17,7 +17,7 @@ TEST(FixedPorts, RequestsGoToTheBoardPortAndRepliesComeOnTheReplyPort) {
     BroadcastSender sender;
     sender.Open();
     sender.Send("KT-XL");
-    auto request = board.receive();
+    auto request = board.Receive();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->bytes, "KT-XL");
 
@@ -26,13 +26,13 @@ TEST(FixedPorts, RequestsGoToTheBoardPortAndRepliesComeOnTheReplyPort) {
     UdpListener listener(&context, [&](const std::string& d) { got.push_back(d); });
     listener.Open();
     EXPECT_EQ(listener.Port(), kReplyPort);
-    board.sendTo(kReplyPort, "reply");
+    board.SendTo(kReplyPort, "reply");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !got.empty(); }, 3000));
     EXPECT_EQ(got.front(), "reply");
     // The listener does not hear the program's own broadcasts.
     sender.Send("KT-XL");
-    ASSERT_TRUE(board.receive());
-    board.sendTo(kReplyPort, "second reply");
+    ASSERT_TRUE(board.Receive());
+    board.SendTo(kReplyPort, "second reply");
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() >= 2; }, 3000));
     EXPECT_EQ(got, (std::vector<std::string>{"reply", "second reply"}));
 }
