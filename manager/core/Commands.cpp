@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-namespace orvalis::manager::comando {
+namespace orvalis::manager::commands {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view
     return result;
 }
 
-} // namespace orvalis::manager::comando
+} // namespace orvalis::manager::commands

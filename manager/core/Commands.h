@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvalis::manager::comando {
+namespace orvalis::manager::commands {
 
 // The token of a time unit selector's index: 0 "m;", 1 "S;", 2 "M;", 3 "H;".
 // Throws std::out_of_range for another index.
@@ -43,4 +43,4 @@ std::string AlterarEstadoEnergizacao(std::string_view prefix, int modelIndex,
 // as typed, CR LF when `addCrLf`.
 std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view body, bool addCrLf);
 
-} // namespace orvalis::manager::comando
+} // namespace orvalis::manager::commands

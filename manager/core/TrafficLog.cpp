@@ -260,7 +260,7 @@ void TrafficLog::Erase(LogPos from, LogPos to) {
     if (onChange) onChange();
 }
 
-namespace entrada {
+namespace logentry {
 
 std::string Lookup() { return "[Info] Lookup..."; }
 std::string Connecting() { return "[Info] Connecting..."; }
@@ -279,6 +279,6 @@ std::string Transmitted(std::string_view line) { return "[Txd] " + std::string(l
 // Windows-1252: E3 "ã", E1 "á".
 std::string NotConnected() { return "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida..."; }
 
-} // namespace entrada
+} // namespace logentry
 
 } // namespace orvalis::manager

@@ -132,7 +132,7 @@ private:
 
 // The entries the console writes, with their prefixes "[Info] ", "[Txd] " and
 // "[Rxd] ". Counts are plain decimal.
-namespace entrada {
+namespace logentry {
 std::string Lookup();
 std::string Connecting();
 std::string Connected();
@@ -144,6 +144,6 @@ std::string Received(std::string_view bytes);
 std::string Transmit(std::size_t count);
 std::string Transmitted(std::string_view line);
 std::string NotConnected();
-} // namespace entrada
+} // namespace logentry
 
 } // namespace orvalis::manager

@@ -547,53 +547,53 @@ void TForm1::mmo1DblClick() { btn4Click(); }
 
 void TForm1::btnENVIARClick() {
     if (!clntsckt1.Connected()) {
-        AppendLog(entrada::NotConnected());
+        AppendLog(logentry::NotConnected());
         return;
     }
     Guarded([this] {
         const std::string typed = ToWindows1252(edtCOMANDO->text());
-        EnviarComando(comando::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
+        EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
         history_.Add(typed);
     });
 }
 
 void TForm1::EnviarComando(const std::string& line) {
     if (!clntsckt1.Connected()) {
-        AppendLog(entrada::NotConnected());
+        AppendLog(logentry::NotConnected());
         return;
     }
     clntsckt1.Send(line);
-    AppendLog(entrada::Transmit(line.size()));
-    AppendLog(entrada::Transmitted(line));
+    AppendLog(logentry::Transmit(line.size()));
+    AppendLog(logentry::Transmitted(line));
 }
 
-void TForm1::clntsckt1Lookup() { AppendLog(entrada::Lookup()); }
+void TForm1::clntsckt1Lookup() { AppendLog(logentry::Lookup()); }
 
 void TForm1::clntsckt1Connecting() {
-    AppendLog(entrada::Connecting());
+    AppendLog(logentry::Connecting());
     btn1->setEnabled(false);
     btn2->setEnabled(true);
 }
 
 void TForm1::clntsckt1Connect() {
-    AppendLog(entrada::Connected());
+    AppendLog(logentry::Connected());
     btn1->setEnabled(false);
     btn2->setEnabled(true);
 }
 
-void TForm1::clntsckt1Disconnect() { AppendLog(entrada::Disconnect()); }
+void TForm1::clntsckt1Disconnect() { AppendLog(logentry::Disconnect()); }
 
-void TForm1::clntsckt1Write() { AppendLog(entrada::Write()); }
+void TForm1::clntsckt1Write() { AppendLog(logentry::Write()); }
 
 void TForm1::clntsckt1Read() {
     Guarded([this] {
         const std::string data = clntsckt1.Receive();
-        AppendLog(entrada::Receive(data.size()));
-        AppendLog(entrada::Received({}), data);  // "[Rxd] " and the bytes, without a copy of them
+        AppendLog(logentry::Receive(data.size()));
+        AppendLog(logentry::Received({}), data);  // "[Rxd] " and the bytes, without a copy of them
     });
 }
 
-void TForm1::clntsckt1Error(ErrorEvent, int& code) { AppendLog(entrada::Error(code)); }
+void TForm1::clntsckt1Error(ErrorEvent, int& code) { AppendLog(logentry::Error(code)); }
 
 // Board model.
 
@@ -611,15 +611,15 @@ void TForm1::rgMODPLAClick() {
 // build it, send it.
 
 void TForm1::btnLIGRELClick() {
-    Guarded([this] { EnviarComando(comando::LigarRele(Prefix(), seNUMSAI->Value())); });
+    Guarded([this] { EnviarComando(commands::LigarRele(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnDESRELClick() {
-    Guarded([this] { EnviarComando(comando::DesligarRele(Prefix(), seNUMSAI->Value())); });
+    Guarded([this] { EnviarComando(commands::DesligarRele(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnINVRELClick() {
-    Guarded([this] { EnviarComando(comando::InverterRele(Prefix(), seNUMSAI->Value())); });
+    Guarded([this] { EnviarComando(commands::InverterRele(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnTEMRELClick() {
@@ -627,7 +627,7 @@ void TForm1::btnTEMRELClick() {
         const std::string a = Prefix();
         const int n = seNUMSAI->Value();
         const int d = seDURTEM->Value();
-        EnviarComando(comando::TemporizarRele(a, n, d, rgUNITEMTEM->ItemIndex()));
+        EnviarComando(commands::TemporizarRele(a, n, d, rgUNITEMTEM->ItemIndex()));
     });
 }
 
@@ -638,55 +638,55 @@ void TForm1::btnPULRELClick() {
         const int r = seREPPUL->Value();
         const int d = seDURPUL->Value();
         const int u = rgUNITEMPUL->ItemIndex();
-        EnviarComando(comando::PulsarRele(a, n, r, d, u, seINTPUL->Value()));
+        EnviarComando(commands::PulsarRele(a, n, r, d, u, seINTPUL->Value()));
     });
 }
 
 void TForm1::btn5Click() {
     Guarded([this] {
         const std::string a = Prefix();
-        EnviarComando(comando::AlterarTodasSaidas(a, rgMODPLA->ItemIndex(), StatesOf(rg)));
+        EnviarComando(commands::AlterarTodasSaidas(a, rgMODPLA->ItemIndex(), StatesOf(rg)));
     });
 }
 
 void TForm1::btnLERESTENTClick() {
-    Guarded([this] { EnviarComando(comando::LerEntrada(Prefix(), seNUMENT->Value())); });
+    Guarded([this] { EnviarComando(commands::LerEntrada(Prefix(), seNUMENT->Value())); });
 }
 
 void TForm1::btnLERTODENTClick() {
-    Guarded([this] { EnviarComando(comando::LerTodasEntradas(Prefix())); });
+    Guarded([this] { EnviarComando(commands::LerTodasEntradas(Prefix())); });
 }
 
 void TForm1::btn3Click() {
-    Guarded([this] { EnviarComando(comando::LerEntradasSaidas(Prefix())); });
+    Guarded([this] { EnviarComando(commands::LerEntradasSaidas(Prefix())); });
 }
 
 void TForm1::btnLERESTMENNAOSOLClick() {
-    Guarded([this] { EnviarComando(comando::LerMensagensNaoSolicitadas(Prefix())); });
+    Guarded([this] { EnviarComando(commands::LerMensagensNaoSolicitadas(Prefix())); });
 }
 
 void TForm1::btnALTESTMENNAOSOLClick() {
     Guarded([this] {
-        EnviarComando(comando::AlterarMensagensNaoSolicitadas(Prefix(), rgMENNAOSOL->ItemIndex()));
+        EnviarComando(commands::AlterarMensagensNaoSolicitadas(Prefix(), rgMENNAOSOL->ItemIndex()));
     });
 }
 
 void TForm1::btnLERESTMEMSAIClick() {
-    Guarded([this] { EnviarComando(comando::LerModoEnergizacao(Prefix())); });
+    Guarded([this] { EnviarComando(commands::LerModoEnergizacao(Prefix())); });
 }
 
 void TForm1::btnALTMODOPESAIAPOENEClick() {
-    Guarded([this] { EnviarComando(comando::AlterarModoEnergizacao(Prefix(), rgMODOPESAIAPOENE->ItemIndex())); });
+    Guarded([this] { EnviarComando(commands::AlterarModoEnergizacao(Prefix(), rgMODOPESAIAPOENE->ItemIndex())); });
 }
 
 void TForm1::btnLERESTINISAIAPOENEClick() {
-    Guarded([this] { EnviarComando(comando::LerEstadoEnergizacao(Prefix())); });
+    Guarded([this] { EnviarComando(commands::LerEstadoEnergizacao(Prefix())); });
 }
 
 void TForm1::btnALTESTINISAIAPOENEClick() {
     Guarded([this] {
         const std::string a = Prefix();
-        EnviarComando(comando::AlterarEstadoEnergizacao(a, rgMODPLA->ItemIndex(), StatesOf(rgSAI)));
+        EnviarComando(commands::AlterarEstadoEnergizacao(a, rgMODPLA->ItemIndex(), StatesOf(rgSAI)));
     });
 }
 

@@ -118,7 +118,7 @@ TEST_P(CommandLine, IsTheTokensAndCrLf) { EXPECT_EQ(GetParam().build(), GetParam
 
 const std::string A = "B91B95";
 const OutputStates none{};
-using namespace comando;
+using namespace commands;
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, CommandLine,
@@ -444,10 +444,10 @@ TEST(TrafficLog, LargeEntriesReadBackWhole) {
 }
 
 TEST(TrafficLog, EntryTexts) {
-    EXPECT_EQ(entrada::Error(1110), "[Info] Error: 1110");
-    EXPECT_EQ(entrada::Receive(0), "[Info] Receive: 0 bytes");
-    EXPECT_EQ(entrada::Received(std::string("a\0b", 3)), std::string("[Rxd] a\0b", 9));
-    EXPECT_EQ(entrada::NotConnected(), "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...");
+    EXPECT_EQ(logentry::Error(1110), "[Info] Error: 1110");
+    EXPECT_EQ(logentry::Receive(0), "[Info] Receive: 0 bytes");
+    EXPECT_EQ(logentry::Received(std::string("a\0b", 3)), std::string("[Rxd] a\0b", 9));
+    EXPECT_EQ(logentry::NotConnected(), "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...");
 }
 
 } // namespace
