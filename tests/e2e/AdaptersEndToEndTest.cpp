@@ -13,7 +13,7 @@
 namespace orvalis::config {
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 using namespace testsupport;
 
 constexpr const char* kA = "02:0A:00:00:00:01";

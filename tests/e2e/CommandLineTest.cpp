@@ -111,7 +111,7 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, PrintsEndsAndSendsNothing) {
     const auto& c = GetParam();
-    orvalis::config::testing::UdpPeer boards(49400);
+    orvalis::config::testsupport::UdpPeer boards(49400);
     ConnectAttempts connects;
     ASSERT_TRUE(connects.Open()) << "no capture on loopback: " << std::strerror(errno);
 

@@ -15,7 +15,7 @@
 namespace orvalis::config {
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 
 const QByteArray kThreeBoards = R"([
   {"mac": "00:1A:2B:00:00:01", "ip": "192.168.0.11", "serial": 11},

@@ -16,7 +16,7 @@
 namespace orvalis::manager {
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 
 class ManagerEndToEnd : public ::testing::Test {
 protected:

@@ -35,7 +35,7 @@ void ExpectCleanEnd(QProcess& process) {
 }
 
 TEST(Smoke, OrvalisConfigBroadcastsItsRequestAndEndsCleanly) {
-    orvalis::config::testing::UdpPeer board(49400);
+    orvalis::config::testsupport::UdpPeer board(49400);
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProcess> process(Start(ORVALIS_CONFIG_PROGRAM));

@@ -103,11 +103,11 @@ inline QString WriteLine(const QString& macHex) { return "udp 65 " + QByteArray(
 inline QString OrderLine(const char* order, const QString& macHex) {
     return "udp 11 " + QByteArray(order).toHex() + macHex;
 }
-inline bool LogHas(const orvalis::testing::BoardPeer& peer, const QString& prefix) {
+inline bool LogHas(const orvalis::testsupport::BoardPeer& peer, const QString& prefix) {
     const auto log = peer.Log();
     return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.startsWith(prefix); });
 }
-inline int CountOf(const orvalis::testing::BoardPeer& peer, const QString& line) {
+inline int CountOf(const orvalis::testsupport::BoardPeer& peer, const QString& line) {
     const auto log = peer.Log();
     return static_cast<int>(std::count(log.begin(), log.end(), line));
 }

@@ -17,7 +17,7 @@ namespace orvalis::manager {
 namespace {
 
 using ::testing::ElementsAre;
-using test::LoopbackPeer;
+using testsupport::LoopbackPeer;
 
 constexpr int kWait = 5000;
 
@@ -258,7 +258,7 @@ TEST_F(Client, PeerClosingRaisesDisconnect) {
 }
 
 TEST_F(Client, RefusedAttemptFailsLaterWithoutDisconnect) {
-    OpenTo("127.0.0.1", test::ClosedPort());
+    OpenTo("127.0.0.1", testsupport::ClosedPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Error"));
     EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Connect, platform::kConnectionRefused)));
@@ -268,7 +268,7 @@ TEST_F(Client, RefusedAttemptFailsLaterWithoutDisconnect) {
 
 TEST_F(Client, ACodeSetToZeroByTheHandlerReportsNothing) {
     rec.changeCode = [](int& code) { code = 0; };
-    OpenTo("127.0.0.1", test::ClosedPort());
+    OpenTo("127.0.0.1", testsupport::ClosedPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.errors.empty(); }, kWait));
     Settle();
     EXPECT_TRUE(rec.failures.empty());
@@ -345,7 +345,7 @@ TEST(ClientSeam, ConnectThatFailsAtOnce) {
     TcpClient client(nullptr, system);
     Recorder rec(client);
     client.SetHost("127.0.0.1");
-    client.SetPort(test::ClosedPort());
+    client.SetPort(testsupport::ClosedPort());
     try {
         client.Open();
         FAIL() << "the failing connect went unnoticed";

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace orvalis::manager::test {
+namespace orvalis::manager::testsupport {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::uint16_t ClosedPort() {
     return ListenOnLoopback(listener, 0);
 }
 
-} // namespace orvalis::manager::test
+} // namespace orvalis::manager::testsupport

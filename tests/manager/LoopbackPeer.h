@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvalis::manager::test {
+namespace orvalis::manager::testsupport {
 
 class LoopbackPeer {
 public:
@@ -53,4 +53,4 @@ private:
 // A loopback port with no listener: a connection to it is refused.
 std::uint16_t ClosedPort();
 
-} // namespace orvalis::manager::test
+} // namespace orvalis::manager::testsupport

@@ -47,7 +47,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using test::LoopbackPeer;
+using testsupport::LoopbackPeer;
 
 constexpr int kWait = 5000;
 const std::string kNotConnected = "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...";
@@ -319,7 +319,7 @@ TEST_F(Console, UnresolvableNameIsLoggedAndReported) {
 }
 
 TEST_F(Console, RefusedAttemptKeepsAbrirDisabled) {
-    OpenTo(test::ClosedPort());
+    OpenTo(testsupport::ClosedPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kWait));
     EXPECT_THAT(Entries(), ElementsAre("[Info] Lookup...", "[Info] Connecting...",
                                        "[Info] Error: " + std::to_string(ECONNREFUSED)));
@@ -638,7 +638,7 @@ TEST_F(Console, EveryControlHasAnAccessibleName) {
         {get<RadioGroupBox>("rgMODPLA")->Button(0), u"1E1S"_qs},
         {get<RadioGroupBox>("rgUNITEMPUL")->Button(3), u"H (hora)"_qs}};
     for (const auto& [name, text] : names) expected.emplace_back(get(name), text);
-    testing_support::ExpectAccessibleNames(form.get(), expected);
+    orvalis::testsupport::ExpectAccessibleNames(form.get(), expected);
 
     // A radio group is reached through its buttons and gives them their context.
     const std::vector<std::pair<const char*, QString>> groups = {

@@ -12,7 +12,7 @@
 
 namespace {
 
-using orvalis::config::testing::UdpPeer;
+using orvalis::config::testsupport::UdpPeer;
 
 const QString kSimulator = QStringLiteral(ORVALIS_SIMULATOR);
 

@@ -40,8 +40,8 @@
 namespace orvalis::config {
 namespace {
 
-using testing::UdpPeer;
-using testing_support::Describe;
+using testsupport::UdpPeer;
+using orvalis::testsupport::Describe;
 
 std::string Reply(int board) {
     std::string r(65, '\0');
@@ -90,7 +90,7 @@ protected:
 
     // Waits for the discovery request at the board port and answers it.
     bool AnswerRequest(const std::string& answer) {
-        std::optional<testing::Received> request;
+        std::optional<testsupport::Received> request;
         if (!QTest::qWaitFor([&] { return (request = board.Receive(0)).has_value(); }, 3000)) return false;
         EXPECT_EQ(request->bytes, "KT-XL");
         board.SendTo(window->IdUDPServer1().Port(), answer);
@@ -283,7 +283,7 @@ TEST_F(MainWindowKeys, F5RunsAtualizar) {
     QTest::keyClick(List(), Qt::Key_F5);
     EXPECT_EQ(state.TotalEquipamentos, 0);
     EXPECT_EQ(Rows(), QStringList{" "});
-    std::optional<testing::Received> request;
+    std::optional<testsupport::Received> request;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (request = board.Receive(0)).has_value(); }, 3000));
 }
 
@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, HeldReplyPortShowsTheBindErrorAndStartsNoCycle) {
 
     // "Atualizar" still broadcasts; no answer can arrive.
     window->btnAtualizarClick();
-    std::optional<testing::Received> request;
+    std::optional<testsupport::Received> request;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (request = board.Receive(0)).has_value(); }, 3000));
     EXPECT_EQ(request->bytes, "KT-XL");
     holder.SendTo(holder.Port(), Reply(1));
@@ -439,14 +439,14 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
     Make();
     auto* pages = window->findChild<QTabWidget*>("PageControl1");
     ASSERT_TRUE(pages);
-    testing_support::ExpectAccessibleNames(window.get(), {{window->btnAtualizar, "Atualizar"},
+    orvalis::testsupport::ExpectAccessibleNames(window.get(), {{window->btnAtualizar, "Atualizar"},
                                                           {List(), "Equipamentos"},
                                                           {pages->tabBar(), "Páginas"}});
 }
 
 TEST_F(MainWindowTest, WaitDialogBarIsNamedByItsLabel) {
     Make();
-    testing_support::ExpectAccessibleNames(aguarde.get(),
+    orvalis::testsupport::ExpectAccessibleNames(aguarde.get(),
                                            {{aguarde->ProgressBar1, "Aguarde, localizando equipamentos na rede..."}});
 }
 

@@ -13,7 +13,7 @@ namespace orvalis::config {
 namespace {
 
 TEST(FixedPorts, RequestsGoToTheBoardPortAndRepliesComeOnTheReplyPort) {
-    testing::UdpPeer board(kBoardPort);
+    testsupport::UdpPeer board(kBoardPort);
     BroadcastSender sender;
     sender.Open();
     sender.Send("KT-XL");
@@ -38,10 +38,10 @@ TEST(FixedPorts, RequestsGoToTheBoardPortAndRepliesComeOnTheReplyPort) {
 }
 
 TEST(FixedPorts, AHeldReplyPortGivesTheBindMessage) {
-    testing::UdpPeer holder(kReplyPort);
+    testsupport::UdpPeer holder(kReplyPort);
     QObject context;
     UdpListener listener(&context, nullptr);
-    EXPECT_EQ(testing::SocketErrorOf([&] { listener.Open(); }),
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { listener.Open(); }),
               "Could not bind socket. Address and port are already in use.");
     EXPECT_FALSE(listener.IsActive());
 }

@@ -31,8 +31,8 @@
 namespace orvalis::config {
 namespace {
 
-using testing::Received;
-using testing::UdpPeer;
+using testsupport::Received;
+using testsupport::UdpPeer;
 
 TEST(BroadcastSender, SendsEachDatagramWholeFromOneSourcePort) {
     UdpPeer board;
@@ -77,7 +77,7 @@ TEST(BroadcastSender, SendWithoutOpenCreatesTheSocket) {
 
 TEST(BroadcastSender, TooLongDatagramIsReported) {
     BroadcastSender sender(kBroadcastAddress, 9);
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send(std::string(70000, 'x')); }), "Package Size Too Big.");
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send(std::string(70000, 'x')); }), "Package Size Too Big.");
 }
 
 #if defined(__linux__)
@@ -99,7 +99,7 @@ TEST(BroadcastSender, NoRouteGivesTheSystemError) {
             message = std::string("unshare failed: ") + std::strerror(errno);
         } else {
             BroadcastSender sender;
-            message = testing::SocketErrorOf([&] { sender.Send("KT-XL"); });
+            message = testsupport::SocketErrorOf([&] { sender.Send("KT-XL"); });
         }
         [[maybe_unused]] auto n = ::write(pipeFds[1], message.data(), message.size());
         ::_exit(0);
@@ -169,7 +169,7 @@ TEST(BroadcastSender, AnAdapterThatFailsBesideOneThatWorksIsNotedNotThrown) {
     std::vector<NetworkAdapter> list = {a.gone, a.nic};
     sender.SetAdapterSource([&] { return list; });
 
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL"); }), "no error");
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send("KT-XL"); }), "no error");
     ASSERT_TRUE(board.Receive());
     ASSERT_EQ(sender.Failures().size(), 1u);
     EXPECT_EQ(sender.Failures()[0].adapter, a.gone);
@@ -191,15 +191,15 @@ TEST(BroadcastSender, WhenEveryAdapterFailsOneErrorStandsForAll) {
     Adapters a;
     BroadcastSender sender(kBroadcastAddress, 9);
     sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{a.gone, a.alsoGone}; });
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL"); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send("KT-XL"); }), SocketErrorText(ENETUNREACH));
     EXPECT_EQ(FailingNames(sender), (std::vector<std::string>{"gone1", "gone0"}));  // in interface order
 
     // An action whose adapter is no longer listed goes out on every one.
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL", 12345u); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send("KT-XL", 12345u); }), SocketErrorText(ENETUNREACH));
     // On the one adapter named, only that one is tried.
     sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{a.gone, a.nic}; });
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL", a.gone.index); }), SocketErrorText(ENETUNREACH));
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send(std::string(70000, 'x'), a.nic.index); }),
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send("KT-XL", a.gone.index); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send(std::string(70000, 'x'), a.nic.index); }),
               "Package Size Too Big.");
 }
 
@@ -212,7 +212,7 @@ TEST(BroadcastSender, SendViaOneAdapterTriesThatOneAlone) {
     const auto r = board.Receive();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->bytes, "KT-XL");
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.SendVia("KT-XL", a.gone); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.SendVia("KT-XL", a.gone); }), SocketErrorText(ENETUNREACH));
     EXPECT_TRUE(sender.Failures().empty());
 }
 
@@ -341,7 +341,7 @@ TEST(Listener, ASecondListenerOnTheSamePortGetsTheBindMessage) {
     UdpListener first(&context, nullptr, 0);
     first.Open();
     UdpListener second(&context, nullptr, first.Port());
-    EXPECT_EQ(testing::SocketErrorOf([&] { second.Open(); }),
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { second.Open(); }),
               "Could not bind socket. Address and port are already in use.");
     EXPECT_FALSE(second.IsActive());
 }

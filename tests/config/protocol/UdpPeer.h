@@ -11,7 +11,7 @@
 
 #include "Sockets.h"
 
-namespace orvalis::config::testing {
+namespace orvalis::config::testsupport {
 
 struct Received {
     std::string bytes;
@@ -77,4 +77,4 @@ private:
     std::uint16_t port_ = 0;
 };
 
-}  // namespace orvalis::config::testing
+}  // namespace orvalis::config::testsupport

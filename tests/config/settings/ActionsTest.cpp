@@ -23,7 +23,7 @@
 namespace orvalis::config {
 namespace {
 
-using namespace testing_boards;
+using namespace testsupport;
 
 std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";

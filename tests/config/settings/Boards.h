@@ -12,7 +12,7 @@
 #include "Codec.h"
 #include "Tparametros.h"
 
-namespace orvalis::config::testing_boards {
+namespace orvalis::config::testsupport {
 
 // 65 bytes from (offset, bytes) pieces; everything else is zero.
 inline std::string Datagram(std::initializer_list<std::pair<int, std::vector<int>>> pieces,
@@ -121,4 +121,4 @@ inline void Discover(DeviceState& state, int slot, const std::string& reply) {
     state.EquipamentoAtual = slot;
 }
 
-}  // namespace orvalis::config::testing_boards
+}  // namespace orvalis::config::testsupport

@@ -29,7 +29,7 @@
 namespace orvalis::config {
 namespace {
 
-using namespace testing_boards;
+using namespace testsupport;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -490,7 +490,7 @@ TEST_F(Dialog, EveryControlHasAnAccessibleName) {
     };
     std::vector<std::pair<QWidget*, QString>> expected{{dialog->pgc1->tabBar(), U("Páginas")}};
     for (const auto& [name, text] : names) expected.emplace_back(Child<QWidget>(name), U(text));
-    testing_support::ExpectAccessibleNames(dialog.get(), expected);
+    orvalis::testsupport::ExpectAccessibleNames(dialog.get(), expected);
 }
 
 // What a screen reader announces for each list box and masked edit, through
