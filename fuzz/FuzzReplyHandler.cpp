@@ -10,6 +10,7 @@
 #include "Codec.h"
 #include "UdpEndpoints.h"
 #include "VirtualClock.h"
+#include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis::config;
 
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         i += length < size - i ? length : size - i;
         if (op & 1)
             for (std::size_t r = 0; r + kParameterDatagramSize <= datagram.size(); r += kParameterDatagramSize)
-                datagram.replace(r, kReplyMagic.size(), kReplyMagic);
+                datagram.replace(r, kParameterDatagramSize,
+                                 orvalis::testsupport::ReplyRecord({}, kReplyMagic, datagram.substr(r, kParameterDatagramSize)));
         if (datagram.size() > kReceiveBufferSize) continue;  // the listener drops these
         ciclo.IdUDPServer1UDPRead(datagram);
 

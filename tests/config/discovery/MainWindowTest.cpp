@@ -36,6 +36,7 @@
 #include "ErrorBox.h"
 #include "untAguarde.h"
 #include "untPrincipal.h"
+#include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
 namespace {
@@ -44,13 +45,8 @@ using testsupport::UdpPeer;
 using orvalis::testsupport::Describe;
 
 std::string Reply(int board) {
-    std::string r(65, '\0');
-    std::memcpy(r.data(), "KT-XL", 5);
-    const unsigned char mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, static_cast<unsigned char>(board)};
-    std::memcpy(r.data() + 5, mac, 6);
-    const unsigned char ip[4] = {192, 168, 0, static_cast<unsigned char>(board)};
-    std::memcpy(r.data() + 29, ip, 4);
-    return r;
+    const int b = board & 0xFF;
+    return orvalis::testsupport::ReplyRecord({{5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, b}}, {29, {192, 168, 0, b}}});
 }
 
 class MainWindowTest : public ::testing::Test {
