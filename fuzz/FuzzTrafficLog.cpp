@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Check(log.Text() == model.text);
         Check(log.LineCount() == model.LineCount());
-        Check(log.empty() == model.text.empty());
+        Check(log.Empty() == model.text.empty());
         Check(log.Entries() == model.entries);
         std::uint64_t bytes = 0;
         for (const std::string& e : model.entries) bytes += e.size();

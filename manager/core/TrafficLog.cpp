@@ -87,7 +87,7 @@ void TrafficLog::Append(std::string_view head, std::string_view tail, std::int64
         const std::size_t lf = tail.find('\n', from - head.size());
         return lf == std::string_view::npos ? std::string_view::npos : lf + head.size();
     };
-    if (!empty()) lines_.push_back({0, 0, kNoEntry});
+    if (!Empty()) lines_.push_back({0, 0, kNoEntry});
     std::size_t start = 0;
     bool first = true;
     for (;;) {
@@ -105,7 +105,7 @@ void TrafficLog::Append(std::string_view head, std::string_view tail, std::int64
 }
 
 void TrafficLog::Clear() {
-    if (!empty() || !entries_.empty()) {
+    if (!Empty() || !entries_.empty()) {
         cleared_ = std::make_unique<State>();
         cleared_->bytes = std::move(*bytes_);
         cleared_->edits = std::move(edits_);
@@ -134,7 +134,7 @@ void TrafficLog::UndoClear() {
     old->bytes.Append(now);
     old->edits += edits_;
     for (Entry e : entries_) old->entries.push_back({e.start + byteShift, e.timeMs});
-    if (!empty()) {
+    if (!Empty()) {
         for (Line l : lines_) {
             l.start += (l.start & kEdited) ? editShift : byteShift;
             if (l.entry != kNoEntry) l.entry += entryShift;

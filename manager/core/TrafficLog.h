@@ -82,8 +82,8 @@ public:
     std::size_t EntryOfLine(std::size_t line) const;
     // All lines joined by LF.
     std::string Text() const;
-    bool empty() const { return lines_.size() == 1 && lines_[0].length == 0; }
-    LogPos end() const { return {lines_.size() - 1, lines_.back().length}; }
+    bool Empty() const { return lines_.size() == 1 && lines_[0].length == 0; }
+    LogPos End() const { return {lines_.size() - 1, lines_.back().length}; }
 
     // The entries as appended (the operator's edits do not touch them).
     std::size_t EntryCount() const { return entries_.size(); }

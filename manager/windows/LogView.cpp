@@ -302,7 +302,7 @@ void LogView::Appended(std::size_t) {
 }
 
 void LogView::Changed() {
-    following_ = following_ || log_.empty();
+    following_ = following_ || log_.Empty();
     ForgetLayouts();
     linesKnown_ = log_.LineCount();
     auto clamp = [this](LogPos p) {
@@ -584,7 +584,7 @@ void LogView::SetCursorPosition(LogPos at, bool select) {
 
 void LogView::SelectAll() {
     anchor_ = {0, 0};
-    cursor_ = log_.end();
+    cursor_ = log_.End();
     viewport()->update();
 }
 
@@ -697,7 +697,7 @@ void LogView::keyPressEvent(QKeyEvent* e) {
         {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, {at.line, 0}},
         {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, {at.line, len}},
         {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, {0, 0}},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, log_.end()},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, log_.End()},
     };
     for (const Move& m : moves) {
         if (e->matches(m.plain) || e->matches(m.extend)) {

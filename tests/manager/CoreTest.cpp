@@ -351,7 +351,7 @@ TEST(TrafficLog, OperatorEditsLeaveTheEntriesAlone) {
     log.Erase({0, 3}, {3, 7});
     EXPECT_EQ(log.Text(), "[RxWrite...");
     log.Erase({0, 0}, {99, 99});  // beyond the end: to the end
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.Empty());
     EXPECT_EQ(log.Entries(), (std::vector<std::string>{"[Rxd] 1E;1;\r\n", "[Info] Write..."}));
     log.Append("next");  // the emptied log's one line takes it
     EXPECT_EQ(log.Text(), "next");
@@ -365,7 +365,7 @@ TEST(TrafficLog, ClearKeepsOneLevelOfUndo) {
     log.Append("one");
     log.Append("two\r\n");
     log.Clear();
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.Empty());
     EXPECT_EQ(log.BytesLogged(), 0u);
     log.Clear();  // clearing the empty log keeps what the first clear kept
     log.Append("three");

@@ -45,7 +45,7 @@ protected:
     }
     // A point on the row of `line` (counted from the top of the view) after
     // the first `chars` characters of `text`.
-    QPoint at(int row, const QString& before) const {
+    QPoint At(int row, const QString& before) const {
         const QFontMetricsF m(view->font());
         return QPoint(static_cast<int>(4 + m.horizontalAdvance(before)) + 1, 4 + row * 12 + 6);
     }
@@ -144,7 +144,7 @@ TEST_F(LogViewTest, SelectionByMouseAndKeysAndCopy) {
     Settle();
     view->setFocus();
     // Dragging from after "al" to after "beta g".
-    Drag(at(0, u"al"_qs), at(1, u"beta g"_qs));
+    Drag(At(0, u"al"_qs), At(1, u"beta g"_qs));
     EXPECT_EQ(view->SelectedText(), u"pha\nbeta g"_qs);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), u"pha\nbeta g"_qs);
@@ -167,7 +167,7 @@ TEST_F(LogViewTest, SelectionByMouseAndKeysAndCopy) {
     EXPECT_EQ(QApplication::clipboard()->text(), u"pha\nbeta gamma\ndelta"_qs);
     menu->actions()[1]->trigger();
     EXPECT_EQ(view->SelectedText(), u"alpha\nbeta gamma\ndelta"_qs);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(0, u"a"_qs));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At(0, u"a"_qs));
     EXPECT_FALSE(view->HasSelection());
     EXPECT_FALSE(view->CreateContextMenu()->actions()[0]->isEnabled());  // nothing to copy
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);

@@ -68,7 +68,7 @@ protected:
         SetErrorBoxObserver(previous_);
     }
 
-    template <typename T = QWidget> T* get(const char* name) const {
+    template <typename T = QWidget> T* Get(const char* name) const {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
@@ -79,19 +79,19 @@ protected:
             if (auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget())) stack->setCurrentWidget(p);
     }
     void Click(const char* name) {
-        auto* w = get(name);
+        auto* w = Get(name);
         BringToFront(w);
         QTest::mouseClick(w, Qt::LeftButton);
     }
     void ChooseItem(const char* group, int index) {
-        auto* g = get<RadioGroupBox>(group);
+        auto* g = Get<RadioGroupBox>(group);
         BringToFront(g);
         QRadioButton* item = g->Button(index);
         // On the indicator: a radio button takes clicks on its indicator and text only.
         QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
     }
     void Type(const char* name, const QString& text) {
-        auto* w = get(name);
+        auto* w = Get(name);
         BringToFront(w);
         w->setFocus();
         QLineEdit* edit = qobject_cast<QLineEdit*>(w);
@@ -126,11 +126,11 @@ protected:
     }
     // What the log view shows, once it has caught up with the log.
     QString Shown() const {
-        LogView* view = get<LogView>("mmo1");
+        LogView* view = Get<LogView>("mmo1");
         QCoreApplication::processEvents();
         return view->ShownText();
     }
-    bool Enabled(const char* name) const { return get(name)->isEnabled(); }
+    bool Enabled(const char* name) const { return Get(name)->isEnabled(); }
 
     std::unique_ptr<TForm1> form;
     std::vector<QString> boxes;
@@ -155,7 +155,7 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
         {"seREPPUL", u"10"_qs},         {"seDURPUL", u"100"_qs}, {"seINTPUL", u"100"_qs},
         {"seNUMENT", u"1"_qs},          {"lbl3", u"SUB MAC  Address"_qs}};
     for (const auto& [name, text] : texts) {
-        auto* w = get(name);
+        auto* w = Get(name);
         QString actual;
         if (auto* e = qobject_cast<QLineEdit*>(w)) actual = e->text();
         else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) actual = s->text();
@@ -163,24 +163,24 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
         EXPECT_EQ(actual, text) << name;
     }
     for (const char* name : {"chkADDSUBMAC", "chkADDCRLF"}) {
-        EXPECT_TRUE(get<QCheckBox>(name)->isChecked()) << name;
+        EXPECT_TRUE(Get<QCheckBox>(name)->isChecked()) << name;
         EXPECT_FALSE(Enabled(name)) << name;
     }
     EXPECT_TRUE(Enabled("btn1"));
     EXPECT_FALSE(Enabled("btn2"));
-    EXPECT_EQ(get<RadioGroupBox>("rgMODPLA")->ItemIndex(), 3);
+    EXPECT_EQ(Get<RadioGroupBox>("rgMODPLA")->ItemIndex(), 3);
     for (const char* name : {"rgUNITEMTEM", "rgUNITEMPUL", "rgMENNAOSOL", "rgMODOPESAIAPOENE", "rg1", "rg8",
                              "rgSAI1", "rgSAI8"})
-        EXPECT_EQ(get<RadioGroupBox>(name)->ItemIndex(), 0) << name;
+        EXPECT_EQ(Get<RadioGroupBox>(name)->ItemIndex(), 0) << name;
     // The "8E8S" state without the model handler having run.
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->Maximum(), 8);
-    EXPECT_EQ(get<NumberEdit>("seNUMENT")->Maximum(), 8);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), 8);
+    EXPECT_EQ(Get<NumberEdit>("seNUMENT")->Maximum(), 8);
     for (int i = 1; i <= 8; ++i) {
-        EXPECT_FALSE(get(("rg" + std::to_string(i)).c_str())->isHidden());
-        EXPECT_FALSE(get(("rgSAI" + std::to_string(i)).c_str())->isHidden());
+        EXPECT_FALSE(Get(("rg" + std::to_string(i)).c_str())->isHidden());
+        EXPECT_FALSE(Get(("rgSAI" + std::to_string(i)).c_str())->isHidden());
     }
-    EXPECT_EQ(get<QTabWidget>("pgc1")->currentWidget(), get("ts1"));
-    EXPECT_EQ(get<QTabWidget>("pgc2")->currentWidget(), get("ts5"));
+    EXPECT_EQ(Get<QTabWidget>("pgc1")->currentWidget(), Get("ts1"));
+    EXPECT_EQ(Get<QTabWidget>("pgc2")->currentWidget(), Get("ts5"));
     EXPECT_TRUE(Shown().isEmpty());
 }
 
@@ -239,7 +239,7 @@ TEST_F(Console, TabOrderOfEachRegion) {
         {"mmo1", "btn4"}};
     for (const auto& chain : chains) {
         std::vector<std::string> seen;
-        QWidget* w = get(chain.front().c_str());
+        QWidget* w = Get(chain.front().c_str());
         for (int steps = 0; steps < 1000 && seen.size() < chain.size(); ++steps, w = w->nextInFocusChain()) {
             if (!(w->focusPolicy() & Qt::TabFocus)) continue;
             // A radio button or a field's editor stands for its named control.
@@ -473,7 +473,7 @@ TEST_F(Console, LimparAndDoubleClickClearTheLog) {
 
     ConnectToPeer();
     ASSERT_FALSE(Shown().isEmpty());
-    QTest::mouseDClick(get<LogView>("mmo1")->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(Get<LogView>("mmo1")->viewport(), Qt::LeftButton);
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_TRUE(form->Log().Entries().empty());
     Click("btnLIGREL");  // the connection is untouched
@@ -494,11 +494,11 @@ TEST_F(Console, ModelSetsMaximaAndShownOutputs) {
     for (int model : {0, 1, 2, 3}) {
         ChooseItem("rgMODPLA", model);
         const int n = 1 << model;
-        EXPECT_EQ(get<NumberEdit>("seNUMSAI")->Maximum(), n);
-        EXPECT_EQ(get<NumberEdit>("seNUMENT")->Maximum(), n);
+        EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), n);
+        EXPECT_EQ(Get<NumberEdit>("seNUMENT")->Maximum(), n);
         for (int i = 1; i <= 8; ++i) {
-            EXPECT_EQ(get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << model << " " << i;
-            EXPECT_EQ(get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << model << " " << i;
+            EXPECT_EQ(Get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << model << " " << i;
+            EXPECT_EQ(Get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << model << " " << i;
         }
     }
     EXPECT_TRUE(Entries().empty());  // nothing sent, nothing logged
@@ -515,7 +515,7 @@ TEST_F(Console, ModelSwitchChangesTheStateCommands) {
     ChooseItem("rgSAI3", 1);
     Click("btnALTESTINISAIAPOENE");
     ChooseItem("rgMODPLA", 3);  // hidden selectors come back as they were
-    EXPECT_EQ(get<RadioGroupBox>("rgSAI8")->ItemIndex(), 1);
+    EXPECT_EQ(Get<RadioGroupBox>("rgSAI8")->ItemIndex(), 1);
     Click("btn5");
     const std::string wire = "B91B95;E;TS;1;\r\nB91B95;E;EI;1010;\r\nB91B95;E;TS;10100000;\r\n";
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received().size() >= wire.size(); }, kWait));
@@ -526,11 +526,11 @@ TEST_F(Console, ShownNumberKeptUntilSteppedOrLeft) {
     ConnectToPeer();
     Type("seNUMSAI", u"8"_qs);
     ChooseItem("rgMODPLA", 1);  // "2E2S": the field still shows 8
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->text(), u"8"_qs);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->text(), u"8"_qs);
     Click("btnLIGREL");
-    get("seNUMSAI")->setFocus();
-    QTest::keyClick(get("seNUMSAI"), Qt::Key_Up);
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->text(), u"2"_qs);
+    Get("seNUMSAI")->setFocus();
+    QTest::keyClick(Get("seNUMSAI"), Qt::Key_Up);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->text(), u"2"_qs);
     Click("btnLIGREL");
     const std::string wire = "B91B95;E;8S;L;\r\nB91B95;E;2S;L;\r\n";
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received().size() >= wire.size(); }, kWait));
@@ -551,9 +551,9 @@ class TypedNumber : public Console, public ::testing::WithParamInterface<TypedRo
 TEST_P(TypedNumber, IsBroughtIntoRangeWhenTheButtonTakesTheFocus) {
     ConnectToPeer();
     Type("seNUMSAI", GetParam().typed);
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->text(), GetParam().typed);  // typing alone changes nothing
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->text(), GetParam().typed);  // typing alone changes nothing
     Click("btnLIGREL");
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->text(), GetParam().after);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->text(), GetParam().after);
     const std::string line = "B91B95;E;" + GetParam().output + "S;L;\r\n";
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == line; }, kWait)) << peer.Received();
 }
@@ -567,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypedNumber,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Console, NumberFieldKeysAndLimits) {
-    auto* field = get<NumberEdit>("seDURTEM");
+    auto* field = Get<NumberEdit>("seDURTEM");
     BringToFront(field);
     Type("seDURTEM", u"9998x"_qs);  // a letter is not taken
     EXPECT_EQ(field->text(), u"9998"_qs);
@@ -577,9 +577,9 @@ TEST_F(Console, NumberFieldKeysAndLimits) {
     EXPECT_EQ(field->text(), u"9999"_qs);
 
     ChooseItem("rgMODPLA", 0);  // "1E1S"
-    auto* output = get<NumberEdit>("seNUMSAI");
+    auto* output = Get<NumberEdit>("seNUMSAI");
     Type("seNUMSAI", u"5"_qs);
-    get("medt1")->setFocus();  // leaving the field
+    Get("medt1")->setFocus();  // leaving the field
     EXPECT_EQ(output->text(), u"1"_qs);
     output->setFocus();
     QTest::keyClick(output, Qt::Key_Up);
@@ -589,12 +589,12 @@ TEST_F(Console, NumberFieldKeysAndLimits) {
 }
 
 TEST_F(Console, ModelChosenByKeyboardRunsTheHandler) {
-    auto* model = get<RadioGroupBox>("rgMODPLA");
+    auto* model = Get<RadioGroupBox>("rgMODPLA");
     model->Button(3)->setFocus();
     QTest::keyClick(model->Button(3), Qt::Key_Left);
     EXPECT_EQ(model->ItemIndex(), 2);
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->Maximum(), 4);
-    EXPECT_TRUE(get("rg5")->isHidden());
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), 4);
+    EXPECT_TRUE(Get("rg5")->isHidden());
 }
 
 // ---- keyboard and accessibility ----
@@ -603,9 +603,9 @@ TEST_F(Console, EnterInTheCommandFieldSendsItAsEnviarDoes) {
     ConnectToPeer();
     Type("edtCOMANDO", u"L;TE;"_qs);
     const std::string line = "B91B95;L;TE;\r\n";
-    QTest::keyClick(get("edtCOMANDO"), Qt::Key_Return);
+    QTest::keyClick(Get("edtCOMANDO"), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == line; }, kWait));
-    QTest::keyClick(get("edtCOMANDO"), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(Get("edtCOMANDO"), Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == line + line; }, kWait));
     EXPECT_EQ(Entries().back(), "[Txd] " + line);
 }
@@ -613,8 +613,8 @@ TEST_F(Console, EnterInTheCommandFieldSendsItAsEnviarDoes) {
 TEST_F(Console, EnterInAnotherFieldSendsNothing) {
     ConnectToPeer();
     const std::size_t before = Entries().size();
-    QTest::keyClick(get("edtSUBMAC"), Qt::Key_Return);
-    QTest::keyClick(get("medt1"), Qt::Key_Return);
+    QTest::keyClick(Get("edtSUBMAC"), Qt::Key_Return);
+    QTest::keyClick(Get("medt1"), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(Entries().size(), before);
 }
@@ -633,26 +633,26 @@ TEST_F(Console, EveryControlHasAnAccessibleName) {
         {"chkADDCRLF", u"Adiciona CR (carriage return) + LF (line feed) no final da mensagem"_qs},
     };
     std::vector<std::pair<QWidget*, QString>> expected{
-        {get<QTabWidget>("pgc1")->tabBar(), u"Comandos"_qs},
-        {get<QTabWidget>("pgc2")->tabBar(), u"Variáveis operacionais"_qs},
-        {get<RadioGroupBox>("rgMODPLA")->Button(0), u"1E1S"_qs},
-        {get<RadioGroupBox>("rgUNITEMPUL")->Button(3), u"H (hora)"_qs}};
-    for (const auto& [name, text] : names) expected.emplace_back(get(name), text);
+        {Get<QTabWidget>("pgc1")->tabBar(), u"Comandos"_qs},
+        {Get<QTabWidget>("pgc2")->tabBar(), u"Variáveis operacionais"_qs},
+        {Get<RadioGroupBox>("rgMODPLA")->Button(0), u"1E1S"_qs},
+        {Get<RadioGroupBox>("rgUNITEMPUL")->Button(3), u"H (hora)"_qs}};
+    for (const auto& [name, text] : names) expected.emplace_back(Get(name), text);
     orvalis::testsupport::ExpectAccessibleNames(form.get(), expected);
 
     // A radio group is reached through its buttons and gives them their context.
     const std::vector<std::pair<const char*, QString>> groups = {
         {"rgMODPLA", u"Modelo da placa"_qs}, {"rgSAI8", u"Saída 8"_qs}, {"rgMENNAOSOL", u"Mensagens não solicitadas"_qs},
         {"rgUNITEMTEM", u"Unidade de tempo (temporizar)"_qs}, {"rgUNITEMPUL", u"Unidade de tempo (pulsar)"_qs}};
-    for (const auto& [name, text] : groups) EXPECT_EQ(get(name)->accessibleName(), text) << name;
+    for (const auto& [name, text] : groups) EXPECT_EQ(Get(name)->accessibleName(), text) << name;
     // What a listener hears is what the names say; the captions stay.
     for (const char* name : {"seDURTEM", "seDURPUL", "rgUNITEMTEM", "rgUNITEMPUL"})
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(get(name))->text(QAccessible::Name), get(name)->accessibleName())
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Get(name))->text(QAccessible::Name), Get(name)->accessibleName())
             << name;
-    EXPECT_EQ(get<QLabel>("lbl4")->text(), u"Duração"_qs);
-    EXPECT_EQ(get<QLabel>("lbl8")->text(), u"Duração"_qs);
-    EXPECT_EQ(get<QGroupBox>("rgUNITEMTEM")->title(), u" Unidade de tempo "_qs);
-    EXPECT_EQ(get<QGroupBox>("rgUNITEMPUL")->title(), u" Unidade de tempo "_qs);
+    EXPECT_EQ(Get<QLabel>("lbl4")->text(), u"Duração"_qs);
+    EXPECT_EQ(Get<QLabel>("lbl8")->text(), u"Duração"_qs);
+    EXPECT_EQ(Get<QGroupBox>("rgUNITEMTEM")->title(), u" Unidade de tempo "_qs);
+    EXPECT_EQ(Get<QGroupBox>("rgUNITEMPUL")->title(), u" Unidade de tempo "_qs);
 }
 
 // ---- selectors through the accessibility interface and the keyboard ----
@@ -699,7 +699,7 @@ class Selector : public Console, public ::testing::WithParamInterface<SelectorRo
 TEST_P(Selector, AnAccessibleActionChoosesAsAClickDoes) {
     const SelectorRow& row = GetParam();
     const char* action = "Toggle";
-    auto* group = get<RadioGroupBox>(row.group);
+    auto* group = Get<RadioGroupBox>(row.group);
     BringToFront(group);
     QRadioButton* item = group->Button(row.item);
     ASSERT_FALSE(item->isChecked());
@@ -716,11 +716,11 @@ TEST_P(Selector, AnAccessibleActionChoosesAsAClickDoes) {
 
     if (!row.button) {
         const int n = 1 << row.item;
-        EXPECT_EQ(get<NumberEdit>("seNUMSAI")->Maximum(), n);
-        EXPECT_EQ(get<NumberEdit>("seNUMENT")->Maximum(), n);
+        EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), n);
+        EXPECT_EQ(Get<NumberEdit>("seNUMENT")->Maximum(), n);
         for (int i = 1; i <= 8; ++i) {
-            EXPECT_EQ(get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
-            EXPECT_EQ(get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
+            EXPECT_EQ(Get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
+            EXPECT_EQ(Get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
         }
         return;
     }
@@ -736,18 +736,18 @@ INSTANTIATE_TEST_SUITE_P(EverySelector, Selector, ::testing::ValuesIn(SelectorRo
 // Tab into a selector lands on its checked item; the arrow keys move the
 // checked item round the group and run the handler.
 TEST_F(Console, TabLandsOnTheCheckedItemAndArrowsMoveIt) {
-    auto* model = get<RadioGroupBox>("rgMODPLA");
-    auto* medt2 = get("medt2");
+    auto* model = Get<RadioGroupBox>("rgMODPLA");
+    auto* medt2 = Get("medt2");
     medt2->setFocus();
     QTest::keyClick(medt2, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), model->Button(3));
     QTest::keyClick(model->Button(3), Qt::Key_Right);  // past the last: round to "1E1S"
     EXPECT_EQ(model->ItemIndex(), 0);
     EXPECT_EQ(QApplication::focusWidget(), model->Button(0));
-    EXPECT_TRUE(get("rg2")->isHidden());
+    EXPECT_TRUE(Get("rg2")->isHidden());
     QTest::keyClick(model->Button(0), Qt::Key_Down);
     EXPECT_EQ(model->ItemIndex(), 1);
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->Maximum(), 2);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), 2);
     QTest::keyClick(model->Button(1), Qt::Key_Up);
     EXPECT_EQ(model->ItemIndex(), 0);
 
@@ -758,7 +758,7 @@ TEST_F(Console, TabLandsOnTheCheckedItemAndArrowsMoveIt) {
     EXPECT_EQ(QApplication::focusWidget(), model->Button(0));
 
     // An output selector: its arrow sends its new state with the next line.
-    auto* output = get<RadioGroupBox>("rg1");
+    auto* output = Get<RadioGroupBox>("rg1");
     BringToFront(output);
     output->Button(0)->setFocus();
     QTest::keyClick(output->Button(0), Qt::Key_Down);
@@ -851,12 +851,12 @@ private:
 
 TEST_F(Console, TabFromTheLogMovesTheFocus) {
     Click("btnLIGREL");
-    LogView* log = get<LogView>("mmo1");
+    LogView* log = Get<LogView>("mmo1");
     log->setFocus();
     const QString before = Shown();
     QTest::keyClick(log, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), get("btn4"));
-    QTest::keyClick(get("btn4"), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), Get("btn4"));
+    QTest::keyClick(Get("btn4"), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), log);
     QTest::keyClick(log, Qt::Key_Backtab);
     EXPECT_NE(QApplication::focusWidget(), log);
@@ -864,7 +864,7 @@ TEST_F(Console, TabFromTheLogMovesTheFocus) {
 }
 
 TEST_F(Console, LogMenuCaptions) {
-    std::unique_ptr<QMenu> menu = get<LogView>("mmo1")->CreateContextMenu();
+    std::unique_ptr<QMenu> menu = Get<LogView>("mmo1")->CreateContextMenu();
     QStringList captions;
     for (QAction* a : menu->actions()) captions << (a->isSeparator() ? u"-"_qs : a->text());
     EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Localizar…"_qs,
@@ -874,7 +874,7 @@ TEST_F(Console, LogMenuCaptions) {
 
 TEST_F(Console, FindAndFindNextWrapAround) {
     for (int i = 0; i < 3; ++i) Click("btnLIGREL");  // three "not established" entries
-    LogView* log = get<LogView>("mmo1");
+    LogView* log = Get<LogView>("mmo1");
     QString asked = u"ESTABELECIDA"_qs;
     Answers answers([&](Question q) { return q == Question::FindText ? asked : QString(); });
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
@@ -905,7 +905,7 @@ TEST_F(Console, UndoAClearBringsTheLogBackInFront) {
         std::function<void()> clearIt;
         std::function<void()> undoIt;
     };
-    LogView* log = get<LogView>("mmo1");
+    LogView* log = Get<LogView>("mmo1");
     const std::vector<Row> rows = {
         {"Limpar, then Ctrl+Z", [&] { Click("btn4"); }, [&] { QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier); }},
         {"a double-click, then the menu",
@@ -938,7 +938,7 @@ TEST_F(Console, ShowTimesPrefixesEachEntryAndOffIsAsBefore) {
     ConnectToPeer();
     Click("btnLIGREL");  // "[Txd] ..." ends in CR LF: its empty line has no time
     const QString before = Shown();
-    LogView* log = get<LogView>("mmo1");
+    LogView* log = Get<LogView>("mmo1");
     EXPECT_FALSE(log->ShowTimes());
     ChooseInLogMenu(log, u"Mostrar hora"_qs);
     const QStringList lines = Shown().split(u'\n');
@@ -964,7 +964,7 @@ TEST_F(Console, SaveAsWritesTheLogAsShown) {
     peer.Send(std::string("1E;\0\xE3\r\n", 7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Entries().size() == 6; }, kWait));
     Answers answers([&](Question q) { return q == Question::SaveFile ? path : QString(); });
-    ChooseInLogMenu(get<LogView>("mmo1"), u"Salvar como…"_qs);
+    ChooseInLogMenu(Get<LogView>("mmo1"), u"Salvar como…"_qs);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), Shown() + u'\n');
@@ -973,7 +973,7 @@ TEST_F(Console, SaveAsWritesTheLogAsShown) {
 
 TEST_F(Console, UpAndDownWalkThroughTheLinesSent) {
     ConnectToPeer();
-    auto* field = get<QLineEdit>("edtCOMANDO");
+    auto* field = Get<QLineEdit>("edtCOMANDO");
     for (const QString& line : {u"E;1S;L;"_qs, u"E;2S;L;"_qs, u"E;2S;L;"_qs, u"L;TE;"_qs}) {
         Type("edtCOMANDO", line);
         QTest::keyClick(field, Qt::Key_Return);
@@ -1061,7 +1061,7 @@ TEST_F(Console, FileLogHoldsEveryByteAndCommandInOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"console.log"_qs);
     Answers answers([&](Question q) { return q == Question::LogFile ? path : QString(); });
-    LogView* log = get<LogView>("mmo1");
+    LogView* log = Get<LogView>("mmo1");
     ChooseInLogMenu(log, u"Gravar em arquivo…"_qs);
     ASSERT_TRUE(form->FileLogOn());
     std::unique_ptr<QMenu> menu = log->CreateContextMenu();
@@ -1122,7 +1122,7 @@ TEST_F(Console, FailingFileLogShowsOneBoxAndStops) {
         EXPECT_TRUE(boxes[0].startsWith(u"Falha ao gravar o registro em \""_qs + row.path + u"\": "_qs))
             << boxes[0].toStdString();
         EXPECT_FALSE(form->FileLogOn());
-        EXPECT_FALSE(get<LogView>("mmo1")->CreateContextMenu()->actions().last()->isChecked());
+        EXPECT_FALSE(Get<LogView>("mmo1")->CreateContextMenu()->actions().last()->isChecked());
         EXPECT_EQ(Entries().back(), kNotConnected);  // still logging in the window
     }
     // A file that cannot be opened says so at once.
