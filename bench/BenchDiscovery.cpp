@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstring>
 
 #include "BenchSupport.h"
 #include "Codec.h"

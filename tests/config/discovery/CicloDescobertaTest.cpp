@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>

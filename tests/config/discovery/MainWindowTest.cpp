@@ -24,7 +24,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <cstring>
 #include <vector>
 
 #include <gmock/gmock.h>
