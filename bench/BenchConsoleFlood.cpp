@@ -114,7 +114,7 @@ private:
     std::thread thread_;
 };
 
-int connectTo(std::uint16_t port) {
+int ConnectTo(std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -125,10 +125,10 @@ int connectTo(std::uint16_t port) {
 }
 
 // The bare reader: every byte of the flood read and dropped.
-double bareReaderMs() {
+double BareReaderMs() {
     Flooder flooder;
     const double start = NowMs();
-    const int fd = connectTo(flooder.port);
+    const int fd = ConnectTo(flooder.port);
     std::vector<char> buffer(256 * 1024);
     std::size_t got = 0;
     for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) got += static_cast<std::size_t>(n);
@@ -137,7 +137,7 @@ double bareReaderMs() {
     return got == kTotal ? ms : -1;
 }
 
-void openTo(TForm1& form, std::uint16_t port) {
+void OpenTo(TForm1& form, std::uint16_t port) {
     form.findChild<QLineEdit*>("medt1")->setText("127.0.0.1");
     form.findChild<QLineEdit*>("medt2")->setText(QString::number(port));
     form.findChild<QPushButton*>("btn1")->click();
@@ -145,15 +145,15 @@ void openTo(TForm1& form, std::uint16_t port) {
 
 // Ordinary traffic for `seconds`: memory after the first tenth and at the
 // end, against what the log itself took in between.
-int soak(TForm1& form, double seconds) {
+int Soak(TForm1& form, double seconds) {
     Flooder board(true);
-    openTo(form, board.port);
+    OpenTo(form, board.port);
     auto* send = form.findChild<QPushButton*>("btnLIGREL");
-    const TrafficLog& log = form.log();
+    const TrafficLog& log = form.Log();
     // The log's own memory: its bytes, a 16-byte record per line and per
     // entry (twice that for the entries, whose list grows by doubling).
     auto own = [&] {
-        return static_cast<double>(log.bytesLogged() + 16 * log.lineCount() + 32 * log.entryCount()) / 1024;
+        return static_cast<double>(log.BytesLogged() + 16 * log.LineCount() + 32 * log.EntryCount()) / 1024;
     };
     const double start = NowMs();
     double warmKb = -1, warmOwn = 0, warmAt = 0;
@@ -175,8 +175,8 @@ int soak(TForm1& form, double seconds) {
     const double span = (NowMs() - warmAt) / 1000;
     const double logKb = own() - warmOwn;
     const double beyond = (endKb - warmKb - logKb) / span;
-    Note("soak: traffic", Format("%.0f s, %.0f entries, %.0f kB logged", seconds, static_cast<double>(log.entryCount()),
-                                 static_cast<double>(log.bytesLogged()) / 1024));
+    Note("soak: traffic", Format("%.0f s, %.0f entries, %.0f kB logged", seconds, static_cast<double>(log.EntryCount()),
+                                 static_cast<double>(log.BytesLogged()) / 1024));
     const bool pass = Report("soak: memory growth beyond the log's own", beyond < 2,
                              Format("RSS %.0f -> %.0f kB, log +%.0f kB: %.2f kB/s (target < 2 kB/s)", warmKb, endKb,
                                     logKb, beyond));
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    setErrorBoxObserver([](const QString&, const QString&) {});
+    SetErrorBoxObserver([](const QString&, const QString&) {});
     double soakSeconds = 0;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--soak") soakSeconds = std::atof(argv[i + 1]);
@@ -200,13 +200,13 @@ int main(int argc, char** argv) {
     TForm1 form;
     form.show();
     QTest::qWaitForWindowExposed(&form);
-    if (soakSeconds > 0) return soak(form, soakSeconds);
+    if (soakSeconds > 0) return Soak(form, soakSeconds);
     QTest::qWait(200);
     const long idleKb = StatusKb("VmRSS");
-    const double bareMs = bareReaderMs();
+    const double bareMs = BareReaderMs();
 
     Flooder flooder;
-    openTo(form, flooder.port);
+    OpenTo(form, flooder.port);
     const double start = NowMs();
     const double startCpu = ThreadCpuMs();
     auto* view = form.findChild<LogView*>("mmo1");
@@ -220,10 +220,10 @@ int main(int argc, char** argv) {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     // Told of every entry as the log stores it, after the view.
-    TrafficLog& log = const_cast<TrafficLog&>(form.log());
+    TrafficLog& log = const_cast<TrafficLog&>(form.Log());
     log.onAppend = [&, shown = log.onAppend](std::size_t entry) {
         shown(entry);
-        if (log.entryStart(entry, 6) == "[Rxd] ") logged += log.entryLength(entry) - 6;
+        if (log.EntryStart(entry, 6) == "[Rxd] ") logged += log.EntryLength(entry) - 6;
         while (mibAt.size() < logged / kMiB) mibAt.push_back(ThreadCpuMs());
     };
     // Fully logged: every byte stored and the last one painted.
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
         const double now = NowMs();
         lateness.push_back(now - lastTick - 1);
         lastTick = now;
-        if (logged >= target && view->entriesShown() == log.entryCount()) {
+        if (logged >= target && view->EntriesShown() == log.EntryCount()) {
             end = now;
             loop.quit();
         }
@@ -274,14 +274,14 @@ int main(int argc, char** argv) {
     const struct mallinfo2 heap = mallinfo2();
     Note("flood: where the memory is",
          Format("%.0f MiB in large blocks, %.0f MiB in small ones; %.0f lines", heap.hblkhd / 1048576.0,
-                heap.uordblks / 1048576.0, static_cast<double>(log.lineCount())));
+                heap.uordblks / 1048576.0, static_cast<double>(log.LineCount())));
     form.findChild<QPushButton*>("btn2")->click();
 
     // Then 16 MiB without a line break: every Read is one line of up to 256 KiB.
     form.findChild<QPushButton*>("btn4")->click();
     {
         Flooder unbroken(false, 16 * kMiB, false);
-        openTo(form, unbroken.port);
+        OpenTo(form, unbroken.port);
         logged = 0;
         target = 16 * kMiB;
         lateness.clear();

@@ -19,12 +19,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstring>
 
 #include "BenchSupport.h"
 #include "Codec.h"
 #include "untAguarde.h"
 #include "untPrincipal.h"
+#include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis::config;
 using namespace orvalis::bench;
@@ -34,13 +34,8 @@ namespace {
 constexpr int kBoards = 255;
 
 std::string Reply(int board) {
-    std::string r(65, '\0');
-    std::memcpy(r.data(), "KT-XL", 5);
-    const unsigned char mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, static_cast<unsigned char>(board)};
-    std::memcpy(r.data() + 5, mac, 6);
-    const unsigned char ip[4] = {10, 0, 0, static_cast<unsigned char>(board)};
-    std::memcpy(r.data() + 29, ip, 4);
-    return r;
+    const int b = board & 0xFF;
+    return orvalis::testsupport::ReplyRecord({{5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, b}}, {29, {10, 0, 0, b}}});
 }
 
 int UdpSocket(std::uint16_t port, std::uint16_t* bound = nullptr) {

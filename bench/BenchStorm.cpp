@@ -29,6 +29,7 @@
 #include "BenchSupport.h"
 #include "ErrorBox.h"
 #include "Programa.h"
+#include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis::config;
 using namespace orvalis::bench;
@@ -53,14 +54,10 @@ int UdpSocket(std::uint16_t* bound = nullptr) {
 // A 65-byte reply record carrying a sequence number in its serial number
 // (offset 11) and local port (offset 35) words; the rest random.
 std::string Record(std::mt19937& random, std::uint32_t sequence, const char* magic = "KT-XL") {
-    std::string r(65, '\0');
-    for (char& c : r) c = static_cast<char>(random());
-    std::memcpy(r.data(), magic, 5);
-    r[11] = static_cast<char>(sequence & 0xFF);
-    r[12] = static_cast<char>((sequence >> 8) & 0xFF);
-    r[35] = static_cast<char>((sequence >> 16) & 0xFF);
-    r[36] = static_cast<char>((sequence >> 24) & 0xFF);
-    return r;
+    std::string noise(orvalis::testsupport::kRecordSize, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    const auto byte = [sequence](int shift) { return static_cast<int>((sequence >> shift) & 0xFF); };
+    return orvalis::testsupport::ReplyRecord({{11, {byte(0), byte(8)}}, {35, {byte(16), byte(24)}}}, magic, noise);
 }
 
 std::uint32_t SequenceOf(const Tparametros& slot) {

@@ -13,7 +13,7 @@ using namespace orvalis::manager;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const QString shown = logText(bytes);
+    const QString shown = LogText(bytes);
 
     std::size_t breaks = 0, breakBytes = 0, plain = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (newlines != breaks) std::abort();
     // Text without controls or undefined bytes is shown exactly as decoded.
-    if (plain + breaks == size && breaks == 0 && shown != fromWindows1252(bytes)) std::abort();
+    if (plain + breaks == size && breaks == 0 && shown != FromWindows1252(bytes)) std::abort();
     return 0;
 }

@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto expected = ReferenceInteger(text);
     try {
-        if (textToInteger(text) != expected.value_or(-1) || !expected) std::abort();
+        if (TextToInteger(text) != expected.value_or(-1) || !expected) std::abort();
     } catch (const ConversionError&) {
         if (expected) std::abort();
     }
     try {
-        const std::uint16_t port = textToPort(text);
+        const std::uint16_t port = TextToPort(text);
         if (!expected || *expected != port) std::abort();
     } catch (const ConversionError&) {
         if (expected && *expected >= 0 && *expected <= 65535) std::abort();

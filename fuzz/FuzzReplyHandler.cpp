@@ -10,6 +10,7 @@
 #include "Codec.h"
 #include "UdpEndpoints.h"
 #include "VirtualClock.h"
+#include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis::config;
 
@@ -27,7 +28,7 @@ public:
     int position = 0;
 };
 
-void check(bool ok) {
+void Check(bool ok) {
     if (!ok) std::abort();
 }
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         i += 3;
         if (op == 0xFF) {
             ciclo.Iniciar();
-            check(state.TotalEquipamentos == 0 && view.rows.empty());
+            Check(state.TotalEquipamentos == 0 && view.rows.empty());
             continue;
         }
         std::string datagram(length, '\0');
@@ -62,16 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         i += length < size - i ? length : size - i;
         if (op & 1)
             for (std::size_t r = 0; r + kParameterDatagramSize <= datagram.size(); r += kParameterDatagramSize)
-                datagram.replace(r, kReplyMagic.size(), kReplyMagic);
+                datagram.replace(r, kParameterDatagramSize,
+                                 orvalis::testsupport::ReplyRecord({}, kReplyMagic, datagram.substr(r, kParameterDatagramSize)));
         if (datagram.size() > kReceiveBufferSize) continue;  // the listener drops these
         ciclo.IdUDPServer1UDPRead(datagram);
 
-        check(state.TotalEquipamentos >= 0 && state.TotalEquipamentos <= TEquipamentos::kSlots);
-        check(view.rows.size() == static_cast<std::size_t>(state.TotalEquipamentos));
+        Check(state.TotalEquipamentos >= 0 && state.TotalEquipamentos <= TEquipamentos::kSlots);
+        Check(view.rows.size() == static_cast<std::size_t>(state.TotalEquipamentos));
         for (int slot = 1; slot <= state.TotalEquipamentos; ++slot) {
             const Tparametros& p = state.Equipamentos[slot];
-            check(view.rows[static_cast<std::size_t>(slot - 1)] == p.MACAdd + "|" + p.LocIPAdd);
-            check(p.MACAdd.size() == 17 && p.Unused.empty());
+            Check(view.rows[static_cast<std::size_t>(slot - 1)] == p.MACAdd + "|" + p.LocIPAdd);
+            Check(p.MACAdd.size() == 17 && p.Unused.empty());
         }
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include "Codec.h"
 #include "Settings.h"
+#include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis;
 
@@ -29,14 +30,13 @@ std::string Mask(unsigned prefix) {  // 1..32
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < config::kParameterDatagramSize + 2) return 0;
-    std::uint8_t record[config::kParameterDatagramSize];
-    std::copy(data, data + sizeof record, record);
-    std::copy(config::kReplyMagic.begin(), config::kReplyMagic.end(), record);
+    const std::string record = testsupport::ReplyRecord(
+        {}, config::kReplyMagic, std::string(reinterpret_cast<const char*>(data), config::kParameterDatagramSize));
     config::Tparametros reported;
-    if (!config::DecodificarParametros(record, reported)) std::abort();
+    if (!config::DecodificarParametros(reinterpret_cast<const std::uint8_t*>(record.data()), reported)) std::abort();
 
     // Then: a byte of which settings change, and the bytes of their values.
-    const std::uint8_t* p = data + sizeof record;
+    const std::uint8_t* p = data + config::kParameterDatagramSize;
     const std::uint8_t* end = data + size;
     const unsigned which = static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
     p += 2;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!expected || *expected != got) std::abort();
     } catch (const ConversionError& e) {
         if (expected) std::abort();
-        if (e.text() != text) std::abort();
+        if (e.Text() != text) std::abort();
     }
     return 0;
 }

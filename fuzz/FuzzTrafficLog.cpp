@@ -16,24 +16,24 @@ namespace {
 struct Input {
     const std::uint8_t* data;
     std::size_t size;
-    std::uint8_t byte() {
+    std::uint8_t Byte() {
         if (size == 0) return 0;
         --size;
         return *data++;
     }
-    std::string bytes() {
+    std::string Bytes() {
         // Mostly line-break material, so that breaks, CR LF pairs and lone CRs meet.
         static const char alphabet[] = {'a', 'b', '\r', '\n', '\0', '\x81', '\xE3', ' '};
-        std::string out(byte() % 12, ' ');
+        std::string out(Byte() % 12, ' ');
         for (char& c : out) {
-            const std::uint8_t b = byte();
+            const std::uint8_t b = Byte();
             c = b & 0x80 ? static_cast<char>(b) : alphabet[b % sizeof alphabet];
         }
         return out;
     }
 };
 
-void check(bool ok) {
+void Check(bool ok) {
     if (!ok) std::abort();
 }
 
@@ -44,46 +44,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TrafficLog log;
     orvalis::testsupport::LogModel model;
     while (in.size > 0) {
-        const std::uint8_t op = in.byte() % 8;
-        const LogPos a{in.byte() % 8u, in.byte() % 16u};
-        const LogPos b{in.byte() % 8u, in.byte() % 16u};
+        const std::uint8_t op = in.Byte() % 8;
+        const LogPos a{in.Byte() % 8u, in.Byte() % 16u};
+        const LogPos b{in.Byte() % 8u, in.Byte() % 16u};
         switch (op) {
         case 0: case 1: case 2: {
-            const std::string e = in.bytes();
-            log.append(e);
-            model.append(e);
+            const std::string e = in.Bytes();
+            log.Append(e);
+            model.Append(e);
             break;
         }
         case 3: {
-            const std::string e = in.bytes();
-            const std::size_t offset = model.offset(a);
-            const LogPos end = log.insert(a, e);
-            model.insert(a, e);
-            check(model.offset(end) == offset + e.size());
+            const std::string e = in.Bytes();
+            const std::size_t offset = model.Offset(a);
+            const LogPos end = log.Insert(a, e);
+            model.Insert(a, e);
+            Check(model.Offset(end) == offset + e.size());
             break;
         }
         case 4: case 5:
-            log.erase(a, b);
-            model.erase(a, b);
+            log.Erase(a, b);
+            model.Erase(a, b);
             break;
         case 6:
-            log.clear();
-            model.clear();
+            log.Clear();
+            model.Clear();
             break;
         case 7:
-            check(log.canUndoClear() == model.canUndo);
-            log.undoClear();
-            model.undoClear();
+            Check(log.CanUndoClear() == model.canUndo);
+            log.UndoClear();
+            model.UndoClear();
             break;
         }
-        check(log.text() == model.text);
-        check(log.lineCount() == model.lineCount());
-        check(log.empty() == model.text.empty());
-        check(log.entries() == model.entries);
+        Check(log.Text() == model.text);
+        Check(log.LineCount() == model.LineCount());
+        Check(log.Empty() == model.text.empty());
+        Check(log.Entries() == model.entries);
         std::uint64_t bytes = 0;
         for (const std::string& e : model.entries) bytes += e.size();
-        check(log.bytesLogged() == bytes);
-        for (std::size_t i = 0; i < log.lineCount(); ++i) check(log.line(i).size() == log.lineLength(i));
+        Check(log.BytesLogged() == bytes);
+        for (std::size_t i = 0; i < log.LineCount(); ++i) Check(log.LineAt(i).size() == log.LineLength(i));
     }
     return 0;
 }

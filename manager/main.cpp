@@ -15,7 +15,7 @@ namespace platform = orvalis::manager::platform;
 
 // A request to end the process (SIGTERM or SIGINT; on Windows a console's
 // Ctrl+C, Ctrl+Break or close) closes the window as its close box would.
-void closeOnTerminationSignal(QWidget* window) {
+void CloseOnTerminationSignal(QWidget* window) {
     const platform::Handle requests = platform::WatchTerminationRequests();
     if (requests == platform::kNoHandle) return;
     auto* notifier = new QSocketNotifier(requests, QSocketNotifier::Read, window);
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-manager"),
                                                  QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));
     orvalis::manager::TForm1 Form1;
-    closeOnTerminationSignal(&Form1);
-    if (!options.logFile.isEmpty()) Form1.startFileLog(options.logFile);
+    CloseOnTerminationSignal(&Form1);
+    if (!options.logFile.isEmpty()) Form1.StartFileLog(options.logFile);
     Form1.show();
     return app.exec();
 }

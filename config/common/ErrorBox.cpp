@@ -7,7 +7,7 @@
 namespace orvalis::config {
 
 namespace {
-ErrorBoxObserver& observer() {
+ErrorBoxObserver& Observer() {
     static ErrorBoxObserver instance;
     return instance;
 }
@@ -19,13 +19,13 @@ std::string ErrorBoxText(const std::string& message) {
     return message;
 }
 
-void SetErrorBoxObserver(ErrorBoxObserver o) { observer() = std::move(o); }
+void SetErrorBoxObserver(ErrorBoxObserver o) { Observer() = std::move(o); }
 
 void ShowErrorBox(QWidget* parent, const std::string& message) {
     const QString caption = QString::fromUtf8(kApplicationTitle);
     const QString text = FromWindows1252(ErrorBoxText(message));
-    if (observer()) {
-        observer()(caption, text);
+    if (Observer()) {
+        Observer()(caption, text);
         return;
     }
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);

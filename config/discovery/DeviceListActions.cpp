@@ -19,13 +19,13 @@ namespace orvalis::config {
 
 namespace {
 
-DeviceListActions::FileChooser& fileChooser() {
+DeviceListActions::FileChooser& InstalledFileChooser() {
     static DeviceListActions::FileChooser chooser;
     return chooser;
 }
 
 QString ChooseFile(QWidget* parent) {
-    if (fileChooser()) return fileChooser()(parent);
+    if (InstalledFileChooser()) return InstalledFileChooser()(parent);
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar lista"), QStringLiteral("equipamentos.csv"),
                                         QStringLiteral("Arquivos CSV (*.csv)"));
 }
@@ -37,7 +37,7 @@ QString PlainToolTip(const QString& text) {
 
 }  // namespace
 
-void DeviceListActions::SetFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
+void DeviceListActions::SetFileChooser(FileChooser chooser) { InstalledFileChooser() = std::move(chooser); }
 
 DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& state, Notes notes)
     : QObject(list), list_(list), state_(state), notes_(std::move(notes)) {

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     Programa programa(ProgramState());
-    QObject::connect(&programa.frmPrincipal, &TfrmPrincipal::closed, &app, &QApplication::quit);
+    QObject::connect(&programa.frmPrincipal, &TfrmPrincipal::Closed, &app, &QApplication::quit);
     CloseOnTerminationSignal(&programa.frmPrincipal);
 
     programa.frmPrincipal.show();

@@ -203,7 +203,7 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
 void TfrmPrincipal::closeEvent(QCloseEvent* event) {
     FormClose();
     QMainWindow::closeEvent(event);
-    emit closed();
+    emit Closed();
 }
 
 void TfrmPrincipal::FormShow() {

@@ -63,7 +63,7 @@ public:
     DeviceListActions* ListActions = nullptr;  // context menu, keys and tooltips of the list
 
 signals:
-    void closed();
+    void Closed();
 
 protected:
     void showEvent(QShowEvent* event) override;

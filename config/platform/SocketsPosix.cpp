@@ -21,9 +21,9 @@ const int kNoDestination = EDESTADDRREQ;
 
 namespace {
 
-int fd(Handle h) { return static_cast<int>(h); }
+int Fd(Handle h) { return static_cast<int>(h); }
 
-sockaddr_in toSockaddr(Endpoint e) {
+sockaddr_in ToSockaddr(Endpoint e) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(e.address);
@@ -31,10 +31,10 @@ sockaddr_in toSockaddr(Endpoint e) {
     return a;
 }
 
-Endpoint fromSockaddr(const sockaddr_in& a) { return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)}; }
+Endpoint FromSockaddr(const sockaddr_in& a) { return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)}; }
 
-void closeHandle(Handle& h) {
-    if (h != kNoHandle) ::close(fd(h));
+void CloseSocketHandle(Handle& h) {
+    if (h != kNoHandle) ::close(Fd(h));
     h = kNoHandle;
 }
 
@@ -62,32 +62,32 @@ int DatagramSocket::Open() {
 
 int DatagramSocket::EnableBroadcast() {
     const int on = 1;
-    return ::setsockopt(fd(handle_), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 ? 0 : errno;
+    return ::setsockopt(Fd(handle_), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 ? 0 : errno;
 }
 
 int DatagramSocket::Bind(Endpoint local) {
-    const sockaddr_in a = toSockaddr(local);
-    return ::bind(fd(handle_), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
+    const sockaddr_in a = ToSockaddr(local);
+    return ::bind(Fd(handle_), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
 }
 
 int DatagramSocket::LocalEndpoint(Endpoint& local) const {
     sockaddr_in a{};
     socklen_t length = sizeof a;
-    if (::getsockname(fd(handle_), reinterpret_cast<sockaddr*>(&a), &length) != 0) return errno;
-    local = fromSockaddr(a);
+    if (::getsockname(Fd(handle_), reinterpret_cast<sockaddr*>(&a), &length) != 0) return errno;
+    local = FromSockaddr(a);
     return 0;
 }
 
 void DatagramSocket::RequestReceiveBuffer(int bytes) {
     // Only a privileged process may go beyond the system's limit.
-    if (::setsockopt(fd(handle_), SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
-        ::setsockopt(fd(handle_), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    if (::setsockopt(Fd(handle_), SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        ::setsockopt(Fd(handle_), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 int DatagramSocket::SendTo(std::string_view datagram, Endpoint to, std::size_t& sent) {
     sent = 0;
-    const sockaddr_in a = toSockaddr(to);
-    const ssize_t n = ::sendto(fd(handle_), datagram.data(), datagram.size(), MSG_NOSIGNAL,
+    const sockaddr_in a = ToSockaddr(to);
+    const ssize_t n = ::sendto(Fd(handle_), datagram.data(), datagram.size(), MSG_NOSIGNAL,
                                reinterpret_cast<const sockaddr*>(&a), sizeof a);
     if (n < 0) return errno;
     sent = static_cast<std::size_t>(n);
@@ -96,7 +96,7 @@ int DatagramSocket::SendTo(std::string_view datagram, Endpoint to, std::size_t& 
 
 int DatagramSocket::SendToVia(std::string_view datagram, Endpoint to, Via via, std::size_t& sent) {
     sent = 0;
-    const sockaddr_in a = toSockaddr(to);
+    const sockaddr_in a = ToSockaddr(to);
     iovec io{const_cast<char*>(datagram.data()), datagram.size()};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
     msghdr message{};
@@ -114,7 +114,7 @@ int DatagramSocket::SendToVia(std::string_view datagram, Endpoint to, Via via, s
     info.ipi_ifindex = static_cast<int>(via.interfaceIndex);
     info.ipi_spec_dst.s_addr = htonl(via.address);
     std::memcpy(CMSG_DATA(c), &info, sizeof info);
-    const ssize_t n = ::sendmsg(fd(handle_), &message, MSG_NOSIGNAL);
+    const ssize_t n = ::sendmsg(Fd(handle_), &message, MSG_NOSIGNAL);
     if (n < 0) return errno;
     sent = static_cast<std::size_t>(n);
     return 0;
@@ -122,7 +122,7 @@ int DatagramSocket::SendToVia(std::string_view datagram, Endpoint to, Via via, s
 
 int DatagramSocket::RequestArrivalInfo() {
     const int on = 1;
-    return ::setsockopt(fd(handle_), IPPROTO_IP, IP_PKTINFO, &on, sizeof on) == 0 ? 0 : errno;
+    return ::setsockopt(Fd(handle_), IPPROTO_IP, IP_PKTINFO, &on, sizeof on) == 0 ? 0 : errno;
 }
 
 Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
@@ -139,14 +139,14 @@ Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     Received r;
-    const ssize_t n = ::recvmsg(fd(handle_), &message, MSG_DONTWAIT);
+    const ssize_t n = ::recvmsg(Fd(handle_), &message, MSG_DONTWAIT);
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return r;
         r.kind = Received::Kind::Failed;
         r.error = errno;
         return r;
     }
-    r.from = fromSockaddr(from);
+    r.from = FromSockaddr(from);
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
         if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO) continue;
         in_pktinfo info;
@@ -164,14 +164,14 @@ Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
 }
 
 void DatagramSocket::ShutdownSending() {
-    if (IsOpen()) ::shutdown(fd(handle_), SHUT_WR);
+    if (IsOpen()) ::shutdown(Fd(handle_), SHUT_WR);
 }
 
 void DatagramSocket::Shutdown() {
-    if (IsOpen()) ::shutdown(fd(handle_), SHUT_RDWR);
+    if (IsOpen()) ::shutdown(Fd(handle_), SHUT_RDWR);
 }
 
-void DatagramSocket::Close() { closeHandle(handle_); }
+void DatagramSocket::Close() { CloseSocketHandle(handle_); }
 
 // ------------------------------------------------------------------- waker
 
@@ -189,23 +189,23 @@ int Waker::Open() {
 void Waker::Wake() noexcept {
     const int saved = errno;  // a signal handler leaves errno as it found it
     const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(fd(write_), &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(Fd(write_), &byte, 1);
     errno = saved;
 }
 
 void Waker::Drain() {
     char buffer[64];
-    while (::read(fd(read_), buffer, sizeof buffer) > 0) {
+    while (::read(Fd(read_), buffer, sizeof buffer) > 0) {
     }
 }
 
 void Waker::Close() {
-    closeHandle(read_);
-    closeHandle(write_);
+    CloseSocketHandle(read_);
+    CloseSocketHandle(write_);
 }
 
 Readiness WaitReadable(const DatagramSocket& socket, const Waker& waker, std::chrono::milliseconds timeout) {
-    pollfd fds[2] = {{fd(socket.NativeHandle()), POLLIN, 0}, {fd(waker.ReadHandle()), POLLIN, 0}};
+    pollfd fds[2] = {{Fd(socket.NativeHandle()), POLLIN, 0}, {Fd(waker.ReadHandle()), POLLIN, 0}};
     const int ready = ::poll(fds, 2, static_cast<int>(timeout.count()));
     if (ready < 0) return errno == EINTR ? Readiness::TimedOut : Readiness::Failed;
     if (ready == 0) return Readiness::TimedOut;
@@ -218,20 +218,20 @@ Readiness WaitReadable(const DatagramSocket& socket, const Waker& waker, std::ch
 // -------------------------------------------------- termination requests
 
 namespace {
-Waker& terminationWaker() {
+Waker& TerminationWaker() {
     static Waker waker;
     return waker;
 }
 
-void onTerminationSignal(int) { terminationWaker().Wake(); }
+void OnTerminationSignal(int) { TerminationWaker().Wake(); }
 }  // namespace
 
 Handle WatchTerminationRequests() {
-    Waker& waker = terminationWaker();
+    Waker& waker = TerminationWaker();
     if (waker.IsOpen()) return waker.ReadHandle();
     if (waker.Open() != 0) return kNoHandle;
     struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
+    action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
@@ -239,6 +239,6 @@ Handle WatchTerminationRequests() {
     return waker.ReadHandle();
 }
 
-void DrainTerminationRequests() { terminationWaker().Drain(); }
+void DrainTerminationRequests() { TerminationWaker().Drain(); }
 
 }  // namespace orvalis::config::platform

@@ -30,7 +30,7 @@ const int kNoDestination = WSAEDESTADDRREQ;
 namespace {
 
 // Winsock is started once, on first use, and stays for the process.
-void startWinsock() {
+void StartWinsock() {
     static const bool started = [] {
         WSADATA data;
         return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
@@ -38,9 +38,9 @@ void startWinsock() {
     (void)started;
 }
 
-SOCKET sock(Handle h) { return static_cast<SOCKET>(h); }
+SOCKET Sock(Handle h) { return static_cast<SOCKET>(h); }
 
-sockaddr_in toSockaddr(Endpoint e) {
+sockaddr_in ToSockaddr(Endpoint e) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(e.address);
@@ -48,11 +48,11 @@ sockaddr_in toSockaddr(Endpoint e) {
     return a;
 }
 
-Endpoint fromSockaddr(const sockaddr_in& a) { return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)}; }
+Endpoint FromSockaddr(const sockaddr_in& a) { return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)}; }
 
 // A non-blocking UDP socket that child processes do not inherit.
-int newDatagramSocket(Handle& handle) {
-    startWinsock();
+int NewDatagramSocket(Handle& handle) {
+    StartWinsock();
     const SOCKET s = ::WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET) return ::WSAGetLastError();
     u_long nonBlocking = 1;
@@ -65,12 +65,12 @@ int newDatagramSocket(Handle& handle) {
     return 0;
 }
 
-void closeHandle(Handle& h) {
-    if (h != kNoHandle) ::closesocket(sock(h));
+void CloseSocketHandle(Handle& h) {
+    if (h != kNoHandle) ::closesocket(Sock(h));
     h = kNoHandle;
 }
 
-int result(int r) { return r == 0 ? 0 : ::WSAGetLastError(); }
+int Result(int r) { return r == 0 ? 0 : ::WSAGetLastError(); }
 
 }  // namespace
 
@@ -99,39 +99,39 @@ DatagramSocket::~DatagramSocket() { Close(); }
 
 int DatagramSocket::Open() {
     Close();
-    return newDatagramSocket(handle_);
+    return NewDatagramSocket(handle_);
 }
 
 int DatagramSocket::EnableBroadcast() {
     const BOOL on = TRUE;
-    return result(::setsockopt(sock(handle_), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
+    return Result(::setsockopt(Sock(handle_), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
 }
 
 int DatagramSocket::Bind(Endpoint local) {
     const BOOL on = TRUE;
-    ::setsockopt(sock(handle_), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
-    const sockaddr_in a = toSockaddr(local);
-    return result(::bind(sock(handle_), reinterpret_cast<const sockaddr*>(&a), sizeof a));
+    ::setsockopt(Sock(handle_), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
+    const sockaddr_in a = ToSockaddr(local);
+    return Result(::bind(Sock(handle_), reinterpret_cast<const sockaddr*>(&a), sizeof a));
 }
 
 int DatagramSocket::LocalEndpoint(Endpoint& local) const {
     sockaddr_in a{};
     int length = sizeof a;
-    if (::getsockname(sock(handle_), reinterpret_cast<sockaddr*>(&a), &length) != 0) return ::WSAGetLastError();
-    local = fromSockaddr(a);
+    if (::getsockname(Sock(handle_), reinterpret_cast<sockaddr*>(&a), &length) != 0) return ::WSAGetLastError();
+    local = FromSockaddr(a);
     return 0;
 }
 
 void DatagramSocket::RequestReceiveBuffer(int bytes) {
-    ::setsockopt(sock(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    ::setsockopt(Sock(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
 }
 
 int DatagramSocket::SendTo(std::string_view datagram, Endpoint to, std::size_t& sent) {
     sent = 0;
     // Longer than an int can say is longer than any datagram.
     if (datagram.size() > static_cast<std::size_t>(INT_MAX)) return WSAEMSGSIZE;
-    const sockaddr_in a = toSockaddr(to);
-    const int n = ::sendto(sock(handle_), datagram.data(), static_cast<int>(datagram.size()), 0,
+    const sockaddr_in a = ToSockaddr(to);
+    const int n = ::sendto(Sock(handle_), datagram.data(), static_cast<int>(datagram.size()), 0,
                            reinterpret_cast<const sockaddr*>(&a), sizeof a);
     if (n == SOCKET_ERROR) return ::WSAGetLastError();
     sent = static_cast<std::size_t>(n);
@@ -144,19 +144,19 @@ int DatagramSocket::SendToVia(std::string_view datagram, Endpoint to, Via via, s
     auto it = std::find_if(bound_.begin(), bound_.end(), [&](const BoundSocket& b) { return b.address == via.address; });
     if (it == bound_.end()) {
         Handle h = kNoHandle;
-        if (const int error = newDatagramSocket(h); error != 0) return error;
+        if (const int error = NewDatagramSocket(h); error != 0) return error;
         const BOOL on = TRUE;
-        const sockaddr_in local = toSockaddr({via.address, 0});
-        int error = result(::setsockopt(sock(h), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
-        if (error == 0) error = result(::bind(sock(h), reinterpret_cast<const sockaddr*>(&local), sizeof local));
+        const sockaddr_in local = ToSockaddr({via.address, 0});
+        int error = Result(::setsockopt(Sock(h), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
+        if (error == 0) error = Result(::bind(Sock(h), reinterpret_cast<const sockaddr*>(&local), sizeof local));
         if (error != 0) {
-            closeHandle(h);
+            CloseSocketHandle(h);
             return error;
         }
         it = bound_.insert(bound_.end(), BoundSocket{via.address, h});
     }
-    const sockaddr_in a = toSockaddr(to);
-    const int n = ::sendto(sock(it->handle), datagram.data(), static_cast<int>(datagram.size()), 0,
+    const sockaddr_in a = ToSockaddr(to);
+    const int n = ::sendto(Sock(it->handle), datagram.data(), static_cast<int>(datagram.size()), 0,
                            reinterpret_cast<const sockaddr*>(&a), sizeof a);
     if (n == SOCKET_ERROR) return ::WSAGetLastError();
     sent = static_cast<std::size_t>(n);
@@ -165,7 +165,7 @@ int DatagramSocket::SendToVia(std::string_view datagram, Endpoint to, Via via, s
 
 namespace {
 // WSARecvMsg is reached through a pointer the provider hands out.
-LPFN_WSARECVMSG recvMsgOf(SOCKET s) {
+LPFN_WSARECVMSG RecvMsgOf(SOCKET s) {
     static LPFN_WSARECVMSG function = [s] {
         LPFN_WSARECVMSG f = nullptr;
         GUID id = WSAID_WSARECVMSG;
@@ -181,12 +181,12 @@ LPFN_WSARECVMSG recvMsgOf(SOCKET s) {
 
 int DatagramSocket::RequestArrivalInfo() {
     const DWORD on = TRUE;
-    if (recvMsgOf(sock(handle_)) == nullptr) return WSAEOPNOTSUPP;
-    return result(::setsockopt(sock(handle_), IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char*>(&on), sizeof on));
+    if (RecvMsgOf(Sock(handle_)) == nullptr) return WSAEOPNOTSUPP;
+    return Result(::setsockopt(Sock(handle_), IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char*>(&on), sizeof on));
 }
 
 Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
-    if (const LPFN_WSARECVMSG recvMsg = recvMsgOf(sock(handle_)); recvMsg != nullptr) {
+    if (const LPFN_WSARECVMSG recvMsg = RecvMsgOf(Sock(handle_)); recvMsg != nullptr) {
         sockaddr_in from{};
         WSABUF data{static_cast<ULONG>(buffer.size() > ULONG_MAX ? ULONG_MAX : buffer.size()), buffer.data()};
         alignas(WSACMSGHDR) char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
@@ -198,15 +198,15 @@ Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
         message.Control = WSABUF{sizeof control, control};
         DWORD n = 0;
         Received r;
-        if (recvMsg(sock(handle_), &message, &n, nullptr, nullptr) == SOCKET_ERROR) {
+        if (recvMsg(Sock(handle_), &message, &n, nullptr, nullptr) == SOCKET_ERROR) {
             const int error = ::WSAGetLastError();
             if (error == WSAEWOULDBLOCK || error == WSAEINTR) return r;
-            r.from = fromSockaddr(from);
+            r.from = FromSockaddr(from);
             r.kind = error == WSAEMSGSIZE ? Received::Kind::TooLong : Received::Kind::Failed;
             r.error = error;
             return r;
         }
-        r.from = fromSockaddr(from);
+        r.from = FromSockaddr(from);
         if (message.dwFlags & MSG_TRUNC) {
             r.kind = Received::Kind::TooLong;
             return r;
@@ -226,11 +226,11 @@ Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
     int length = sizeof from;
     Received r;
     const int size = buffer.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(buffer.size());
-    const int n = ::recvfrom(sock(handle_), buffer.data(), size, 0, reinterpret_cast<sockaddr*>(&from), &length);
+    const int n = ::recvfrom(Sock(handle_), buffer.data(), size, 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (n == SOCKET_ERROR) {
         const int error = ::WSAGetLastError();
         if (error == WSAEWOULDBLOCK || error == WSAEINTR) return r;
-        r.from = fromSockaddr(from);
+        r.from = FromSockaddr(from);
         // The datagram did not fit; what did not fit is gone.
         r.kind = error == WSAEMSGSIZE ? Received::Kind::TooLong : Received::Kind::Failed;
         r.error = error;
@@ -238,21 +238,21 @@ Received DatagramSocket::ReceiveFrom(std::span<char> buffer) {
     }
     r.kind = Received::Kind::Datagram;
     r.size = static_cast<std::size_t>(n);
-    r.from = fromSockaddr(from);
+    r.from = FromSockaddr(from);
     return r;
 }
 
 void DatagramSocket::ShutdownSending() {
-    if (IsOpen()) ::shutdown(sock(handle_), SD_SEND);
+    if (IsOpen()) ::shutdown(Sock(handle_), SD_SEND);
 }
 
 void DatagramSocket::Shutdown() {
-    if (IsOpen()) ::shutdown(sock(handle_), SD_BOTH);
+    if (IsOpen()) ::shutdown(Sock(handle_), SD_BOTH);
 }
 
 void DatagramSocket::Close() {
-    closeHandle(handle_);
-    for (BoundSocket& b : bound_) closeHandle(b.handle);
+    CloseSocketHandle(handle_);
+    for (BoundSocket& b : bound_) CloseSocketHandle(b.handle);
     bound_.clear();
 }
 
@@ -265,14 +265,14 @@ Waker::~Waker() { Close(); }
 int Waker::Open() {
     Close();
     Handle h = kNoHandle;
-    if (const int error = newDatagramSocket(h); error != 0) return error;
-    sockaddr_in self = toSockaddr({kLoopbackAddress, 0});
+    if (const int error = NewDatagramSocket(h); error != 0) return error;
+    sockaddr_in self = ToSockaddr({kLoopbackAddress, 0});
     int length = sizeof self;
-    int error = result(::bind(sock(h), reinterpret_cast<const sockaddr*>(&self), sizeof self));
-    if (error == 0) error = result(::getsockname(sock(h), reinterpret_cast<sockaddr*>(&self), &length));
-    if (error == 0) error = result(::connect(sock(h), reinterpret_cast<const sockaddr*>(&self), sizeof self));
+    int error = Result(::bind(Sock(h), reinterpret_cast<const sockaddr*>(&self), sizeof self));
+    if (error == 0) error = Result(::getsockname(Sock(h), reinterpret_cast<sockaddr*>(&self), &length));
+    if (error == 0) error = Result(::connect(Sock(h), reinterpret_cast<const sockaddr*>(&self), sizeof self));
     if (error != 0) {
-        closeHandle(h);
+        CloseSocketHandle(h);
         return error;
     }
     read_ = h;
@@ -282,37 +282,37 @@ int Waker::Open() {
 
 void Waker::Wake() noexcept {
     const char byte = 1;
-    ::send(sock(write_), &byte, 1, 0);
+    ::send(Sock(write_), &byte, 1, 0);
 }
 
 void Waker::Drain() {
     char buffer[64];
-    while (::recv(sock(read_), buffer, sizeof buffer, 0) >= 0) {
+    while (::recv(Sock(read_), buffer, sizeof buffer, 0) >= 0) {
     }
 }
 
 void Waker::Close() {
-    closeHandle(read_);
+    CloseSocketHandle(read_);
     write_ = kNoHandle;
 }
 
 Readiness WaitReadable(const DatagramSocket& socket, const Waker& waker, std::chrono::milliseconds timeout) {
     fd_set readable;
     FD_ZERO(&readable);
-    FD_SET(sock(socket.NativeHandle()), &readable);
-    FD_SET(sock(waker.ReadHandle()), &readable);
+    FD_SET(Sock(socket.NativeHandle()), &readable);
+    FD_SET(Sock(waker.ReadHandle()), &readable);
     timeval limit{static_cast<long>(timeout.count() / 1000), static_cast<long>(timeout.count() % 1000 * 1000)};
     const int ready = ::select(0, &readable, nullptr, nullptr, &limit);
     if (ready == SOCKET_ERROR) return Readiness::Failed;
     if (ready == 0) return Readiness::TimedOut;
-    if (FD_ISSET(sock(waker.ReadHandle()), &readable)) return Readiness::Woken;
+    if (FD_ISSET(Sock(waker.ReadHandle()), &readable)) return Readiness::Woken;
     return Readiness::Readable;
 }
 
 // -------------------------------------------------- termination requests
 
 namespace {
-Waker& terminationWaker() {
+Waker& TerminationWaker() {
     static Waker waker;
     return waker;
 }
@@ -320,16 +320,16 @@ Waker& terminationWaker() {
 // Runs on a thread of its own. After a close, log-off or shut-down event the
 // system ends the process once this returns, so it gives the window the
 // time the system allows to close first.
-BOOL WINAPI onConsoleEvent(DWORD event) {
+BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-        terminationWaker().Wake();
+        TerminationWaker().Wake();
         return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        terminationWaker().Wake();
+        TerminationWaker().Wake();
         ::Sleep(5000);
         return TRUE;
     default:
@@ -339,13 +339,13 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 }  // namespace
 
 Handle WatchTerminationRequests() {
-    Waker& waker = terminationWaker();
+    Waker& waker = TerminationWaker();
     if (waker.IsOpen()) return waker.ReadHandle();
     if (waker.Open() != 0) return kNoHandle;
-    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     return waker.ReadHandle();
 }
 
-void DrainTerminationRequests() { terminationWaker().Drain(); }
+void DrainTerminationRequests() { TerminationWaker().Drain(); }
 
 }  // namespace orvalis::config::platform

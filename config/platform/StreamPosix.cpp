@@ -14,12 +14,12 @@ namespace orvalis::config::platform {
 const int kTimedOut = ETIMEDOUT;
 
 namespace {
-int fd(Handle h) { return static_cast<int>(h); }
+int Fd(Handle h) { return static_cast<int>(h); }
 
 // 0 when the socket became ready for `events` within limit, kTimedOut, or
 // the error of the wait.
-int waitFor(Handle h, short events, std::chrono::milliseconds limit) {
-    pollfd p{fd(h), events, 0};
+int WaitFor(Handle h, short events, std::chrono::milliseconds limit) {
+    pollfd p{Fd(h), events, 0};
     for (;;) {
         const int ready = ::poll(&p, 1, static_cast<int>(limit.count()));
         if (ready > 0) return 0;
@@ -55,7 +55,7 @@ int StreamSocket::Connect(Endpoint to, std::chrono::milliseconds limit) {
     address.sin_port = htons(to.port);
     if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
     if (errno != EINPROGRESS) return errno;
-    if (const int waited = waitFor(handle_, POLLOUT, limit); waited != 0) return waited;
+    if (const int waited = WaitFor(handle_, POLLOUT, limit); waited != 0) return waited;
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
@@ -64,23 +64,23 @@ int StreamSocket::Connect(Endpoint to, std::chrono::milliseconds limit) {
 
 int StreamSocket::SendAll(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(Fd(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent >= 0) {
             bytes.remove_prefix(static_cast<std::size_t>(sent));
             continue;
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-        if (const int waited = waitFor(handle_, POLLOUT, std::chrono::milliseconds(-1)); waited != 0) return waited;
+        if (const int waited = WaitFor(handle_, POLLOUT, std::chrono::milliseconds(-1)); waited != 0) return waited;
     }
     return 0;
 }
 
 StreamSocket::Read StreamSocket::Receive(std::string& into, std::chrono::milliseconds limit) {
-    if (const int waited = waitFor(handle_, POLLIN, limit); waited != 0)
+    if (const int waited = WaitFor(handle_, POLLIN, limit); waited != 0)
         return {waited == kTimedOut ? Read::Kind::TimedOut : Read::Kind::Failed, waited == kTimedOut ? 0 : waited};
     char buffer[4096];
-    const ssize_t n = ::recv(fd(handle_), buffer, sizeof buffer, 0);
+    const ssize_t n = ::recv(Fd(handle_), buffer, sizeof buffer, 0);
     if (n > 0) {
         into.append(buffer, static_cast<std::size_t>(n));
         return {Read::Kind::Data, 0};
@@ -91,7 +91,7 @@ StreamSocket::Read StreamSocket::Receive(std::string& into, std::chrono::millise
 }
 
 void StreamSocket::Close() {
-    if (handle_ != kNoHandle) ::close(fd(handle_));
+    if (handle_ != kNoHandle) ::close(Fd(handle_));
     handle_ = kNoHandle;
 }
 

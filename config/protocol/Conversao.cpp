@@ -7,7 +7,7 @@ ConversionError::ConversionError(const std::string& text)
 
 namespace {
 
-int hexDigit(char c) {
+int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -40,7 +40,7 @@ std::int32_t TextoParaInteiro(const std::string& original) {
         std::uint32_t value = 0;
         int significant = 0;
         for (; i < text.size(); ++i) {
-            const int d = hexDigit(text[i]);
+            const int d = HexDigit(text[i]);
             if (d < 0) throw fail();
             if (significant > 0 || d != 0) ++significant;
             if (significant > 8) throw fail();

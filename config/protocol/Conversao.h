@@ -12,7 +12,7 @@ namespace orvalis::config {
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(const std::string& text);
-    const std::string& text() const { return text_; }
+    const std::string& Text() const { return text_; }
 
 private:
     std::string text_;

@@ -23,12 +23,12 @@ void Handover::Deliver(std::string datagram) {
     queued_ = true;
     lock.unlock();
     if (post)
-        QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->Drain(); }, Qt::QueuedConnection);
     lock.lock();
     changed_.wait(lock, [this] { return !pending_; });
 }
 
-void Handover::drain() {
+void Handover::Drain() {
     {
         std::lock_guard lock(mutex_);
         queued_ = false;
@@ -41,7 +41,7 @@ void Handover::drain() {
     // that came meanwhile.
     queued_ = true;
     lock.unlock();
-    QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->Drain(); }, Qt::QueuedConnection);
 }
 
 void Handover::RunPending() {

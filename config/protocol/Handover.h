@@ -48,7 +48,7 @@ public:
 private:
     // The queued call: one batch, then, if a datagram waits already, one more
     // queued call behind whatever else the event loop has to do.
-    void drain();
+    void Drain();
 
     // How the UI thread's work is bounded: at most one queued call is ever
     // waiting in the event loop, and each runs one batch of at most

@@ -42,11 +42,11 @@ class SlotTable {
 public:
     static constexpr int kSlots = 255;
 
-    Slot& operator[](int slot) { return slots_.at(index(slot)); }
-    const Slot& operator[](int slot) const { return slots_.at(index(slot)); }
+    Slot& operator[](int slot) { return slots_.at(Index(slot)); }
+    const Slot& operator[](int slot) const { return slots_.at(Index(slot)); }
 
 private:
-    static std::size_t index(int slot) {
+    static std::size_t Index(int slot) {
         if (slot < 1 || slot > kSlots)
             throw std::out_of_range("device slot " + std::to_string(slot) + " outside 1..255");
         return static_cast<std::size_t>(slot - 1);

@@ -17,7 +17,7 @@ constexpr int kSocketReceiveBuffer = 4 * 1024 * 1024;
 // How long the receive thread waits before it looks at the stop flag again.
 constexpr std::chrono::milliseconds kWaitSlice{1000};
 
-void check(int error) {
+void Check(int error) {
     if (error != 0) throw SocketError(SocketErrorText(error));
 }
 
@@ -45,7 +45,7 @@ Arrival ArrivalOf(const std::string& packed) {
     return a;
 }
 
-platform::DatagramSocket newUdpSocket() {
+platform::DatagramSocket NewUdpSocket() {
     platform::DatagramSocket socket;
     if (socket.Open() != 0) throw SocketError("Cannot allocate socket.");
     return socket;
@@ -65,8 +65,8 @@ BroadcastSender::~BroadcastSender() { Close(); }
 
 void BroadcastSender::Open() {
     if (IsActive()) return;
-    platform::DatagramSocket socket = newUdpSocket();
-    check(socket.EnableBroadcast());
+    platform::DatagramSocket socket = NewUdpSocket();
+    Check(socket.EnableBroadcast());
     socket_ = std::move(socket);
 }
 
@@ -148,7 +148,7 @@ UdpListener::~UdpListener() { Close(); }
 
 void UdpListener::Open() {
     if (IsActive()) return;
-    platform::DatagramSocket socket = newUdpSocket();
+    platform::DatagramSocket socket = NewUdpSocket();
     // No address reuse: a port held by another program makes this fail.
     if (const int error = socket.Bind({platform::kAnyAddress, port_}); error != 0) {
         if (error == platform::kAddressInUse)
@@ -172,7 +172,7 @@ void UdpListener::Open() {
     thread_ = std::thread([this] { ReceiveLoop(); });
     if (const int error = socket_.EnableBroadcast(); error != 0) {
         Close();
-        check(error);
+        Check(error);
     }
 }
 

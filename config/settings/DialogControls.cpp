@@ -67,13 +67,13 @@ DialogControls::DialogControls() {
     }
 }
 
-DialogControls::State& DialogControls::at(Control control) { return controls_.at(static_cast<std::size_t>(control)); }
-const DialogControls::State& DialogControls::at(Control control) const {
+DialogControls::State& DialogControls::At(Control control) { return controls_.at(static_cast<std::size_t>(control)); }
+const DialogControls::State& DialogControls::At(Control control) const {
     return controls_.at(static_cast<std::size_t>(control));
 }
 
 void DialogControls::SetText(Control control, const std::string& text) {
-    State& s = at(control);
+    State& s = At(control);
     if (s.masked)
         s.masked->SetText(text);
     else
@@ -81,29 +81,29 @@ void DialogControls::SetText(Control control, const std::string& text) {
 }
 
 std::string DialogControls::Text(Control control) const {
-    const State& s = at(control);
+    const State& s = At(control);
     if (s.masked) return s.masked->Text();
     if (s.list) return s.list->Text();
     return s.plain;
 }
 
 void DialogControls::SetItemIndex(Control control, int index) {
-    State& s = at(control);
+    State& s = At(control);
     if (!s.list) throw std::logic_error("not a list box");
     s.list->SetItemIndex(index);
 }
 
 int DialogControls::ItemIndex(Control control) const {
-    const State& s = at(control);
+    const State& s = At(control);
     if (!s.list) throw std::logic_error("not a list box");
     return s.list->ItemIndex();
 }
 
-void DialogControls::SetEnabled(Control control, bool enabled) { at(control).enabled = enabled; }
-bool DialogControls::Enabled(Control control) const { return at(control).enabled; }
+void DialogControls::SetEnabled(Control control, bool enabled) { At(control).enabled = enabled; }
+bool DialogControls::Enabled(Control control) const { return At(control).enabled; }
 
 bool DialogControls::Retype(Control control, const std::string& text) {
-    State& s = at(control);
+    State& s = At(control);
     if (!s.masked) {
         s.plain = text;
         return true;
@@ -115,7 +115,7 @@ bool DialogControls::Retype(Control control, const std::string& text) {
 }
 
 void DialogControls::Pick(Control control, int index) {
-    State& s = at(control);
+    State& s = At(control);
     if (!s.list) throw std::logic_error("not a list box");
     if (s.list->Pick(index) && control == Control::OpeMod) AplicarModoOperacao(*this, s.list->ItemIndex());
 }

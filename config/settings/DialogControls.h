@@ -58,8 +58,8 @@ private:
         std::string plain;
         bool enabled = true;
     };
-    State& at(Control control);
-    const State& at(Control control) const;
+    State& At(Control control);
+    const State& At(Control control) const;
 
     std::array<State, static_cast<std::size_t>(Control::LblRemPor) + 1> controls_;
 };

@@ -39,11 +39,11 @@ EditKey ClassifyKey(const QKeyEvent& event) {
 
 EditRoutes::EditRoutes(QLineEdit* editor, Field& field) : editor_(editor), field_(field), shown_(editor->text()) {
     QObject::connect(editor_, &QLineEdit::textChanged, editor_,
-                     [this](const QString& text) { changedPastTheRoutes(text); });
+                     [this](const QString& text) { ChangedPastTheRoutes(text); });
 }
 
 template <typename Edit>
-void EditRoutes::run(const QString& shown, Edit edit, int caret) {
+void EditRoutes::Run(const QString& shown, Edit edit, int caret) {
     TextRules& rules = field_.Load(shown);
     if (caret >= 0)
         rules.Select(static_cast<std::size_t>(caret));
@@ -58,7 +58,7 @@ void EditRoutes::run(const QString& shown, Edit edit, int caret) {
     if (refused_) QApplication::beep();
 }
 
-void EditRoutes::type(TextRules& rules, const QString& text) {
+void EditRoutes::Type(TextRules& rules, const QString& text) {
     for (const QChar ch : text) {
         const std::string bytes = ToWindows1252(QString(ch));
         // A character that Windows-1252 lacks cannot stand in the field.
@@ -84,21 +84,21 @@ bool EditRoutes::Key(QKeyEvent& event) {
     const QString shown = editor_->text();
     switch (ClassifyKey(event)) {
     case EditKey::Paste:
-        run(shown, [this](TextRules& r) { type(r, QApplication::clipboard()->text()); });
+        Run(shown, [this](TextRules& r) { Type(r, QApplication::clipboard()->text()); });
         return true;
     case EditKey::Cut:
         if (!editor_->hasSelectedText()) return true;
         editor_->copy();
-        run(shown, [](TextRules& r) { r.Delete(); });
+        Run(shown, [](TextRules& r) { r.Delete(); });
         return true;
     case EditKey::Backspace:
-        run(shown, [](TextRules& r) { r.Backspace(); });
+        Run(shown, [](TextRules& r) { r.Backspace(); });
         return true;
     case EditKey::Delete:
-        run(shown, [](TextRules& r) { r.Delete(); });
+        Run(shown, [](TextRules& r) { r.Delete(); });
         return true;
     case EditKey::Text:
-        run(shown, [this, &event](TextRules& r) { type(r, event.text()); });
+        Run(shown, [this, &event](TextRules& r) { Type(r, event.text()); });
         return true;
     case EditKey::Other:
         break;
@@ -110,7 +110,7 @@ void EditRoutes::InputMethod(QInputMethodEvent& event) {
     // The text being composed is not shown; what the input method commits
     // is typed.
     const QString commit = event.commitString();
-    if (!commit.isEmpty()) run(editor_->text(), [this, &commit](TextRules& r) { type(r, commit); });
+    if (!commit.isEmpty()) Run(editor_->text(), [this, &commit](TextRules& r) { Type(r, commit); });
     event.accept();
 }
 
@@ -120,7 +120,7 @@ bool EditRoutes::MouseRelease(QMouseEvent& event) {
     if (!clipboard->supportsSelection() || editor_->isReadOnly()) return true;
     const QString text = clipboard->text(QClipboard::Selection);
     const int caret = editor_->cursorPositionAt(event.position().toPoint());
-    run(editor_->text(), [this, &text](TextRules& r) { type(r, text); }, caret);
+    Run(editor_->text(), [this, &text](TextRules& r) { Type(r, text); }, caret);
     return true;
 }
 
@@ -132,11 +132,11 @@ bool EditRoutes::Drop(QDropEvent& event) {
     }
     event.acceptProposedAction();
     const int caret = editor_->cursorPositionAt(event.position().toPoint());
-    run(editor_->text(), [this, &text](TextRules& r) { type(r, text); }, caret);
+    Run(editor_->text(), [this, &text](TextRules& r) { Type(r, text); }, caret);
     return true;
 }
 
-void EditRoutes::changedPastTheRoutes(const QString& text) {
+void EditRoutes::ChangedPastTheRoutes(const QString& text) {
     if (showing_ || field_.TookChange()) return;
     // The edit that turns shown_ into text: the longest common end first, so
     // that an ambiguous insertion lands at its first possible place.
@@ -147,12 +147,12 @@ void EditRoutes::changedPastTheRoutes(const QString& text) {
     while (start < before - end && start < after - end && shown_[start] == text[start]) ++start;
     const qsizetype replaced = before - end - start;
     const QString inserted = text.mid(start, after - end - start);
-    run(
+    Run(
         shown_,
         [&](TextRules& r) {
             r.Select(static_cast<std::size_t>(start), static_cast<std::size_t>(replaced));
             if (!inserted.isEmpty())
-                type(r, inserted);
+                Type(r, inserted);
             else if (replaced > 0)
                 r.Delete();
         },

@@ -68,9 +68,9 @@ private:
     // Loads the rules with `shown`, the caret at `caret` (or the editor's own
     // caret and selection, when negative), runs edit, shows the result.
     template <typename Edit>
-    void run(const QString& shown, Edit edit, int caret = -1);
-    void type(TextRules& rules, const QString& text);
-    void changedPastTheRoutes(const QString& text);
+    void Run(const QString& shown, Edit edit, int caret = -1);
+    void Type(TextRules& rules, const QString& text);
+    void ChangedPastTheRoutes(const QString& text);
 
     QLineEdit* editor_;
     Field& field_;

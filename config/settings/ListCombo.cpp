@@ -23,33 +23,33 @@ class AccessibleListCombo : public QAccessibleWidget {
 public:
     explicit AccessibleListCombo(ListCombo* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
-    ListCombo* box() const { return static_cast<ListCombo*>(widget()); }
+    ListCombo* Box() const { return static_cast<ListCombo*>(widget()); }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return box()->lineEdit()->text();
+        if (t == QAccessible::Value) return Box()->lineEdit()->text();
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return 2; }
     QAccessibleInterface* child(int index) const override {
-        if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
-        if (index == 1) return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        if (index == 0) return QAccessible::queryAccessibleInterface(Box()->view());
+        if (index == 1) return QAccessible::queryAccessibleInterface(Box()->lineEdit());
         return nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child) return -1;
-        if (child->object() == box()->view()) return 0;
-        if (child->object() == box()->lineEdit()) return 1;
+        if (child->object() == Box()->view()) return 0;
+        if (child->object() == Box()->lineEdit()) return 1;
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        if (box()->lineEdit()->rect().contains(box()->lineEdit()->mapFromGlobal(QPoint(x, y)))) return child(1);
+        if (Box()->lineEdit()->rect().contains(Box()->lineEdit()->mapFromGlobal(QPoint(x, y)))) return child(1);
         return nullptr;
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.editable = true;
         s.expandable = true;
-        s.expanded = box()->view()->isVisible();
+        s.expanded = Box()->view()->isVisible();
         s.collapsed = !s.expanded;
         return s;
     }
@@ -59,10 +59,10 @@ public:
     void doAction(const QString& action) override {
         if (action != QAccessibleActionInterface::showMenuAction() && action != QAccessibleActionInterface::pressAction())
             return QAccessibleWidget::doAction(action);
-        if (box()->view()->isVisible())
-            box()->hidePopup();
+        if (Box()->view()->isVisible())
+            Box()->hidePopup();
         else
-            box()->showPopup();
+            Box()->showPopup();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
@@ -98,14 +98,14 @@ ListCombo::ListCombo(std::vector<std::string> entries, QWidget* parent)
     disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
     lineEdit()->setDragEnabled(false);
     lineEdit()->installEventFilter(this);
-    connect(this, &QComboBox::currentIndexChanged, this, &ListCombo::picked);
+    connect(this, &QComboBox::currentIndexChanged, this, &ListCombo::Picked);
     rules_.SetItemIndex(-1);
-    show(false);
+    Show(false);
 }
 
 void ListCombo::SetItemIndex(int index) {
     rules_.SetItemIndex(index);
-    show(false);
+    Show(false);
 }
 
 TextRules& ListCombo::Load(const QString& text) {
@@ -118,13 +118,13 @@ bool ListCombo::TookChange() {
     // keys, wheel) reaches the editor before currentIndexChanged: it is a
     // pick, not typing.
     if (showing_ || currentIndex() == shownIndex_) return showing_;
-    picked(currentIndex());
+    Picked(currentIndex());
     return true;
 }
 
-void ListCombo::Show() { show(true); }
+void ListCombo::Show() { Show(true); }
 
-void ListCombo::show(bool raiseChange) {
+void ListCombo::Show(bool raiseChange) {
     const int index = rules_.ItemIndex();
     showing_ = true;
     routes_.ShowText(rules_, hasFocus(), [this, index] { setCurrentIndex(index); });
@@ -134,13 +134,13 @@ void ListCombo::show(bool raiseChange) {
     if (changed && raiseChange) emit Change();
 }
 
-void ListCombo::picked(int index) {
+void ListCombo::Picked(int index) {
     // The drop-down list, the arrow keys and the wheel change the index;
     // usually the editor has reported it already.
     if (showing_ || index == shownIndex_) return;
     rules_.Restore(shownIndex_, ToWindows1252(lineEdit()->text()));
     rules_.Pick(index);
-    show(true);
+    Show(true);
 }
 
 void ListCombo::keyPressEvent(QKeyEvent* event) {

@@ -37,8 +37,8 @@ private:
     void Show() override;
     bool TookChange() override;
 
-    void show(bool raiseChange);
-    void picked(int index);
+    void Show(bool raiseChange);
+    void Picked(int index);
 
     // The rules at work during one edit; loaded from what is shown each time.
     ListSelection rules_;

@@ -17,7 +17,7 @@ bool BeginsIgnoringCase(const std::string& entry, const std::string& text) {
 
 ListSelection::ListSelection(std::vector<std::string> entries) : entries_(std::move(entries)) {}
 
-bool ListSelection::setIndex(int index) {
+bool ListSelection::SetIndex(int index) {
     const bool inRange = index >= 0 && static_cast<std::size_t>(index) < entries_.size();
     const int selected = inRange ? index : -1;
     const bool changed = selected != index_;
@@ -28,7 +28,7 @@ bool ListSelection::setIndex(int index) {
     return changed;
 }
 
-void ListSelection::SetItemIndex(int index) { setIndex(index); }
+void ListSelection::SetItemIndex(int index) { SetIndex(index); }
 
 void ListSelection::Restore(int index, std::string text) {
     const bool inRange = index >= 0 && static_cast<std::size_t>(index) < entries_.size();
@@ -42,7 +42,7 @@ void ListSelection::Select(std::size_t caret, std::size_t length) {
     selection_ = length < text_.size() - caret_ ? length : text_.size() - caret_;
 }
 
-bool ListSelection::Pick(int index) { return setIndex(index); }
+bool ListSelection::Pick(int index) { return SetIndex(index); }
 
 bool ListSelection::Type(char c) {
     std::string typed = text_;
@@ -63,7 +63,7 @@ bool ListSelection::Type(char c) {
     return true;
 }
 
-void ListSelection::erase(std::size_t from, std::size_t length) {
+void ListSelection::Erase(std::size_t from, std::size_t length) {
     text_.erase(from, length);
     caret_ = from;
     selection_ = 0;
@@ -71,13 +71,13 @@ void ListSelection::erase(std::size_t from, std::size_t length) {
 }
 
 void ListSelection::Backspace() {
-    if (selection_ > 0) return erase(caret_, selection_);
-    caret_ == 0 ? erase(0, 0) : erase(caret_ - 1, 1);
+    if (selection_ > 0) return Erase(caret_, selection_);
+    caret_ == 0 ? Erase(0, 0) : Erase(caret_ - 1, 1);
 }
 
 void ListSelection::Delete() {
-    if (selection_ > 0) return erase(caret_, selection_);
-    erase(caret_, caret_ < text_.size() ? 1 : 0);
+    if (selection_ > 0) return Erase(caret_, selection_);
+    Erase(caret_, caret_ < text_.size() ? 1 : 0);
 }
 
 }  // namespace orvalis::config

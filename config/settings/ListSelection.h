@@ -49,8 +49,8 @@ public:
     void Delete() override;
 
 private:
-    bool setIndex(int index);
-    void erase(std::size_t from, std::size_t length);
+    bool SetIndex(int index);
+    void Erase(std::size_t from, std::size_t length);
 
     std::vector<std::string> entries_;
     int index_ = -1;

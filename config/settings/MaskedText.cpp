@@ -64,12 +64,12 @@ void MaskedText::Select(std::size_t caret, std::size_t length) {
     selection_ = length < content_.size() - caret_ ? length : content_.size() - caret_;
 }
 
-std::size_t MaskedText::nextEditable(std::size_t from) const {
+std::size_t MaskedText::NextEditable(std::size_t from) const {
     while (from < content_.size() && mask_.IsLiteral(from)) ++from;
     return from;
 }
 
-bool MaskedText::clearSelection() {
+bool MaskedText::ClearSelection() {
     if (selection_ == 0) return false;
     for (std::size_t k = caret_; k < caret_ + selection_; ++k)
         if (!mask_.IsLiteral(k)) content_[k] = mask_.Blank();
@@ -85,16 +85,16 @@ bool MaskedText::Type(char c) {
         caret_ = literal + 1;
         return true;
     }
-    const std::size_t pos = nextEditable(caret_);
+    const std::size_t pos = NextEditable(caret_);
     if (pos >= content_.size() || !mask_.Accepts(pos, c)) return false;
-    clearSelection();
+    ClearSelection();
     content_[pos] = c;
     caret_ = pos + 1;
     return true;
 }
 
 void MaskedText::Backspace() {
-    if (clearSelection()) return;
+    if (ClearSelection()) return;
     std::size_t k = caret_;
     while (k > 0 && mask_.IsLiteral(k - 1)) --k;
     if (k == 0) return;
@@ -103,8 +103,8 @@ void MaskedText::Backspace() {
 }
 
 void MaskedText::Delete() {
-    if (clearSelection()) return;
-    const std::size_t pos = nextEditable(caret_);
+    if (ClearSelection()) return;
+    const std::size_t pos = NextEditable(caret_);
     if (pos < content_.size()) content_[pos] = mask_.Blank();
 }
 

@@ -68,8 +68,8 @@ public:
     void Delete() override;
 
 private:
-    bool clearSelection();
-    std::size_t nextEditable(std::size_t from) const;
+    bool ClearSelection();
+    std::size_t NextEditable(std::size_t from) const;
 
     EditMask mask_;
     std::string content_;

@@ -112,12 +112,12 @@ TfrmConfiguracoes::TfrmConfiguracoes(DeviceState& state, BroadcastSender& sender
     pnl2->setObjectName(QStringLiteral("pnl2"));
     pnl2->setGeometry(0, 401, 464, 41);
 
-    buildEthernetPage();
-    buildOutrosPage();
-    buildButtonBar();
+    BuildEthernetPage();
+    BuildOutrosPage();
+    BuildButtonBar();
     NameAfterLabels(tsInterface);
     NameAfterLabels(tsOutros);
-    bind();
+    Bind();
 
     // Focus order: the page control and its pages, then the bar.
     QWidget* order[] = {pgc1, medtMACAdd, cbbDHCP, cbbOpeMod, medtConTim, medtLocIPAdd, medtLocPor,
@@ -135,7 +135,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(DeviceState& state, BroadcastSender& sender
 
 TfrmConfiguracoes::~TfrmConfiguracoes() = default;
 
-void TfrmConfiguracoes::buildEthernetPage() {
+void TfrmConfiguracoes::BuildEthernetPage() {
     QWidget* p = tsInterface;
     lblMACAdd = MakeLabel(p, "lblMACAdd", "Endereço MAC", kLeft, LabelY(0), kWidth);
     medtMACAdd = Place(NewMasked(Control::MACAdd, p), "medtMACAdd", kLeft, ControlY(0), kWidth);
@@ -165,7 +165,7 @@ void TfrmConfiguracoes::buildEthernetPage() {
         w->setEnabled(false);
 }
 
-void TfrmConfiguracoes::buildOutrosPage() {
+void TfrmConfiguracoes::BuildOutrosPage() {
     QWidget* p = tsOutros;
     lblHarID = MakeLabel(p, "lblHarID", "Código da placa", kLeft, LabelY(0), kWidth);
     medtHarID = Place(new QLineEdit(p), "medtHarID", kLeft, ControlY(0), kWidth);
@@ -197,14 +197,14 @@ void TfrmConfiguracoes::buildOutrosPage() {
         w->setVisible(false);
 }
 
-void TfrmConfiguracoes::buildButtonBar() {
+void TfrmConfiguracoes::BuildButtonBar() {
     btnDefault = MakeButton(pnl2, "btnDefault", "Padrão", "Voltar os parâmetros ao padrão de fábrica", 10);
     btnReset = MakeButton(pnl2, "btnReset", "Re-iniciar", "Re-inicializar o equipamento", 75);
     btnOk = MakeButton(pnl2, "btnOk", "Enviar", "Enviar parâmetros para o equipamento", 331);
     btnCancelar = MakeButton(pnl2, "btnCancelar", "Fechar", "Fechar a janela", 394);
 }
 
-void TfrmConfiguracoes::bind() {
+void TfrmConfiguracoes::Bind() {
     const auto at = [this](Control c) -> QWidget*& { return bound_[static_cast<std::size_t>(c)]; };
     at(Control::MACAdd) = medtMACAdd;
     at(Control::SerialNumber) = medtSerialNumber;
@@ -239,10 +239,10 @@ void TfrmConfiguracoes::Abrir() {
     }
     FormShow();
     const bool first = !placed_;
-    if (first) centre();  // before showing, so that it does not jump ...
+    if (first) Centre();  // before showing, so that it does not jump ...
     show();
     if (first)
-        centre();  // ... and again now that the frame is known
+        Centre();  // ... and again now that the frame is known
     else
         PlaceOnScreen(this, {pos().x(), pos().y()});  // where it was last, if that is on the screen
     placed_ = true;
@@ -250,7 +250,7 @@ void TfrmConfiguracoes::Abrir() {
     activateWindow();
 }
 
-void TfrmConfiguracoes::centre() {
+void TfrmConfiguracoes::Centre() {
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QPoint centred = pos() + screen->availableGeometry().center() - frameGeometry().center();
@@ -289,7 +289,7 @@ void TfrmConfiguracoes::btnOkClick() {
 
 void TfrmConfiguracoes::btnResetClick() {
     try {
-        enviarOrdem(kCommandReset);
+        EnviarOrdem(kCommandReset);
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
@@ -297,13 +297,13 @@ void TfrmConfiguracoes::btnResetClick() {
 
 void TfrmConfiguracoes::btnDefaultClick() {
     try {
-        enviarOrdem(kCommandDefault);
+        EnviarOrdem(kCommandDefault);
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
 }
 
-void TfrmConfiguracoes::enviarOrdem(std::string_view command) {
+void TfrmConfiguracoes::EnviarOrdem(std::string_view command) {
     GravarMAC();
     sender_.Send(AsBytes(MontarComando(command, state_.Equipamentos[state_.EquipamentoAtual].MACAdd)),
                  InterfaceOf(state_.Origens[state_.EquipamentoAtual]));

@@ -101,14 +101,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void buildEthernetPage();
-    void buildOutrosPage();
-    void buildButtonBar();
-    void bind();
-    void centre();  // centres the window, frame included, on its screen
+    void BuildEthernetPage();
+    void BuildOutrosPage();
+    void BuildButtonBar();
+    void Bind();
+    void Centre();  // centres the window, frame included, on its screen
     // "Re-iniciar" and "Padrão": store the MAC address, send the control
     // datagram for it, close.
-    void enviarOrdem(std::string_view command);
+    void EnviarOrdem(std::string_view command);
 
     // Handlers.
     void FormShow();

@@ -15,7 +15,7 @@ inline constexpr int kMaxOutputs = 8;
 
 // Number of inputs, which is also the number of outputs, of model `index`
 // (0 to 3 gives 1, 2, 4, 8). Throws std::out_of_range for another index.
-int boardSize(int modelIndex);
+int BoardSize(int modelIndex);
 
 // Selected items of the eight output selectors, output 1 first
 // (0 "Desliga", 1 "Liga").
@@ -24,6 +24,6 @@ using OutputStates = std::array<int, kMaxOutputs>;
 // One character per output of the model, output 1 first: "0" where the
 // selector shows index 0, "1" where it shows index 1. Selectors beyond the
 // model's size are not read.
-std::string stateString(int modelIndex, const OutputStates& states);
+std::string StateString(int modelIndex, const OutputStates& states);
 
 } // namespace orvalis::manager

@@ -12,10 +12,10 @@ namespace orvalis::manager {
 
 class CommandHistory {
 public:
-    void add(const std::string& line);
+    void Add(const std::string& line);
     // The line to show, or nothing when there is no further line that way.
-    std::optional<std::string> up(const std::string& typed);
-    std::optional<std::string> down();
+    std::optional<std::string> Up(const std::string& typed);
+    std::optional<std::string> Down();
 
 private:
     std::vector<std::string> lines_;

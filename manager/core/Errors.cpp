@@ -2,7 +2,7 @@
 
 namespace orvalis::manager {
 
-std::string withFullStop(std::string message) {
+std::string WithFullStop(std::string message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         message += '.';
     return message;

@@ -21,6 +21,6 @@ public:
 
 // The text the error box shows: the message, with a full stop appended when
 // its last character sorts after "." (compared as an unsigned byte).
-std::string withFullStop(std::string message);
+std::string WithFullStop(std::string message);
 
 } // namespace orvalis::manager

@@ -8,11 +8,11 @@ namespace orvalis::manager {
 
 namespace {
 
-[[noreturn]] void notAnInteger(std::string_view text) {
+[[noreturn]] void NotAnInteger(std::string_view text) {
     throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-int hexDigit(char c) {
+int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -21,7 +21,7 @@ int hexDigit(char c) {
 
 } // namespace
 
-std::int32_t textToInteger(std::string_view text) {
+std::int32_t TextToInteger(std::string_view text) {
     std::string_view s = text.substr(0, text.find('\0'));
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
@@ -36,7 +36,7 @@ std::int32_t textToInteger(std::string_view text) {
         hex = true;
         i += 2;
     }
-    if (i == s.size()) notAnInteger(text);
+    if (i == s.size()) NotAnInteger(text);
 
     // Unsigned arithmetic: the magnitude of -2147483648 and the wrap of a
     // hexadecimal number into the signed range are both well defined there.
@@ -44,19 +44,19 @@ std::int32_t textToInteger(std::string_view text) {
     if (hex) {
         int significant = 0;
         for (; i < s.size(); ++i) {
-            const int d = hexDigit(s[i]);
-            if (d < 0) notAnInteger(text);
+            const int d = HexDigit(s[i]);
+            if (d < 0) NotAnInteger(text);
             if (significant > 0 || d != 0) ++significant;
-            if (significant > 8) notAnInteger(text);
+            if (significant > 8) NotAnInteger(text);
             magnitude = magnitude * 16 + static_cast<std::uint32_t>(d);
         }
     } else {
         const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
         std::uint64_t value = 0;
         for (; i < s.size(); ++i) {
-            if (s[i] < '0' || s[i] > '9') notAnInteger(text);
+            if (s[i] < '0' || s[i] > '9') NotAnInteger(text);
             value = value * 10 + static_cast<std::uint64_t>(s[i] - '0');
-            if (value > limit) notAnInteger(text);
+            if (value > limit) NotAnInteger(text);
         }
         magnitude = static_cast<std::uint32_t>(value);
     }
@@ -64,8 +64,8 @@ std::int32_t textToInteger(std::string_view text) {
     return static_cast<std::int32_t>(magnitude);
 }
 
-std::uint16_t textToPort(std::string_view text) {
-    const std::int32_t value = textToInteger(text);
+std::uint16_t TextToPort(std::string_view text) {
+    const std::int32_t value = TextToInteger(text);
     if (value < 0 || value > 65535)
         throw ConversionError("Port " + std::to_string(value) + " is out of range (0 to 65535)");
     return static_cast<std::uint16_t>(value);

@@ -11,11 +11,11 @@ namespace orvalis::manager {
 // significant hexadecimal digits taken as a signed 32-bit number. Nothing may
 // follow the digits; the text ends at its first NUL. Anything else throws
 // ConversionError("'<text>' is not a valid integer value").
-std::int32_t textToInteger(std::string_view text);
+std::int32_t TextToInteger(std::string_view text);
 
-// textToInteger, then the range of a TCP port: a number outside 0..65535
+// TextToInteger, then the range of a TCP port: a number outside 0..65535
 // throws ConversionError("Port <n> is out of range (0 to 65535)") rather than
 // being cut to 16 bits.
-std::uint16_t textToPort(std::string_view text);
+std::uint16_t TextToPort(std::string_view text);
 
 } // namespace orvalis::manager

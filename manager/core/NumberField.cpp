@@ -8,11 +8,11 @@ namespace orvalis::manager {
 NumberField::NumberField(int minimum, int maximum, int value)
     : minimum_(minimum), maximum_(maximum), text_(std::to_string(value)) {}
 
-bool NumberField::acceptsCharacter(char c) {
+bool NumberField::AcceptsCharacter(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',';
 }
 
-int NumberField::value() const {
+int NumberField::Value() const {
     const char* first = text_.data();
     const char* last = first + text_.size();
     if (first != last && *first == '+') ++first;  // from_chars takes "-" only
@@ -23,16 +23,16 @@ int NumberField::value() const {
     return v;
 }
 
-int NumberField::clamp(int v) const { return std::max(minimum_, std::min(v, maximum_)); }
+int NumberField::Clamp(int v) const { return std::max(minimum_, std::min(v, maximum_)); }
 
-void NumberField::step(int direction) {
-    const long long next = static_cast<long long>(value()) + (direction > 0 ? 1 : -1);
-    show(static_cast<int>(std::clamp<long long>(next, minimum_, maximum_)));
+void NumberField::Step(int direction) {
+    const long long next = static_cast<long long>(Value()) + (direction > 0 ? 1 : -1);
+    Show(static_cast<int>(std::clamp<long long>(next, minimum_, maximum_)));
 }
 
-void NumberField::leave() {
-    const int v = value();
-    if (v != clamp(v)) show(clamp(v));
+void NumberField::Leave() {
+    const int v = Value();
+    if (v != Clamp(v)) Show(Clamp(v));
 }
 
 } // namespace orvalis::manager

@@ -12,33 +12,33 @@ class NumberField {
 public:
     NumberField(int minimum, int maximum, int value);
 
-    const std::string& text() const { return text_; }
+    const std::string& Text() const { return text_; }
     // Typing: any text is kept as it is, in range or not.
-    void setText(std::string text) { text_ = std::move(text); }
+    void SetText(std::string text) { text_ = std::move(text); }
     // Whether a typed character is one the field takes: a digit, a sign or a
     // decimal separator (a fraction can be typed; it spells no integer).
     // Editing keys are the widget's business.
-    static bool acceptsCharacter(char c);
+    static bool AcceptsCharacter(char c);
 
     // The integer the text spells (decimal digits after an optional sign),
     // not clamped; a text that spells none (empty, a lone sign, a fraction,
     // out of the 32-bit range) gives the minimum.
-    int value() const;
+    int Value() const;
 
-    int minimum() const { return minimum_; }
-    int maximum() const { return maximum_; }
+    int Minimum() const { return minimum_; }
+    int Maximum() const { return maximum_; }
     // Changes the limit only; the text stays as it is until stepped or left.
-    void setMaximum(int maximum) { maximum_ = maximum; }
+    void SetMaximum(int maximum) { maximum_ = maximum; }
 
     // One step up (+1) or down (-1) from value(), then into the range.
-    void step(int direction);
+    void Step(int direction);
     // Leaving the field: a value out of the range is replaced by the nearest
     // limit; a text in range (or one that spells no integer) is kept.
-    void leave();
+    void Leave();
 
 private:
-    int clamp(int v) const;
-    void show(int v) { text_ = std::to_string(v); }
+    int Clamp(int v) const;
+    void Show(int v) { text_ = std::to_string(v); }
 
     int minimum_;
     int maximum_;

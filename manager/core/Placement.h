@@ -20,7 +20,7 @@ struct Place {
 // fits there in the screen's available area; otherwise it moves just enough
 // to fit, and, along a side where it is larger than the area, to the area's
 // top or left edge.
-constexpr Place placeOnScreen(const ScreenArea& available, Place design, int width, int height) {
+constexpr Place PlaceOnScreen(const ScreenArea& available, Place design, int width, int height) {
     const auto fit = [](int at, int size, int start, int room) {
         if (size >= room) return start;
         if (at + size > start + room) at = start + room - size;

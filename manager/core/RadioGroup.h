@@ -19,24 +19,24 @@ class RadioGroup {
 public:
     RadioGroup(std::vector<std::string> items, int columns, int itemIndex);
 
-    int count() const { return static_cast<int>(items_.size()); }
-    const std::vector<std::string>& items() const { return items_; }
-    int columns() const { return columns_; }
+    int Count() const { return static_cast<int>(items_.size()); }
+    const std::vector<std::string>& Items() const { return items_; }
+    int Columns() const { return columns_; }
 
-    int itemIndex() const { return itemIndex_; }
+    int ItemIndex() const { return itemIndex_; }
     // Selects `index`; one outside the items leaves the selection as it is
     // and returns false.
-    bool select(int index);
+    bool Select(int index);
     // The item that an arrow key moves to from `index`: `step` items on
     // (-1 back), past the last item round to the first and back.
-    int neighbour(int index, int step) const;
+    int Neighbour(int index, int step) const;
 
     // Places of the items inside a group of `width` x `height` whose caption
     // is `textHeight` high. Items run down each column first; every cell has
     // the same size, the columns share the width less 10 pixels of border,
     // the rows share the height below the caption, and the rows sit centred
     // in what the division leaves over.
-    std::vector<Rect> arrange(int width, int height, int textHeight) const;
+    std::vector<Rect> Arrange(int width, int height, int textHeight) const;
 
 private:
     std::vector<std::string> items_;

@@ -7,18 +7,18 @@ namespace orvalis::manager {
 
 namespace {
 
-BlockSource& blockSource() {
+BlockSource& CurrentBlockSource() {
     static BlockSource source{[] { return new char[kBlockSize]; }, [](char* block) { delete[] block; }};
     return source;
 }
 
 struct ReleaseBlock {
-    void operator()(char* block) const { blockSource().release(block); }
+    void operator()(char* block) const { CurrentBlockSource().release(block); }
 };
 
 } // namespace
 
-void setBlockSource(BlockSource source) { blockSource() = source; }
+void SetBlockSource(BlockSource source) { CurrentBlockSource() = source; }
 
 // The entries' bytes, in blocks that are never moved or grown: a log of N
 // bytes takes N bytes (and the untouched rest of its last block, which the
@@ -28,18 +28,18 @@ struct TrafficLog::Chunks {
     std::vector<std::unique_ptr<char[], ReleaseBlock>> chunks;
     std::uint64_t size = 0;
 
-    void append(std::string_view bytes) {
+    void Append(std::string_view bytes) {
         while (!bytes.empty()) {
             const std::size_t offset = size % kSize;
             if (offset == 0 && size / kSize == chunks.size())
-                chunks.emplace_back(blockSource().allocate());
+                chunks.emplace_back(CurrentBlockSource().allocate());
             const std::size_t n = std::min(bytes.size(), kSize - offset);
             std::memcpy(chunks[size / kSize].get() + offset, bytes.data(), n);
             size += n;
             bytes.remove_prefix(n);
         }
     }
-    void copy(std::uint64_t at, std::size_t n, std::string& out) const {
+    void Copy(std::uint64_t at, std::size_t n, std::string& out) const {
         while (n > 0) {
             const std::size_t offset = at % kSize;
             const std::size_t k = std::min(n, kSize - offset);
@@ -61,19 +61,19 @@ TrafficLog::TrafficLog() : bytes_(std::make_unique<Chunks>()) { lines_.push_back
 
 TrafficLog::~TrafficLog() = default;
 
-void TrafficLog::changed() {
+void TrafficLog::Changed() {
     ++version_;
 }
 
-void TrafficLog::append(std::string_view entry, std::int64_t timeMs) { append(entry, {}, timeMs); }
+void TrafficLog::Append(std::string_view entry, std::int64_t timeMs) { Append(entry, {}, timeMs); }
 
-void TrafficLog::append(std::string_view head, std::string_view tail, std::int64_t timeMs) {
+void TrafficLog::Append(std::string_view head, std::string_view tail, std::int64_t timeMs) {
     if (!entries_.empty()) timeMs = std::max(timeMs, entries_.back().timeMs);
     const std::uint64_t base = bytes_->size;
     const auto index = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({base, timeMs});
-    bytes_->append(head);
-    bytes_->append(tail);
+    bytes_->Append(head);
+    bytes_->Append(tail);
 
     // The lines: a break ends one (its CR, when CR LF, stays out of it).
     const std::size_t size = head.size() + tail.size();
@@ -87,7 +87,7 @@ void TrafficLog::append(std::string_view head, std::string_view tail, std::int64
         const std::size_t lf = tail.find('\n', from - head.size());
         return lf == std::string_view::npos ? std::string_view::npos : lf + head.size();
     };
-    if (!empty()) lines_.push_back({0, 0, kNoEntry});
+    if (!Empty()) lines_.push_back({0, 0, kNoEntry});
     std::size_t start = 0;
     bool first = true;
     for (;;) {
@@ -100,12 +100,12 @@ void TrafficLog::append(std::string_view head, std::string_view tail, std::int64
         start = lf + 1;
         lines_.push_back({0, 0, kNoEntry});
     }
-    changed();
+    Changed();
     if (onAppend) onAppend(index);
 }
 
-void TrafficLog::clear() {
-    if (!empty() || !entries_.empty()) {
+void TrafficLog::Clear() {
+    if (!Empty() || !entries_.empty()) {
         cleared_ = std::make_unique<State>();
         cleared_->bytes = std::move(*bytes_);
         cleared_->edits = std::move(edits_);
@@ -117,24 +117,24 @@ void TrafficLog::clear() {
     lines_ = std::deque<Line>();
     lines_.push_back({0, 0, kNoEntry});
     entries_ = std::vector<Entry>();
-    changed();
+    Changed();
     if (onChange) onChange();
 }
 
-bool TrafficLog::canUndoClear() const { return cleared_ != nullptr; }
+bool TrafficLog::CanUndoClear() const { return cleared_ != nullptr; }
 
-void TrafficLog::undoClear() {
+void TrafficLog::UndoClear() {
     if (!cleared_) return;
     std::unique_ptr<State> old = std::move(cleared_);
     const std::uint64_t byteShift = old->bytes.size;
     const std::uint64_t editShift = old->edits.size();
     const auto entryShift = static_cast<std::uint32_t>(old->entries.size());
     std::string now;
-    bytes_->copy(0, bytes_->size, now);
-    old->bytes.append(now);
+    bytes_->Copy(0, bytes_->size, now);
+    old->bytes.Append(now);
     old->edits += edits_;
     for (Entry e : entries_) old->entries.push_back({e.start + byteShift, e.timeMs});
-    if (!empty()) {
+    if (!Empty()) {
         for (Line l : lines_) {
             l.start += (l.start & kEdited) ? editShift : byteShift;
             if (l.entry != kNoEntry) l.entry += entryShift;
@@ -145,59 +145,59 @@ void TrafficLog::undoClear() {
     edits_ = std::move(old->edits);
     lines_ = std::move(old->lines);
     entries_ = std::move(old->entries);
-    changed();
+    Changed();
     if (onChange) onChange();
 }
 
-std::string TrafficLog::line(std::size_t index) const {
+std::string TrafficLog::LineAt(std::size_t index) const {
     const Line& l = lines_[index];
     if (l.start & kEdited) return edits_.substr(l.start & ~kEdited, l.length);
     std::string out;
     out.reserve(l.length);
-    bytes_->copy(l.start, l.length, out);
+    bytes_->Copy(l.start, l.length, out);
     return out;
 }
 
-std::size_t TrafficLog::entryOfLine(std::size_t line) const {
+std::size_t TrafficLog::EntryOfLine(std::size_t line) const {
     const std::uint32_t e = lines_[line].entry;
     return e == kNoEntry ? npos : e;
 }
 
-std::string TrafficLog::text() const {
+std::string TrafficLog::Text() const {
     std::string out;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (i) out += '\n';
-        out += line(i);
+        out += LineAt(i);
     }
     return out;
 }
 
-std::string TrafficLog::entry(std::size_t index) const { return entryStart(index, entryLength(index)); }
+std::string TrafficLog::EntryAt(std::size_t index) const { return EntryStart(index, EntryLength(index)); }
 
-std::size_t TrafficLog::entryLength(std::size_t index) const {
+std::size_t TrafficLog::EntryLength(std::size_t index) const {
     const std::uint64_t end = index + 1 < entries_.size() ? entries_[index + 1].start : bytes_->size;
     return static_cast<std::size_t>(end - entries_[index].start);
 }
 
-std::string TrafficLog::entryStart(std::size_t index, std::size_t n) const {
+std::string TrafficLog::EntryStart(std::size_t index, std::size_t n) const {
     std::string out;
-    bytes_->copy(entries_[index].start, std::min(n, entryLength(index)), out);
+    bytes_->Copy(entries_[index].start, std::min(n, EntryLength(index)), out);
     return out;
 }
 
-std::vector<std::string> TrafficLog::entries() const {
+std::vector<std::string> TrafficLog::Entries() const {
     std::vector<std::string> all;
     all.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) all.push_back(entry(i));
+    for (std::size_t i = 0; i < entries_.size(); ++i) all.push_back(EntryAt(i));
     return all;
 }
 
-std::uint64_t TrafficLog::bytesLogged() const { return bytes_->size; }
+std::uint64_t TrafficLog::BytesLogged() const { return bytes_->size; }
 
 // Gives line `index` the text `bytes`. A line that already ends the edits'
 // buffer is changed where it lies, so that typing into one line does not
 // grow the buffer by a copy of the line at every key.
-void TrafficLog::setLine(std::size_t index, std::string_view bytes, std::uint32_t entry) {
+void TrafficLog::SetLine(std::size_t index, std::string_view bytes, std::uint32_t entry) {
     Line& l = lines_[index];
     if ((l.start & kEdited) && (l.start & ~kEdited) + l.length == edits_.size()) {
         edits_.resize(edits_.size() - l.length);
@@ -209,9 +209,9 @@ void TrafficLog::setLine(std::size_t index, std::string_view bytes, std::uint32_
     l = {start | kEdited, static_cast<std::uint32_t>(bytes.size()), entry};
 }
 
-LogPos TrafficLog::insert(LogPos at, std::string_view bytes) {
+LogPos TrafficLog::Insert(LogPos at, std::string_view bytes) {
     at.line = std::min(at.line, lines_.size() - 1);
-    const std::string current = line(at.line);
+    const std::string current = LineAt(at.line);
     at.column = std::min(at.column, current.size());
     const std::uint32_t entry = lines_[at.line].entry;
 
@@ -227,23 +227,23 @@ LogPos TrafficLog::insert(LogPos at, std::string_view bytes) {
     // A break typed in front of an entry's first byte moves the entry down.
     const bool entryMoves = pieces.size() > 1 && at.column == 0;
     if (pieces.size() == 1) {
-        setLine(at.line, head + std::string(tail), entry);
-        changed();
+        SetLine(at.line, head + std::string(tail), entry);
+        Changed();
         if (onChange) onChange();
         return {at.line, head.size()};
     }
-    setLine(at.line, head, entryMoves ? kNoEntry : entry);
+    SetLine(at.line, head, entryMoves ? kNoEntry : entry);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at.line) + 1, pieces.size() - 1,
                   Line{kEdited, 0, kNoEntry});
-    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) setLine(at.line + i, pieces[i], kNoEntry);
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) SetLine(at.line + i, pieces[i], kNoEntry);
     const std::size_t last = at.line + pieces.size() - 1;
-    setLine(last, std::string(pieces.back()) + std::string(tail), entryMoves ? entry : kNoEntry);
-    changed();
+    SetLine(last, std::string(pieces.back()) + std::string(tail), entryMoves ? entry : kNoEntry);
+    Changed();
     if (onChange) onChange();
     return {last, pieces.back().size()};
 }
 
-void TrafficLog::erase(LogPos from, LogPos to) {
+void TrafficLog::Erase(LogPos from, LogPos to) {
     from.line = std::min(from.line, lines_.size() - 1);
     to.line = std::min(to.line, lines_.size() - 1);
     from.column = std::min<std::size_t>(from.column, lines_[from.line].length);
@@ -252,33 +252,33 @@ void TrafficLog::erase(LogPos from, LogPos to) {
     if (from == to) return;
     const std::uint32_t entry =
         lines_[from.line].entry != kNoEntry || from.column > 0 ? lines_[from.line].entry : lines_[to.line].entry;
-    const std::string joined = line(from.line).substr(0, from.column) + line(to.line).substr(to.column);
+    const std::string joined = LineAt(from.line).substr(0, from.column) + LineAt(to.line).substr(to.column);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(from.line) + 1,
                  lines_.begin() + static_cast<std::ptrdiff_t>(to.line) + 1);
-    setLine(from.line, joined, entry);
-    changed();
+    SetLine(from.line, joined, entry);
+    Changed();
     if (onChange) onChange();
 }
 
-namespace entrada {
+namespace logentry {
 
-std::string lookup() { return "[Info] Lookup..."; }
-std::string connecting() { return "[Info] Connecting..."; }
-std::string connected() { return "[Info] Connected..."; }
-std::string write() { return "[Info] Write..."; }
-std::string disconnect() { return "[Info] Disconnect..."; }
-std::string error(int code) { return "[Info] Error: " + std::to_string(code); }
-std::string receive(std::size_t count) { return "[Info] Receive: " + std::to_string(count) + " bytes"; }
-std::string received(std::string_view bytes) {
+std::string Lookup() { return "[Info] Lookup..."; }
+std::string Connecting() { return "[Info] Connecting..."; }
+std::string Connected() { return "[Info] Connected..."; }
+std::string Write() { return "[Info] Write..."; }
+std::string Disconnect() { return "[Info] Disconnect..."; }
+std::string Error(int code) { return "[Info] Error: " + std::to_string(code); }
+std::string Receive(std::size_t count) { return "[Info] Receive: " + std::to_string(count) + " bytes"; }
+std::string Received(std::string_view bytes) {
     std::string entry;
     entry.reserve(6 + bytes.size());
     return entry.append("[Rxd] ").append(bytes);
 }
-std::string transmit(std::size_t count) { return "[Info] Transmit: " + std::to_string(count) + " bytes"; }
-std::string transmitted(std::string_view line) { return "[Txd] " + std::string(line); }
+std::string Transmit(std::size_t count) { return "[Info] Transmit: " + std::to_string(count) + " bytes"; }
+std::string Transmitted(std::string_view line) { return "[Txd] " + std::string(line); }
 // Windows-1252: E3 "ã", E1 "á".
-std::string notConnected() { return "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida..."; }
+std::string NotConnected() { return "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida..."; }
 
-} // namespace entrada
+} // namespace logentry
 
 } // namespace orvalis::manager

@@ -43,7 +43,7 @@ struct BlockSource {
     char* (*allocate)();
     void (*release)(char* block);
 };
-void setBlockSource(BlockSource source);
+void SetBlockSource(BlockSource source);
 
 class TrafficLog {
 public:
@@ -58,46 +58,46 @@ public:
     // log, else it starts a new line after the last. `timeMs` (milliseconds
     // since the epoch) is kept with it, but never earlier than the entry
     // before.
-    void append(std::string_view entry, std::int64_t timeMs = 0);
+    void Append(std::string_view entry, std::int64_t timeMs = 0);
     // The same for an entry given in two pieces (a prefix and the bytes).
-    void append(std::string_view head, std::string_view tail, std::int64_t timeMs);
-    // Empties the log; what it held is kept for undoClear() (one level). A
+    void Append(std::string_view head, std::string_view tail, std::int64_t timeMs);
+    // Empties the log; what it held is kept for UndoClear() (one level). A
     // clear of an empty log keeps what an earlier clear kept.
-    void clear();
-    bool canUndoClear() const;
+    void Clear();
+    bool CanUndoClear() const;
     // Puts the cleared text back in front of whatever the log holds now.
-    void undoClear();
+    void UndoClear();
 
     // The operator's edits. `bytes` may hold LF, which breaks the line; a
     // place beyond a line's end is taken as its end. Returns where the
     // inserted bytes end.
-    LogPos insert(LogPos at, std::string_view bytes);
-    void erase(LogPos from, LogPos to);
+    LogPos Insert(LogPos at, std::string_view bytes);
+    void Erase(LogPos from, LogPos to);
 
     // The text: at least one line (an empty log is one empty line).
-    std::size_t lineCount() const { return lines_.size(); }
-    std::size_t lineLength(std::size_t line) const { return lines_[line].length; }
-    std::string line(std::size_t line) const;
+    std::size_t LineCount() const { return lines_.size(); }
+    std::size_t LineLength(std::size_t line) const { return lines_[line].length; }
+    std::string LineAt(std::size_t line) const;
     // The entry that starts at the beginning of this line, or npos.
-    std::size_t entryOfLine(std::size_t line) const;
+    std::size_t EntryOfLine(std::size_t line) const;
     // All lines joined by LF.
-    std::string text() const;
-    bool empty() const { return lines_.size() == 1 && lines_[0].length == 0; }
-    LogPos end() const { return {lines_.size() - 1, lines_.back().length}; }
+    std::string Text() const;
+    bool Empty() const { return lines_.size() == 1 && lines_[0].length == 0; }
+    LogPos End() const { return {lines_.size() - 1, lines_.back().length}; }
 
     // The entries as appended (the operator's edits do not touch them).
-    std::size_t entryCount() const { return entries_.size(); }
-    std::string entry(std::size_t index) const;
-    std::size_t entryLength(std::size_t index) const;
+    std::size_t EntryCount() const { return entries_.size(); }
+    std::string EntryAt(std::size_t index) const;
+    std::size_t EntryLength(std::size_t index) const;
     // The entry's first `n` bytes (fewer when it is shorter).
-    std::string entryStart(std::size_t index, std::size_t n) const;
-    std::int64_t entryTime(std::size_t index) const { return entries_[index].timeMs; }
-    std::vector<std::string> entries() const;
+    std::string EntryStart(std::size_t index, std::size_t n) const;
+    std::int64_t EntryTime(std::size_t index) const { return entries_[index].timeMs; }
+    std::vector<std::string> Entries() const;
     // Bytes of all entries now in the log.
-    std::uint64_t bytesLogged() const;
+    std::uint64_t BytesLogged() const;
 
     // Changes on every change of the text.
-    std::uint64_t version() const { return version_; }
+    std::uint64_t Version() const { return version_; }
 
     // Told of every entry appended (its index), and of every other change
     // (clear, undo, the operator's edits).
@@ -119,8 +119,8 @@ private:
     static constexpr std::uint64_t kEdited = std::uint64_t(1) << 63;
     static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 
-    void setLine(std::size_t index, std::string_view bytes, std::uint32_t entry);
-    void changed();
+    void SetLine(std::size_t index, std::string_view bytes, std::uint32_t entry);
+    void Changed();
 
     std::unique_ptr<Chunks> bytes_;
     std::string edits_;
@@ -132,18 +132,18 @@ private:
 
 // The entries the console writes, with their prefixes "[Info] ", "[Txd] " and
 // "[Rxd] ". Counts are plain decimal.
-namespace entrada {
-std::string lookup();
-std::string connecting();
-std::string connected();
-std::string write();
-std::string disconnect();
-std::string error(int code);
-std::string receive(std::size_t count);
-std::string received(std::string_view bytes);
-std::string transmit(std::size_t count);
-std::string transmitted(std::string_view line);
-std::string notConnected();
-} // namespace entrada
+namespace logentry {
+std::string Lookup();
+std::string Connecting();
+std::string Connected();
+std::string Write();
+std::string Disconnect();
+std::string Error(int code);
+std::string Receive(std::size_t count);
+std::string Received(std::string_view bytes);
+std::string Transmit(std::size_t count);
+std::string Transmitted(std::string_view line);
+std::string NotConnected();
+} // namespace logentry
 
 } // namespace orvalis::manager

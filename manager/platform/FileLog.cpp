@@ -7,19 +7,19 @@
 
 namespace orvalis::manager {
 
-bool FileLog::open(const QString& path, QString* reason) {
-    close();
+bool FileLog::Open(const QString& path, QString* reason) {
+    Close();
     file_.setFileName(path);
     if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return true;
     *reason = file_.errorString();
     return false;
 }
 
-void FileLog::close() {
+void FileLog::Close() {
     if (file_.isOpen()) file_.close();
 }
 
-QByteArray FileLog::format(std::string_view entry, std::int64_t timeMs) {
+QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
     const QByteArray time =
         QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     QByteArray kind;
@@ -32,7 +32,7 @@ QByteArray FileLog::format(std::string_view entry, std::int64_t timeMs) {
     }
     const QByteArray lead = time + ' ' + (kind.isEmpty() ? QByteArray() : kind);
     QByteArray out;
-    const QByteArray shown = logText(entry).toUtf8();
+    const QByteArray shown = LogText(entry).toUtf8();
     out.reserve(shown.size() + lead.size() + 1);
     qsizetype start = 0;
     for (;;) {
@@ -46,17 +46,17 @@ QByteArray FileLog::format(std::string_view entry, std::int64_t timeMs) {
     return out;
 }
 
-bool FileLog::write(std::string_view entry, std::int64_t timeMs, QString* reason) {
+bool FileLog::Write(std::string_view entry, std::int64_t timeMs, QString* reason) {
     if (!file_.isOpen()) return false;
-    const QByteArray lines = format(entry, timeMs);
+    const QByteArray lines = Format(entry, timeMs);
     if (file_.write(lines) != lines.size()) {
         *reason = file_.errorString();
-        close();
+        Close();
         return false;
     }
     if (!QFileInfo::exists(file_.fileName())) {
         *reason = QStringLiteral("o arquivo não existe mais");
-        close();
+        Close();
         return false;
     }
     return true;

@@ -20,17 +20,17 @@ namespace orvalis::manager {
 class FileLog {
 public:
     // Opens `path` for appending (creating it). False with the reason.
-    bool open(const QString& path, QString* reason);
-    void close();
-    bool isOpen() const { return file_.isOpen(); }
-    QString path() const { return file_.fileName(); }
+    bool Open(const QString& path, QString* reason);
+    void Close();
+    bool IsOpen() const { return file_.isOpen(); }
+    QString Path() const { return file_.fileName(); }
 
     // Writes one entry through to the system. A write that fails, or a file
     // that is no longer there, closes the log: false with the reason.
-    bool write(std::string_view entry, std::int64_t timeMs, QString* reason);
+    bool Write(std::string_view entry, std::int64_t timeMs, QString* reason);
 
     // The file's lines for one entry.
-    static QByteArray format(std::string_view entry, std::int64_t timeMs);
+    static QByteArray Format(std::string_view entry, std::int64_t timeMs);
 
 private:
     QFile file_;

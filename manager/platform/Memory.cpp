@@ -22,7 +22,7 @@ void ReturnLargeBuffersToTheSystem() {
 
 void UseLargePagesForTheLog() {
 #if defined(__GLIBC__)
-    setBlockSource({[] {
+    SetBlockSource({[] {
                         void* block = nullptr;
                         if (::posix_memalign(&block, kBlockSize, kBlockSize) != 0) throw std::bad_alloc();
                         ::madvise(block, kBlockSize, MADV_HUGEPAGE);

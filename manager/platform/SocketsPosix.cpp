@@ -24,9 +24,9 @@ const int kHostNotFound = EAI_NONAME;
 
 namespace {
 
-int fd(Handle h) { return static_cast<int>(h); }
+int Fd(Handle h) { return static_cast<int>(h); }
 
-sockaddr_in toSockaddr(std::uint32_t address, std::uint16_t port) {
+sockaddr_in ToSockaddr(std::uint32_t address, std::uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(address);
@@ -35,13 +35,13 @@ sockaddr_in toSockaddr(std::uint32_t address, std::uint16_t port) {
 }
 
 // The result of a send or receive: 0 and the count, or the error number.
-int transferred(ssize_t r, std::size_t& count) {
+int Transferred(ssize_t r, std::size_t& count) {
     count = r > 0 ? static_cast<std::size_t>(r) : 0;
     return r >= 0 ? 0 : errno;
 }
 
-Readiness waitFor(const StreamSocket& socket, short events, std::chrono::milliseconds timeout) {
-    pollfd p{fd(socket.NativeHandle()), events, 0};
+Readiness WaitFor(const StreamSocket& socket, short events, std::chrono::milliseconds timeout) {
+    pollfd p{Fd(socket.NativeHandle()), events, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
     if (ready < 0) return errno == EINTR ? Readiness::TimedOut : Readiness::Failed;
     return ready == 0 ? Readiness::TimedOut : Readiness::Ready;
@@ -87,69 +87,69 @@ int StreamSocket::Open() {
 }
 
 int StreamSocket::Connect(std::uint32_t address, std::uint16_t port) {
-    const sockaddr_in peer = toSockaddr(address, port);
-    return ::connect(fd(handle_), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 ? 0 : errno;
+    const sockaddr_in peer = ToSockaddr(address, port);
+    return ::connect(Fd(handle_), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 ? 0 : errno;
 }
 
 int StreamSocket::ConnectOutcome() const {
-    pollfd p{fd(handle_), POLLOUT, 0};
+    pollfd p{Fd(handle_), POLLOUT, 0};
     if (::poll(&p, 1, 0) == 0) return EINPROGRESS;  // not settled yet
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(fd(handle_), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    if (::getsockopt(Fd(handle_), SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
     return error;
 }
 
 int StreamSocket::Send(std::string_view bytes, std::size_t& sent) {
     for (;;) {
-        const ssize_t r = ::send(fd(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t r = ::send(Fd(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (r < 0 && errno == EINTR) continue;
-        return transferred(r, sent);
+        return Transferred(r, sent);
     }
 }
 
 int StreamSocket::Receive(char* buffer, std::size_t size, std::size_t& got) {
     for (;;) {
-        const ssize_t r = ::recv(fd(handle_), buffer, size, 0);
+        const ssize_t r = ::recv(Fd(handle_), buffer, size, 0);
         if (r < 0 && errno == EINTR) continue;
-        return transferred(r, got);
+        return Transferred(r, got);
     }
 }
 
 int StreamSocket::Peek(char* buffer, std::size_t size, std::size_t& got) {
     for (;;) {
-        const ssize_t r = ::recv(fd(handle_), buffer, size, MSG_PEEK);
+        const ssize_t r = ::recv(Fd(handle_), buffer, size, MSG_PEEK);
         if (r < 0 && errno == EINTR) continue;
-        return transferred(r, got);
+        return Transferred(r, got);
     }
 }
 
 std::size_t StreamSocket::Available() const {
     int available = 0;
-    if (::ioctl(fd(handle_), FIONREAD, &available) != 0 || available < 0) return 0;
+    if (::ioctl(Fd(handle_), FIONREAD, &available) != 0 || available < 0) return 0;
     return static_cast<std::size_t>(available);
 }
 
 void StreamSocket::SetReceiveBuffer(int bytes) {
-    ::setsockopt(fd(handle_), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    ::setsockopt(Fd(handle_), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 int StreamSocket::Listen(std::uint32_t address, std::uint16_t port, int backlog) {
-    const sockaddr_in local = toSockaddr(address, port);
-    if (::bind(fd(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return errno;
-    return ::listen(fd(handle_), backlog) == 0 ? 0 : errno;
+    const sockaddr_in local = ToSockaddr(address, port);
+    if (::bind(Fd(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return errno;
+    return ::listen(Fd(handle_), backlog) == 0 ? 0 : errno;
 }
 
 int StreamSocket::LocalPort(std::uint16_t& port) const {
     sockaddr_in local{};
     socklen_t length = sizeof local;
-    if (::getsockname(fd(handle_), reinterpret_cast<sockaddr*>(&local), &length) != 0) return errno;
+    if (::getsockname(Fd(handle_), reinterpret_cast<sockaddr*>(&local), &length) != 0) return errno;
     port = ntohs(local.sin_port);
     return 0;
 }
 
 int StreamSocket::Accept(StreamSocket& connection) {
-    const int s = ::accept4(fd(handle_), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int s = ::accept4(Fd(handle_), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (s < 0) return errno;
     connection.Close();
     connection.handle_ = s;
@@ -159,21 +159,21 @@ int StreamSocket::Accept(StreamSocket& connection) {
 void StreamSocket::Abort() {
     if (!IsOpen()) return;
     const linger abort{1, 0};
-    ::setsockopt(fd(handle_), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::setsockopt(Fd(handle_), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     Close();
 }
 
 void StreamSocket::Close() {
-    if (handle_ != kNoHandle) ::close(fd(handle_));
+    if (handle_ != kNoHandle) ::close(Fd(handle_));
     handle_ = kNoHandle;
 }
 
 Readiness WaitWritable(const StreamSocket& socket, std::chrono::milliseconds timeout) {
-    return waitFor(socket, POLLOUT, timeout);
+    return WaitFor(socket, POLLOUT, timeout);
 }
 
 Readiness WaitReadable(const StreamSocket& socket, std::chrono::milliseconds timeout) {
-    return waitFor(socket, POLLIN, timeout);
+    return WaitFor(socket, POLLIN, timeout);
 }
 
 // -------------------------------------------------- termination requests
@@ -181,7 +181,7 @@ Readiness WaitReadable(const StreamSocket& socket, std::chrono::milliseconds tim
 namespace {
 int terminationPipe[2] = {-1, -1};
 
-void onTerminationSignal(int) {
+void OnTerminationSignal(int) {
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(terminationPipe[1], &byte, 1);
@@ -193,7 +193,7 @@ Handle WatchTerminationRequests() {
     if (terminationPipe[0] >= 0) return terminationPipe[0];
     if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return kNoHandle;
     struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
+    action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);

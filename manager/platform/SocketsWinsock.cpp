@@ -25,7 +25,7 @@ const int kHostNotFound = WSAHOST_NOT_FOUND;
 namespace {
 
 // Winsock is started once, on first use, and stays for the process.
-void startWinsock() {
+void StartWinsock() {
     static const bool started = [] {
         WSADATA data;
         return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
@@ -33,9 +33,9 @@ void startWinsock() {
     (void)started;
 }
 
-SOCKET sock(Handle h) { return static_cast<SOCKET>(h); }
+SOCKET Sock(Handle h) { return static_cast<SOCKET>(h); }
 
-sockaddr_in toSockaddr(std::uint32_t address, std::uint16_t port) {
+sockaddr_in ToSockaddr(std::uint32_t address, std::uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(address);
@@ -43,24 +43,24 @@ sockaddr_in toSockaddr(std::uint32_t address, std::uint16_t port) {
     return a;
 }
 
-int result(int r) { return r == 0 ? 0 : ::WSAGetLastError(); }
+int Result(int r) { return r == 0 ? 0 : ::WSAGetLastError(); }
 
-int makeNonBlocking(SOCKET s) {
+int MakeNonBlocking(SOCKET s) {
     u_long on = 1;
-    return result(::ioctlsocket(s, FIONBIO, &on));
+    return Result(::ioctlsocket(s, FIONBIO, &on));
 }
 
-int chunk(std::size_t size) { return static_cast<int>(std::min<std::size_t>(size, INT_MAX)); }
+int Chunk(std::size_t size) { return static_cast<int>(std::min<std::size_t>(size, INT_MAX)); }
 
 // The result of a send or receive: 0 and the count, or the error number.
-int transferred(int r, std::size_t& count) {
+int Transferred(int r, std::size_t& count) {
     count = r > 0 ? static_cast<std::size_t>(r) : 0;
     return r == SOCKET_ERROR ? ::WSAGetLastError() : 0;
 }
 
 // What a recv returned: 0 and the count, or the error number.
-int received(SOCKET s, int r, std::size_t wanted, std::size_t& got) {
-    const int error = transferred(r, got);
+int Received(SOCKET s, int r, std::size_t wanted, std::size_t& got) {
+    const int error = Transferred(r, got);
     if (error != 0 || got > 0 || wanted == 0) return error;
     // An end of the connection. Some Winsocks (wine's) report a reset by the
     // peer to recv as an orderly end, and only a send then fails: a send of
@@ -72,7 +72,7 @@ int received(SOCKET s, int r, std::size_t wanted, std::size_t& got) {
     return 0;
 }
 
-timeval limit(std::chrono::milliseconds timeout) {
+timeval Limit(std::chrono::milliseconds timeout) {
     return {static_cast<long>(timeout.count() / 1000), static_cast<long>(timeout.count() % 1000 * 1000)};
 }
 
@@ -100,7 +100,7 @@ std::optional<std::uint32_t> ParseIpv4(const std::string& dotted) {
 }
 
 LookupResult Resolve(const std::string& host) {
-    startWinsock();
+    StartWinsock();
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -121,10 +121,10 @@ StreamSocket::~StreamSocket() { Close(); }
 
 int StreamSocket::Open() {
     Close();
-    startWinsock();
+    StartWinsock();
     const SOCKET s = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET) return ::WSAGetLastError();
-    if (const int error = makeNonBlocking(s); error != 0) {
+    if (const int error = MakeNonBlocking(s); error != 0) {
         ::closesocket(s);
         return error;
     }
@@ -133,8 +133,8 @@ int StreamSocket::Open() {
 }
 
 int StreamSocket::Connect(std::uint32_t address, std::uint16_t port) {
-    const sockaddr_in peer = toSockaddr(address, port);
-    return result(::connect(sock(handle_), reinterpret_cast<const sockaddr*>(&peer), sizeof peer));
+    const sockaddr_in peer = ToSockaddr(address, port);
+    return Result(::connect(Sock(handle_), reinterpret_cast<const sockaddr*>(&peer), sizeof peer));
 }
 
 int StreamSocket::ConnectOutcome() const {
@@ -142,62 +142,62 @@ int StreamSocket::ConnectOutcome() const {
     fd_set writable, failed;
     FD_ZERO(&writable);
     FD_ZERO(&failed);
-    FD_SET(sock(handle_), &writable);
-    FD_SET(sock(handle_), &failed);
+    FD_SET(Sock(handle_), &writable);
+    FD_SET(Sock(handle_), &failed);
     timeval now{0, 0};
     if (::select(0, nullptr, &writable, &failed, &now) == SOCKET_ERROR) return ::WSAGetLastError();
-    if (FD_ISSET(sock(handle_), &failed)) {
+    if (FD_ISSET(Sock(handle_), &failed)) {
         int error = 0;
         int length = sizeof error;
-        if (::getsockopt(sock(handle_), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+        if (::getsockopt(Sock(handle_), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
             return ::WSAGetLastError();
         return error != 0 ? error : WSAECONNREFUSED;
     }
-    return FD_ISSET(sock(handle_), &writable) ? 0 : WSAEWOULDBLOCK;
+    return FD_ISSET(Sock(handle_), &writable) ? 0 : WSAEWOULDBLOCK;
 }
 
 int StreamSocket::Send(std::string_view bytes, std::size_t& sent) {
-    return transferred(::send(sock(handle_), bytes.data(), chunk(bytes.size()), 0), sent);
+    return Transferred(::send(Sock(handle_), bytes.data(), Chunk(bytes.size()), 0), sent);
 }
 
 int StreamSocket::Receive(char* buffer, std::size_t size, std::size_t& got) {
-    return received(sock(handle_), ::recv(sock(handle_), buffer, chunk(size), 0), size, got);
+    return Received(Sock(handle_), ::recv(Sock(handle_), buffer, Chunk(size), 0), size, got);
 }
 
 int StreamSocket::Peek(char* buffer, std::size_t size, std::size_t& got) {
-    return received(sock(handle_), ::recv(sock(handle_), buffer, chunk(size), MSG_PEEK), size, got);
+    return Received(Sock(handle_), ::recv(Sock(handle_), buffer, Chunk(size), MSG_PEEK), size, got);
 }
 
 std::size_t StreamSocket::Available() const {
     u_long available = 0;
-    if (::ioctlsocket(sock(handle_), FIONREAD, &available) != 0) return 0;
+    if (::ioctlsocket(Sock(handle_), FIONREAD, &available) != 0) return 0;
     return available;
 }
 
 void StreamSocket::SetReceiveBuffer(int bytes) {
-    ::setsockopt(sock(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    ::setsockopt(Sock(handle_), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
 }
 
 int StreamSocket::Listen(std::uint32_t address, std::uint16_t port, int backlog) {
-    const sockaddr_in local = toSockaddr(address, port);
-    if (const int error = result(::bind(sock(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local)))
+    const sockaddr_in local = ToSockaddr(address, port);
+    if (const int error = Result(::bind(Sock(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof local)))
         return error;
-    return result(::listen(sock(handle_), backlog));
+    return Result(::listen(Sock(handle_), backlog));
 }
 
 int StreamSocket::LocalPort(std::uint16_t& port) const {
     sockaddr_in local{};
     int length = sizeof local;
-    if (::getsockname(sock(handle_), reinterpret_cast<sockaddr*>(&local), &length) != 0) return ::WSAGetLastError();
+    if (::getsockname(Sock(handle_), reinterpret_cast<sockaddr*>(&local), &length) != 0) return ::WSAGetLastError();
     port = ntohs(local.sin_port);
     return 0;
 }
 
 int StreamSocket::Accept(StreamSocket& connection) {
-    const SOCKET s = ::accept(sock(handle_), nullptr, nullptr);
+    const SOCKET s = ::accept(Sock(handle_), nullptr, nullptr);
     if (s == INVALID_SOCKET) return ::WSAGetLastError();
     ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
-    makeNonBlocking(s);
+    MakeNonBlocking(s);
     connection.Close();
     connection.handle_ = static_cast<Handle>(s);
     return 0;
@@ -206,12 +206,12 @@ int StreamSocket::Accept(StreamSocket& connection) {
 void StreamSocket::Abort() {
     if (!IsOpen()) return;
     const linger abort{1, 0};
-    ::setsockopt(sock(handle_), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+    ::setsockopt(Sock(handle_), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
     Close();
 }
 
 void StreamSocket::Close() {
-    if (handle_ != kNoHandle) ::closesocket(sock(handle_));
+    if (handle_ != kNoHandle) ::closesocket(Sock(handle_));
     handle_ = kNoHandle;
 }
 
@@ -219,9 +219,9 @@ Readiness WaitWritable(const StreamSocket& socket, std::chrono::milliseconds tim
     fd_set writable, failed;
     FD_ZERO(&writable);
     FD_ZERO(&failed);
-    FD_SET(sock(socket.NativeHandle()), &writable);
-    FD_SET(sock(socket.NativeHandle()), &failed);
-    timeval t = limit(timeout);
+    FD_SET(Sock(socket.NativeHandle()), &writable);
+    FD_SET(Sock(socket.NativeHandle()), &failed);
+    timeval t = Limit(timeout);
     const int ready = ::select(0, nullptr, &writable, &failed, &t);
     if (ready == SOCKET_ERROR) return Readiness::Failed;
     return ready == 0 ? Readiness::TimedOut : Readiness::Ready;
@@ -230,8 +230,8 @@ Readiness WaitWritable(const StreamSocket& socket, std::chrono::milliseconds tim
 Readiness WaitReadable(const StreamSocket& socket, std::chrono::milliseconds timeout) {
     fd_set readable;
     FD_ZERO(&readable);
-    FD_SET(sock(socket.NativeHandle()), &readable);
-    timeval t = limit(timeout);
+    FD_SET(Sock(socket.NativeHandle()), &readable);
+    timeval t = Limit(timeout);
     const int ready = ::select(0, &readable, nullptr, nullptr, &t);
     if (ready == SOCKET_ERROR) return Readiness::Failed;
     return ready == 0 ? Readiness::TimedOut : Readiness::Ready;
@@ -247,7 +247,7 @@ SOCKET terminationSocket = INVALID_SOCKET;
 // Runs on a thread of its own. After a close, log-off or shut-down event the
 // system ends the process once this returns, so it gives the window the
 // time the system allows to close first.
-BOOL WINAPI onConsoleEvent(DWORD event) {
+BOOL WINAPI OnConsoleEvent(DWORD event) {
     const char byte = 1;
     switch (event) {
     case CTRL_C_EVENT:
@@ -265,13 +265,13 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
     }
 }
 
-SOCKET selfConnectedSocket() {
-    startWinsock();
+SOCKET SelfConnectedSocket() {
+    StartWinsock();
     const SOCKET s = ::WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET) return s;
-    sockaddr_in self = toSockaddr(kLoopbackAddress, 0);
+    sockaddr_in self = ToSockaddr(kLoopbackAddress, 0);
     int length = sizeof self;
-    if (makeNonBlocking(s) != 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0 ||
+    if (MakeNonBlocking(s) != 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0 ||
         ::getsockname(s, reinterpret_cast<sockaddr*>(&self), &length) != 0 ||
         ::connect(s, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
         ::closesocket(s);
@@ -283,9 +283,9 @@ SOCKET selfConnectedSocket() {
 
 Handle WatchTerminationRequests() {
     if (terminationSocket == INVALID_SOCKET) {
-        terminationSocket = selfConnectedSocket();
+        terminationSocket = SelfConnectedSocket();
         if (terminationSocket == INVALID_SOCKET) return kNoHandle;
-        ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+        ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     }
     return static_cast<Handle>(terminationSocket);
 }

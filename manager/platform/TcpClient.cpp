@@ -13,20 +13,20 @@ namespace orvalis::manager {
 
 namespace {
 
-std::string asynchronousError(int code) { return "Asynchronous socket error " + std::to_string(code); }
+std::string AsynchronousError(int code) { return "Asynchronous socket error " + std::to_string(code); }
 
 // How often an attempt under way is looked at besides its notifier.
 constexpr int kConnectCheckMs = 50;
 
 } // namespace
 
-SocketSystem systemSockets() {
+SocketSystem SystemSockets() {
     return {platform::Resolve, [](platform::StreamSocket& socket, std::uint32_t address, std::uint16_t port) {
                 return socket.Connect(address, port);
             }};
 }
 
-std::string socketErrorMessage(int code, std::string_view api) {
+std::string SocketErrorMessage(int code, std::string_view api) {
     return "Windows socket error: " + platform::ErrorText(code) + " (" + std::to_string(code) + "), on API '" +
            std::string(api) + "'";
 }
@@ -41,26 +41,26 @@ struct TcpClient::Lookup {
 
 TcpClient::TcpClient(QObject* parent, SocketSystem system) : QObject(parent), system_(std::move(system)) {}
 
-TcpClient::~TcpClient() { release(); }
+TcpClient::~TcpClient() { Release(); }
 
-void TcpClient::open() {
+void TcpClient::Open() {
     if (phase_ == Phase::Connected) return;
-    if (phase_ != Phase::Closed) release();
+    if (phase_ != Phase::Closed) Release();
 
     phase_ = Phase::LookingUp;
     if (onLookup) onLookup();
     if (phase_ != Phase::LookingUp) return;
 
     if (host_.empty()) {
-        const int code = reportError(ErrorEvent::Lookup, kNoAddressError);
-        release();
+        const int code = ReportError(ErrorEvent::Lookup, kNoAddressError);
+        Release();
         if (onDisconnect) onDisconnect();
         if (code != 0) throw SocketError("No address specified");
         return;
     }
 
     if (const std::optional<std::uint32_t> address = platform::ParseIpv4(host_)) {
-        startConnect(*address);
+        StartConnect(*address);
         return;
     }
 
@@ -72,28 +72,28 @@ void TcpClient::open() {
         const std::lock_guard lock(lookup->mutex);
         if (TcpClient* owner = lookup->owner)
             QMetaObject::invokeMethod(
-                owner, [owner, lookup, result] { owner->lookupDone(lookup, result); }, Qt::QueuedConnection);
+                owner, [owner, lookup, result] { owner->LookupDone(lookup, result); }, Qt::QueuedConnection);
     }).detach();
 }
 
-void TcpClient::lookupDone(const std::shared_ptr<Lookup>& lookup, LookupResult result) {
+void TcpClient::LookupDone(const std::shared_ptr<Lookup>& lookup, LookupResult result) {
     if (lookup != lookup_) return;  // abandoned after the result was posted
     lookup_.reset();
     if (result.code != 0) {
-        const int code = reportError(ErrorEvent::Lookup, result.code);
-        release();
+        const int code = ReportError(ErrorEvent::Lookup, result.code);
+        Release();
         if (onDisconnect) onDisconnect();
-        if (code != 0) report(SocketError(socketErrorMessage(code, "ASync Lookup")));
+        if (code != 0) Report(SocketError(SocketErrorMessage(code, "ASync Lookup")));
         return;
     }
     try {
-        startConnect(result.address);
+        StartConnect(result.address);
     } catch (const SocketError& failure) {
-        report(failure);
+        Report(failure);
     }
 }
 
-void TcpClient::startConnect(std::uint32_t address) {
+void TcpClient::StartConnect(std::uint32_t address) {
     phase_ = Phase::Connecting;
     if (onConnecting) onConnecting();
     if (phase_ != Phase::Connecting) return;
@@ -104,61 +104,61 @@ void TcpClient::startConnect(std::uint32_t address) {
         api = "connect";
         code = system_.connect(socket_, address, port_);
         if (code == 0) {
-            established();
+            Established();
             return;
         }
         if (platform::WouldBlock(code)) {
             writeNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Write, this);
-            connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { writable(); });
+            connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { Writable(); });
             connectCheck_ = new QTimer(this);
             connect(connectCheck_, &QTimer::timeout, this, [this] {
-                if (phase_ == Phase::Connecting && !platform::WouldBlock(socket_.ConnectOutcome())) writable();
+                if (phase_ == Phase::Connecting && !platform::WouldBlock(socket_.ConnectOutcome())) Writable();
             });
             connectCheck_->start(kConnectCheckMs);
             return;
         }
     }
-    release();
+    Release();
     if (onDisconnect) onDisconnect();
-    throw SocketError(socketErrorMessage(code, api));
+    throw SocketError(SocketErrorMessage(code, api));
 }
 
-void TcpClient::established() {
+void TcpClient::Established() {
     phase_ = Phase::Connected;
     connected_ = true;
-    stopConnectCheck();
+    StopConnectCheck();
     if (!writeNotifier_) {
         writeNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Write, this);
-        connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { writable(); });
+        connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { Writable(); });
     }
     writeNotifier_->setEnabled(false);
     readNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Read, this);
     readNotifier_->setEnabled(!readingPaused_);
     errorNoticed_ = false;
-    connect(readNotifier_, &QSocketNotifier::activated, this, [this] { readable(); });
+    connect(readNotifier_, &QSocketNotifier::activated, this, [this] { Readable(); });
     if (onConnect) onConnect();
     if (phase_ == Phase::Connected && onWrite) onWrite();
 }
 
-void TcpClient::writable() {
+void TcpClient::Writable() {
     if (phase_ == Phase::Connecting) {
         const int error = socket_.ConnectOutcome();
         if (platform::WouldBlock(error)) return;  // not settled yet
         if (error == 0) {
-            established();
+            Established();
             return;
         }
         // The attempt failed: closed without a Disconnect event.
-        release();
-        const int code = reportError(ErrorEvent::Connect, error);
-        if (code != 0) report(SocketError(asynchronousError(code)));
+        Release();
+        const int code = ReportError(ErrorEvent::Connect, error);
+        if (code != 0) Report(SocketError(AsynchronousError(code)));
         return;
     }
     if (phase_ != Phase::Connected) return;
     try {
-        flush();
+        Flush();
     } catch (const SocketError& failure) {
-        report(failure);
+        Report(failure);
         return;
     }
     if (pending_.empty()) {
@@ -167,7 +167,7 @@ void TcpClient::writable() {
     }
 }
 
-void TcpClient::readable() {
+void TcpClient::Readable() {
     char probe;
     std::size_t got = 0;
     const int error = socket_.Peek(&probe, 1, got);
@@ -176,7 +176,7 @@ void TcpClient::readable() {
         return;
     }
     if (error == 0) {  // the peer has closed the connection
-        release();
+        Release();
         if (onDisconnect) onDisconnect();
         return;
     }
@@ -186,16 +186,16 @@ void TcpClient::readable() {
     // "close" ends it. Further notices would repeat it, so none are taken.
     errorNoticed_ = true;
     readNotifier_->setEnabled(false);
-    const int code = reportError(ErrorEvent::General, error);
-    if (code != 0) report(SocketError(asynchronousError(code)));
+    const int code = ReportError(ErrorEvent::General, error);
+    if (code != 0) Report(SocketError(AsynchronousError(code)));
 }
 
-void TcpClient::pauseReading(bool paused) {
+void TcpClient::PauseReading(bool paused) {
     readingPaused_ = paused;
     if (readNotifier_ && !errorNoticed_) readNotifier_->setEnabled(!paused);
 }
 
-std::size_t TcpClient::send(std::string_view bytes) {
+std::size_t TcpClient::Send(std::string_view bytes) {
     if (!connected_) return 0;
     if (!pending_.empty()) {
         pending_.append(bytes);
@@ -210,7 +210,7 @@ std::size_t TcpClient::send(std::string_view bytes) {
             continue;
         }
         if (error == 0 || platform::WouldBlock(error)) break;
-        failConnection(ErrorEvent::Send, error, "send");
+        FailConnection(ErrorEvent::Send, error, "send");
         return 0;
     }
     if (taken < bytes.size()) {
@@ -220,7 +220,7 @@ std::size_t TcpClient::send(std::string_view bytes) {
     return taken;
 }
 
-void TcpClient::flush() {
+void TcpClient::Flush() {
     while (!pending_.empty()) {
         std::size_t sent = 0;
         const int error = socket_.Send(pending_, sent);
@@ -229,12 +229,12 @@ void TcpClient::flush() {
             continue;
         }
         if (error == 0 || platform::WouldBlock(error)) return;
-        failConnection(ErrorEvent::Send, error, "send");
+        FailConnection(ErrorEvent::Send, error, "send");
         return;
     }
 }
 
-std::string TcpClient::receive() {
+std::string TcpClient::Receive() {
     std::string data;
     if (!connected_ || !socket_.IsOpen()) return data;
     // What is there now, not what keeps arriving while we read: a peer that
@@ -254,39 +254,39 @@ std::string TcpClient::receive() {
             continue;
         }
         if (error == 0 || platform::WouldBlock(error)) break;
-        failConnection(ErrorEvent::Receive, error, "recv");
+        FailConnection(ErrorEvent::Receive, error, "recv");
         return {};
     }
     data.resize(got);
     return data;
 }
 
-void TcpClient::close() {
+void TcpClient::Close() {
     if (phase_ == Phase::Closed) return;
-    release();
+    Release();
     if (onDisconnect) onDisconnect();
 }
 
-void TcpClient::abandon() { release(); }
+void TcpClient::Abandon() { Release(); }
 
-int TcpClient::reportError(ErrorEvent kind, int code) {
+int TcpClient::ReportError(ErrorEvent kind, int code) {
     if (onError) onError(kind, code);
     return code;
 }
 
-void TcpClient::failConnection(ErrorEvent kind, int error, std::string_view api) {
-    const int code = reportError(kind, error);
+void TcpClient::FailConnection(ErrorEvent kind, int error, std::string_view api) {
+    const int code = ReportError(kind, error);
     if (code == 0) return;
-    release();
+    Release();
     if (onDisconnect) onDisconnect();
-    throw SocketError(socketErrorMessage(code, api));
+    throw SocketError(SocketErrorMessage(code, api));
 }
 
-void TcpClient::report(const SocketError& failure) {
+void TcpClient::Report(const SocketError& failure) {
     if (onFailure) onFailure(failure);
 }
 
-void TcpClient::stopConnectCheck() {
+void TcpClient::StopConnectCheck() {
     // The timer may be the one whose signal is running.
     if (!connectCheck_) return;
     connectCheck_->stop();
@@ -294,7 +294,7 @@ void TcpClient::stopConnectCheck() {
     connectCheck_ = nullptr;
 }
 
-void TcpClient::release() {
+void TcpClient::Release() {
     if (lookup_) {
         const std::lock_guard lock(lookup_->mutex);
         lookup_->owner = nullptr;
@@ -302,7 +302,7 @@ void TcpClient::release() {
     lookup_.reset();
     // A notifier may be the one whose signal is running: it is switched off
     // now and deleted once control is back in the event loop.
-    stopConnectCheck();
+    StopConnectCheck();
     for (QSocketNotifier** notifier : {&readNotifier_, &writeNotifier_}) {
         if (*notifier) {
             (*notifier)->setEnabled(false);

@@ -44,22 +44,22 @@ struct SocketSystem {
 };
 
 // The system's lookup and connect.
-SocketSystem systemSockets();
+SocketSystem SystemSockets();
 
 // "Windows socket error: <text> (<code>), on API '<api>'", the text being the
 // system's for `code` (platform::ErrorText).
-std::string socketErrorMessage(int code, std::string_view api);
+std::string SocketErrorMessage(int code, std::string_view api);
 
 class TcpClient : public QObject {
 public:
-    explicit TcpClient(QObject* parent = nullptr, SocketSystem system = systemSockets());
+    explicit TcpClient(QObject* parent = nullptr, SocketSystem system = SystemSockets());
     // Closes without raising any event.
     ~TcpClient() override;
 
-    void setHost(std::string host) { host_ = std::move(host); }
-    const std::string& host() const { return host_; }
-    void setPort(std::uint16_t port) { port_ = port; }
-    std::uint16_t port() const { return port_; }
+    void SetHost(std::string host) { host_ = std::move(host); }
+    const std::string& Host() const { return host_; }
+    void SetPort(std::uint16_t port) { port_ = port; }
+    std::uint16_t Port() const { return port_; }
 
     // Raises OnLookup, then resolves Host (a dotted IPv4 address stands for
     // itself and needs no lookup); then raises OnConnecting and connects.
@@ -69,32 +69,32 @@ public:
     // is ever alive.
     // Throws SocketError for a failure found before it returns: an empty host
     // ("No address specified") or a connect call that fails at once.
-    void open();
+    void Open();
     // Ends the connection or the attempt under way and raises OnDisconnect;
     // in Closed does nothing.
-    void close();
+    void Close();
     // Ends everything like close(), but raises no event.
-    void abandon();
+    void Abandon();
 
-    bool connected() const { return connected_; }
-    Phase phase() const { return phase_; }
+    bool Connected() const { return connected_; }
+    Phase CurrentPhase() const { return phase_; }
 
     // One non-blocking send of `bytes`; returns how many the socket took at
     // once. What it could not take is kept and sent, in order and before any
     // later bytes, when the socket can take data again; OnWrite is raised when
     // all of it has gone. Sends nothing and returns 0 unless connected.
     // Throws SocketError when the send fails (the connection is then closed).
-    std::size_t send(std::string_view bytes);
+    std::size_t Send(std::string_view bytes);
     // Bytes handed to send() that the socket has not taken yet.
-    std::size_t pendingBytes() const { return pending_.size(); }
+    std::size_t PendingBytes() const { return pending_.size(); }
 
     // While paused, no Read is raised: the data waits in the socket (and the
     // peer is slowed down by TCP) until reading is resumed.
-    void pauseReading(bool paused);
+    void PauseReading(bool paused);
 
     // All bytes available on the socket now (possibly none).
     // Throws SocketError when the receive fails (the connection is then closed).
-    std::string receive();
+    std::string Receive();
 
     // Events. OnError may change the code; a code left non-zero makes the
     // client abandon the failed operation and report the failure: by throwing
@@ -112,20 +112,20 @@ public:
 private:
     struct Lookup;
 
-    void lookupDone(const std::shared_ptr<Lookup>& lookup, LookupResult result);
-    void startConnect(std::uint32_t address);
-    void established();
-    void writable();
-    void readable();
-    void flush();
+    void LookupDone(const std::shared_ptr<Lookup>& lookup, LookupResult result);
+    void StartConnect(std::uint32_t address);
+    void Established();
+    void Writable();
+    void Readable();
+    void Flush();
     // Raises OnError; returns the code the handler left.
-    int reportError(ErrorEvent kind, int code);
+    int ReportError(ErrorEvent kind, int code);
     // Sends or receives failed: Error, then Disconnect, then the throw.
-    void failConnection(ErrorEvent kind, int code, std::string_view api);
-    void report(const SocketError& failure);
-    void stopConnectCheck();
+    void FailConnection(ErrorEvent kind, int code, std::string_view api);
+    void Report(const SocketError& failure);
+    void StopConnectCheck();
     // Releases socket, notifiers, queue and lookup; sets Closed.
-    void release();
+    void Release();
 
     SocketSystem system_;
     std::string host_;

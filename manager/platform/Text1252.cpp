@@ -18,7 +18,7 @@ constexpr std::array<char16_t, 32> kBytes80To9F = {
 
 } // namespace
 
-QString fromWindows1252(std::string_view bytes) {
+QString FromWindows1252(std::string_view bytes) {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char b : bytes) {
@@ -28,7 +28,7 @@ QString fromWindows1252(std::string_view bytes) {
     return text;
 }
 
-std::string toWindows1252(const QString& text) {
+std::string ToWindows1252(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar c : text) {
@@ -43,8 +43,8 @@ std::string toWindows1252(const QString& text) {
     return bytes;
 }
 
-QString logText(std::string_view entry) {
-    const QString decoded = fromWindows1252(entry);
+QString LogText(std::string_view entry) {
+    const QString decoded = FromWindows1252(entry);
     QString shown;
     shown.reserve(decoded.size());
     for (qsizetype i = 0; i < decoded.size(); ++i) {

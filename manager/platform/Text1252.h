@@ -13,17 +13,17 @@ namespace orvalis::manager {
 
 // Every byte becomes one character (the five bytes 1252 leaves undefined
 // become the C1 controls of the same number).
-QString fromWindows1252(std::string_view bytes);
+QString FromWindows1252(std::string_view bytes);
 
 // Every UTF-16 unit becomes one byte; one that 1252 has no byte for becomes
 // "?". A C1 control of an undefined byte goes back to that byte.
-std::string toWindows1252(const QString& text);
+std::string ToWindows1252(const QString& text);
 
 // How a log entry looks in the log view. CR LF and a lone LF are line
 // breaks; every other byte that would not show is shown, never dropped:
 // C0 controls (a lone CR and TAB among them) and DEL as their Unicode control
 // pictures (NUL as U+2400 "␀"), the undefined bytes 81, 8D, 8F, 90 and 9D as
 // "<81>" and so on. Everything else is decoded as Windows-1252.
-QString logText(std::string_view entry);
+QString LogText(std::string_view entry);
 
 } // namespace orvalis::manager

@@ -6,16 +6,16 @@
 namespace orvalis::manager {
 
 namespace {
-Responder& responder() {
+Responder& InstalledResponder() {
     static Responder installed;
     return installed;
 }
 } // namespace
 
-Responder setResponder(Responder replacement) { return std::exchange(responder(), std::move(replacement)); }
+Responder SetResponder(Responder replacement) { return std::exchange(InstalledResponder(), std::move(replacement)); }
 
-QString ask(QWidget* parent, Question question, const QString& caption, const QString& suggestion) {
-    if (responder()) return responder()(question, caption);
+QString Ask(QWidget* parent, Question question, const QString& caption, const QString& suggestion) {
+    if (InstalledResponder()) return InstalledResponder()(question, caption);
     switch (question) {
     case Question::SaveFile:
     case Question::LogFile:

@@ -15,9 +15,9 @@ namespace orvalis::manager {
 enum class Question { SaveFile, LogFile, FindText };
 
 // The operator's answer, or an empty text when cancelled.
-QString ask(QWidget* parent, Question question, const QString& caption, const QString& suggestion = {});
+QString Ask(QWidget* parent, Question question, const QString& caption, const QString& suggestion = {});
 
 using Responder = std::function<QString(Question question, const QString& caption)>;
-Responder setResponder(Responder responder);
+Responder SetResponder(Responder responder);
 
 } // namespace orvalis::manager

@@ -8,21 +8,21 @@
 namespace orvalis::manager {
 
 namespace {
-ErrorBoxObserver& observer() {
+ErrorBoxObserver& Observer() {
     static ErrorBoxObserver installed;
     return installed;
 }
 } // namespace
 
-ErrorBoxObserver setErrorBoxObserver(ErrorBoxObserver replacement) {
-    return std::exchange(observer(), std::move(replacement));
+ErrorBoxObserver SetErrorBoxObserver(ErrorBoxObserver replacement) {
+    return std::exchange(Observer(), std::move(replacement));
 }
 
-void showErrorBox(QWidget* parent, const std::string& message) {
+void ShowErrorBox(QWidget* parent, const std::string& message) {
     const QString caption = QString::fromLatin1(kApplicationTitle);
-    const QString text = fromWindows1252(withFullStop(message));
-    if (observer()) {
-        observer()(caption, text);
+    const QString text = FromWindows1252(WithFullStop(message));
+    if (Observer()) {
+        Observer()(caption, text);
         return;
     }
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);

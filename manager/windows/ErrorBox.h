@@ -16,12 +16,12 @@ namespace orvalis::manager {
 inline constexpr const char* kApplicationTitle = "Dravik Orvalis Manager";
 
 // `message` is Windows-1252 text.
-void showErrorBox(QWidget* parent, const std::string& message);
+void ShowErrorBox(QWidget* parent, const std::string& message);
 
 // While an observer is installed it is told the caption and the text of every
 // box instead of the box being shown (tests install one so that no modal box
 // waits for a click). Returns the observer it replaces.
 using ErrorBoxObserver = std::function<void(const QString& caption, const QString& text)>;
-ErrorBoxObserver setErrorBoxObserver(ErrorBoxObserver observer);
+ErrorBoxObserver SetErrorBoxObserver(ErrorBoxObserver observer);
 
 } // namespace orvalis::manager

@@ -35,45 +35,45 @@ constexpr std::size_t kLayoutsKept = 512;
 
 // How each byte of a line shows: the log's rendering, byte by byte (a line
 // holds no LF, and a CR in it is a lone one).
-const std::array<QString, 256>& glyphs() {
+const std::array<QString, 256>& Glyphs() {
     static const std::array<QString, 256> table = [] {
         std::array<QString, 256> t;
         for (int b = 0; b < 256; ++b) {
             const char c = static_cast<char>(b);
-            t[static_cast<std::size_t>(b)] = logText(std::string_view(&c, 1));
+            t[static_cast<std::size_t>(b)] = LogText(std::string_view(&c, 1));
         }
         return t;
     }();
     return table;
 }
 
-const QString& glyph(char c) { return glyphs()[static_cast<unsigned char>(c)]; }
+const QString& Glyph(char c) { return Glyphs()[static_cast<unsigned char>(c)]; }
 
-QString shownBytes(std::string_view bytes) {
+QString ShownBytes(std::string_view bytes) {
     QString shown;
     shown.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char c : bytes) shown += glyph(c);
+    for (const char c : bytes) shown += Glyph(c);
     return shown;
 }
 
 // Characters shown for the first `column` bytes, and the byte a character
 // belongs to.
-int charOfColumn(std::string_view bytes, std::size_t column) {
+int CharOfColumn(std::string_view bytes, std::size_t column) {
     int n = 0;
-    for (std::size_t i = 0; i < column && i < bytes.size(); ++i) n += static_cast<int>(glyph(bytes[i]).size());
+    for (std::size_t i = 0; i < column && i < bytes.size(); ++i) n += static_cast<int>(Glyph(bytes[i]).size());
     return n;
 }
 
-std::size_t columnOfChar(std::string_view bytes, int ch) {
+std::size_t ColumnOfChar(std::string_view bytes, int ch) {
     std::size_t i = 0;
     for (int n = 0; i < bytes.size(); ++i) {
-        n += static_cast<int>(glyph(bytes[i]).size());
+        n += static_cast<int>(Glyph(bytes[i]).size());
         if (n > ch) break;
     }
     return i;
 }
 
-QString timePrefix(std::int64_t ms) {
+QString TimePrefix(std::int64_t ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss.zzz "));
 }
 
@@ -102,20 +102,20 @@ struct LogView::Laid {
     int prefix = 0;
     mutable std::vector<std::unique_ptr<Segment>> segments;
 
-    int charOf(std::size_t column) const { return prefix + charOfColumn(bytes, column); }
-    std::size_t columnOf(int ch) const { return ch <= prefix ? 0 : columnOfChar(bytes, ch - prefix); }
+    int CharOf(std::size_t column) const { return prefix + CharOfColumn(bytes, column); }
+    std::size_t ColumnOf(int ch) const { return ch <= prefix ? 0 : ColumnOfChar(bytes, ch - prefix); }
 
-    int rows() const {
+    int Rows() const {
         int n = 0;
         for (const auto& s : segments) n += s->rows;
         return n;
     }
-    qreal height() const {
+    qreal Height() const {
         qreal h = 0;
         for (const auto& s : segments) h += s->height;
         return h;
     }
-    Segment& ensure(std::size_t i) const {
+    Segment& Ensure(std::size_t i) const {
         Segment& s = *segments[i];
         if (s.laid) return s;
         s.laid = true;
@@ -137,15 +137,15 @@ struct LogView::Laid {
         s.layout.endLayout();
         s.rows = std::max(1, s.layout.lineCount());
         s.height = y;
-        view->countRows(line, rows());
+        view->CountRows(line, Rows());
         return s;
     }
     // Row `r`, counted over all pieces: its piece's top and its text line.
-    std::pair<qreal, QTextLine> row(int r) const {
+    std::pair<qreal, QTextLine> Row(int r) const {
         qreal y = 0;
         for (std::size_t i = 0; i < segments.size(); ++i) {
             if (r < segments[i]->rows || i + 1 == segments.size()) {
-                const Segment& s = ensure(i);
+                const Segment& s = Ensure(i);
                 return {y, s.layout.lineAt(std::clamp(r, 0, s.layout.lineCount() - 1))};
             }
             r -= segments[i]->rows;
@@ -153,14 +153,14 @@ struct LogView::Laid {
         }
         return {0, QTextLine()};
     }
-    qreal rowY(int r) const {
-        const auto [y, line] = row(r);
+    qreal RowY(int r) const {
+        const auto [y, line] = Row(r);
         return y + line.y();
     }
-    qreal rowHeight(int r) const { return row(r).second.height(); }
+    qreal RowHeight(int r) const { return Row(r).second.height(); }
     // The piece that holds character `ch` (the last one for the end), laid
     // out, with the rows and the height of those before it.
-    const Segment& pieceOf(int ch, int* rowsBefore = nullptr, qreal* top = nullptr) const {
+    const Segment& PieceOf(int ch, int* rowsBefore = nullptr, qreal* top = nullptr) const {
         std::size_t i = 0;
         int before = 0;
         qreal y = 0;
@@ -170,22 +170,22 @@ struct LogView::Laid {
         }
         if (rowsBefore) *rowsBefore = before;
         if (top) *top = y;
-        return ensure(i);
+        return Ensure(i);
     }
-    int rowOfChar(int ch) const {
+    int RowOfChar(int ch) const {
         int before = 0;
-        const Segment& s = pieceOf(ch, &before);
+        const Segment& s = PieceOf(ch, &before);
         return before + std::max(0, s.layout.lineForTextPosition(ch - s.first).lineNumber());
     }
-    qreal xOfChar(int ch) const {
-        const Segment& s = pieceOf(ch);
+    qreal XOfChar(int ch) const {
+        const Segment& s = PieceOf(ch);
         const QTextLine line = s.layout.lineForTextPosition(ch - s.first);
         return line.isValid() ? line.cursorToX(ch - s.first) : 0;
     }
-    int charAt(int r, qreal x) const {
+    int CharAt(int r, qreal x) const {
         for (std::size_t i = 0; i < segments.size(); ++i) {
             if (r < segments[i]->rows || i + 1 == segments.size()) {
-                const Segment& s = ensure(i);
+                const Segment& s = Ensure(i);
                 return s.first + s.layout.lineAt(std::clamp(r, 0, s.layout.lineCount() - 1)).xToCursor(x);
             }
             r -= segments[i]->rows;
@@ -193,14 +193,14 @@ struct LogView::Laid {
         return 0;
     }
     // Draws the pieces that meet the rows from `top` to `bottom` of the view.
-    void draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges, qreal bottom) const {
+    void Draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges, qreal bottom) const {
         qreal y = at.y();
         for (std::size_t i = 0; i < segments.size() && y < bottom; ++i) {
             if (y + segments[i]->height <= 0) {
                 y += segments[i]->height;
                 continue;
             }
-            const Segment& s = ensure(i);
+            const Segment& s = Ensure(i);
             QList<QTextLayout::FormatRange> mine;
             for (QTextLayout::FormatRange r : ranges) {
                 const int a = std::max(r.start, s.first), b = std::min(r.start + r.length, s.first + s.length);
@@ -213,9 +213,9 @@ struct LogView::Laid {
             y += s.height;
         }
     }
-    void drawCursor(QPainter* painter, QPointF at, int ch) const {
+    void DrawCursor(QPainter* painter, QPointF at, int ch) const {
         qreal top = 0;
-        const Segment& s = pieceOf(ch, nullptr, &top);
+        const Segment& s = PieceOf(ch, nullptr, &top);
         s.layout.drawCursor(painter, at + QPointF(0, top), ch - s.first, 1);
     }
 };
@@ -227,7 +227,7 @@ class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 public:
     explicit LogViewAccessible(LogView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
 
-    LogView* view() const { return static_cast<LogView*>(widget()); }
+    LogView* View() const { return static_cast<LogView*>(widget()); }
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -247,57 +247,57 @@ public:
 
     // Offsets: the first character of every line, built again when the log
     // has changed.
-    const std::vector<qint64>& starts() const {
-        const TrafficLog& log = view()->log();
-        if (version_ != log.version() || starts_.empty()) {
+    const std::vector<qint64>& Starts() const {
+        const TrafficLog& log = View()->Log();
+        if (version_ != log.Version() || starts_.empty()) {
             starts_.assign(1, 0);
-            for (std::size_t i = 0; i < log.lineCount(); ++i) {
-                const std::string bytes = log.line(i);
-                starts_.push_back(starts_.back() + charOfColumn(bytes, bytes.size()) + 1);
+            for (std::size_t i = 0; i < log.LineCount(); ++i) {
+                const std::string bytes = log.LineAt(i);
+                starts_.push_back(starts_.back() + CharOfColumn(bytes, bytes.size()) + 1);
             }
-            version_ = log.version();
+            version_ = log.Version();
         }
         return starts_;
     }
-    LogPos posOf(int offset) const {
-        const auto& s = starts();
+    LogPos PosOf(int offset) const {
+        const auto& s = Starts();
         const auto it = std::upper_bound(s.begin(), s.end() - 1, qint64(offset));
         const auto line = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - s.begin() - 1));
-        const std::string bytes = view()->log().line(line);
-        return {line, columnOfChar(bytes, static_cast<int>(offset - s[line]))};
+        const std::string bytes = View()->Log().LineAt(line);
+        return {line, ColumnOfChar(bytes, static_cast<int>(offset - s[line]))};
     }
-    int offsetOf(LogPos at) const {
-        const auto& s = starts();
+    int OffsetOf(LogPos at) const {
+        const auto& s = Starts();
         at.line = std::min(at.line, s.size() - 2);
-        const std::string bytes = view()->log().line(at.line);
-        return static_cast<int>(s[at.line] + charOfColumn(bytes, at.column));
+        const std::string bytes = View()->Log().LineAt(at.line);
+        return static_cast<int>(s[at.line] + CharOfColumn(bytes, at.column));
     }
 
     void selection(int index, int* start, int* end) const override {
         *start = *end = 0;
-        if (index != 0 || !view()->hasSelection()) return;
-        const int a = offsetOf(view()->anchor_), b = offsetOf(view()->cursor_);
+        if (index != 0 || !View()->HasSelection()) return;
+        const int a = OffsetOf(View()->anchor_), b = OffsetOf(View()->cursor_);
         *start = std::min(a, b);
         *end = std::max(a, b);
     }
-    int selectionCount() const override { return view()->hasSelection() ? 1 : 0; }
+    int selectionCount() const override { return View()->HasSelection() ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int) override { view()->setCursorPosition(view()->cursor_); }
+    void removeSelection(int) override { View()->SetCursorPosition(View()->cursor_); }
     void setSelection(int, int start, int end) override {
-        view()->setCursorPosition(posOf(start));
-        view()->setCursorPosition(posOf(end), true);
+        View()->SetCursorPosition(PosOf(start));
+        View()->SetCursorPosition(PosOf(end), true);
     }
-    int cursorPosition() const override { return offsetOf(view()->cursor_); }
-    void setCursorPosition(int position) override { view()->setCursorPosition(posOf(position)); }
+    int cursorPosition() const override { return OffsetOf(View()->cursor_); }
+    void setCursorPosition(int position) override { View()->SetCursorPosition(PosOf(position)); }
     QString text(int start, int end) const override {
-        const auto& s = starts();
+        const auto& s = Starts();
         const int count = characterCount();
         start = std::clamp(start, 0, count);
         end = std::clamp(end, start, count);
         QString out;
-        const LogPos from = posOf(start);
+        const LogPos from = PosOf(start);
         for (std::size_t line = from.line; line + 1 < s.size() && s[line] < end; ++line) {
-            QString shown = shownBytes(view()->log().line(line)) + u'\n';
+            QString shown = ShownBytes(View()->Log().LineAt(line)) + u'\n';
             const qint64 first = std::max<qint64>(start, s[line]) - s[line];
             const qint64 last = std::min<qint64>(end, s[line + 1]) - s[line];
             out += shown.mid(first, last - first);
@@ -305,10 +305,10 @@ public:
         return out;
     }
     // The last line has no LF after it.
-    int characterCount() const override { return static_cast<int>(starts().back() - 1); }
+    int characterCount() const override { return static_cast<int>(Starts().back() - 1); }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int start, int) override { view()->ensureVisible(posOf(start)); }
+    void scrollToSubstring(int start, int) override { View()->EnsureVisible(PosOf(start)); }
     QString attributes(int offset, int* start, int* end) const override {
         *start = *end = offset;
         return {};
@@ -320,7 +320,7 @@ private:
 };
 
 namespace {
-QAccessibleInterface* accessibleLogView(const QString&, QObject* object) {
+QAccessibleInterface* AccessibleLogView(const QString&, QObject* object) {
     if (auto* view = qobject_cast<LogView*>(object)) return new LogViewAccessible(view);
     return nullptr;
 }
@@ -329,7 +329,7 @@ QAccessibleInterface* accessibleLogView(const QString&, QObject* object) {
 // ---- the view ----
 
 LogView::LogView(TrafficLog& log, QWidget* parent) : QAbstractScrollArea(parent), log_(log) {
-    static const bool installed = (QAccessible::installFactory(accessibleLogView), true);
+    static const bool installed = (QAccessible::installFactory(AccessibleLogView), true);
     (void)installed;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -339,11 +339,11 @@ LogView::LogView(TrafficLog& log, QWidget* parent) : QAbstractScrollArea(parent)
     verticalScrollBar()->setSingleStep(1);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    log_.onAppend = [this](std::size_t entry) { appended(entry); };
-    log_.onChange = [this] { changed(); };
-    linesKnown_ = log_.lineCount();
-    measureRows();
-    scheduleRefresh();
+    log_.onAppend = [this](std::size_t entry) { Appended(entry); };
+    log_.onChange = [this] { Changed(); };
+    linesKnown_ = log_.LineCount();
+    MeasureRows();
+    ScheduleRefresh();
 }
 
 LogView::~LogView() {
@@ -351,36 +351,36 @@ LogView::~LogView() {
     log_.onChange = nullptr;
 }
 
-void LogView::appended(std::size_t) {
+void LogView::Appended(std::size_t) {
     // The old last line changes only when it was the empty log's one line.
     layouts_.erase(linesKnown_ - 1);
-    linesKnown_ = log_.lineCount();
-    scheduleRefresh();
+    linesKnown_ = log_.LineCount();
+    ScheduleRefresh();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::TextUpdated);
         QAccessible::updateAccessibility(&event);
     }
 }
 
-void LogView::changed() {
-    following_ = following_ || log_.empty();
-    forgetLayouts();
-    linesKnown_ = log_.lineCount();
+void LogView::Changed() {
+    following_ = following_ || log_.Empty();
+    ForgetLayouts();
+    linesKnown_ = log_.LineCount();
     auto clamp = [this](LogPos p) {
-        p.line = std::min(p.line, log_.lineCount() - 1);
-        p.column = std::min(p.column, log_.lineLength(p.line));
+        p.line = std::min(p.line, log_.LineCount() - 1);
+        p.column = std::min(p.column, log_.LineLength(p.line));
         return p;
     };
     anchor_ = clamp(anchor_);
     cursor_ = clamp(cursor_);
-    scheduleRefresh();
+    ScheduleRefresh();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::TextUpdated);
         QAccessible::updateAccessibility(&event);
     }
 }
 
-void LogView::scheduleRefresh() {
+void LogView::ScheduleRefresh() {
     if (refreshPending_) return;
     refreshPending_ = true;
     // At most one refresh (scroll bar and the rows in sight) per frame, the
@@ -390,22 +390,22 @@ void LogView::scheduleRefresh() {
     refreshTimer_.start(static_cast<int>(std::max<qint64>(0, kFrameMs - since)), this);
 }
 
-void LogView::refresh() {
+void LogView::Refresh() {
     refreshPending_ = false;
     refreshTimer_.stop();
     sinceRefresh_.start();
     QScrollBar* bar = verticalScrollBar();
     const bool follow = following_;
-    const std::size_t top = maximumTopRow();
+    const std::size_t top = MaximumTopRow();
     bar->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT_MAX)));
-    bar->setPageStep(std::max(1, visibleRows()));
+    bar->setPageStep(std::max(1, VisibleRows()));
     extraShown_ = extraTotal_;
     if (follow) bar->setValue(bar->maximum());
     following_ = follow;
     viewport()->update();
 }
 
-void LogView::measureRows() {
+void LogView::MeasureRows() {
     QTextLayout probe(QStringLiteral("X"), font());
     probe.beginLayout();
     const QTextLine row = probe.createLine();
@@ -413,24 +413,24 @@ void LogView::measureRows() {
     rowHeight_ = row.isValid() ? row.height() : 13;
 }
 
-void LogView::forgetLayouts() {
+void LogView::ForgetLayouts() {
     layouts_.clear();
     extraRows_.clear();
     extraTotal_ = 0;
 }
 
-const LogView::Laid& LogView::laid(std::size_t line) const {
+const LogView::Laid& LogView::LayoutOf(std::size_t line) const {
     if (auto it = layouts_.find(line); it != layouts_.end()) return *it->second;
     if (layouts_.size() >= kLayoutsKept) layouts_.clear();
     auto l = std::make_unique<Laid>();
-    l->bytes = log_.line(line);
+    l->bytes = log_.LineAt(line);
     QString prefix;
     if (showTimes_) {
-        const std::size_t entry = log_.entryOfLine(line);
-        if (entry != TrafficLog::npos) prefix = timePrefix(log_.entryTime(entry));
+        const std::size_t entry = log_.EntryOfLine(line);
+        if (entry != TrafficLog::npos) prefix = TimePrefix(log_.EntryTime(entry));
     }
     l->prefix = static_cast<int>(prefix.size());
-    l->text = prefix + shownBytes(l->bytes);
+    l->text = prefix + ShownBytes(l->bytes);
     l->view = this;
     l->line = line;
     l->width = std::max<qreal>(1, viewport()->width() - 2 * kMargin);
@@ -446,12 +446,12 @@ const LogView::Laid& LogView::laid(std::size_t line) const {
         l->segments.push_back(std::move(segment));
     }
     // A line of one piece is laid out at once: its rows are then exact.
-    if (l->segments.size() == 1) l->ensure(0);
-    countRows(line, l->rows());
+    if (l->segments.size() == 1) l->Ensure(0);
+    CountRows(line, l->Rows());
     return *layouts_.emplace(line, std::move(l)).first->second;
 }
 
-void LogView::countRows(std::size_t line, int rows) const {
+void LogView::CountRows(std::size_t line, int rows) const {
     auto it = extraRows_.find(line);
     const int before = it == extraRows_.end() ? 0 : it->second;
     extraTotal_ = extraTotal_ + static_cast<std::size_t>(rows - 1) - static_cast<std::size_t>(before);
@@ -461,14 +461,14 @@ void LogView::countRows(std::size_t line, int rows) const {
         extraRows_.erase(it);
 }
 
-std::size_t LogView::rowOfLine(std::size_t line) const {
+std::size_t LogView::RowOfLine(std::size_t line) const {
     std::size_t row = line;
     for (auto it = extraRows_.begin(); it != extraRows_.end() && it->first < line; ++it)
         row += static_cast<std::size_t>(it->second);
     return row;
 }
 
-std::pair<std::size_t, int> LogView::lineOfRow(std::size_t row) const {
+std::pair<std::size_t, int> LogView::LineOfRow(std::size_t row) const {
     std::size_t extra = 0;
     for (const auto& [line, rows] : extraRows_) {
         const std::size_t start = line + extra;
@@ -476,26 +476,26 @@ std::pair<std::size_t, int> LogView::lineOfRow(std::size_t row) const {
         if (row <= start + static_cast<std::size_t>(rows)) return {line, static_cast<int>(row - start)};
         extra += static_cast<std::size_t>(rows);
     }
-    return {std::min(row - extra, log_.lineCount() - 1), 0};
+    return {std::min(row - extra, log_.LineCount() - 1), 0};
 }
 
-std::size_t LogView::totalRows() const { return log_.lineCount() + extraTotal_; }
+std::size_t LogView::TotalRows() const { return log_.LineCount() + extraTotal_; }
 
-int LogView::visibleRows() const { return std::max(1, static_cast<int>(viewport()->height() / rowHeight_)); }
+int LogView::VisibleRows() const { return std::max(1, static_cast<int>(viewport()->height() / rowHeight_)); }
 
-qreal LogView::topOf(std::size_t row) const { return row == 0 ? kMargin : 0; }
+qreal LogView::TopOf(std::size_t row) const { return row == 0 ? kMargin : 0; }
 
-std::size_t LogView::maximumTopRow() const {
+std::size_t LogView::MaximumTopRow() const {
     // How many of the last rows fit, laid out as they are, above the margin
     // under the last line.
     const qreal room = viewport()->height() - kMargin;
     qreal used = 0;
     std::size_t fit = 0;
-    for (std::size_t line = log_.lineCount(); line-- > 0;) {
-        const Laid& l = laid(line);
+    for (std::size_t line = log_.LineCount(); line-- > 0;) {
+        const Laid& l = LayoutOf(line);
         bool full = false;
-        for (int r = l.rows(); r-- > 0;) {
-            const qreal h = l.rowHeight(r);
+        for (int r = l.Rows(); r-- > 0;) {
+            const qreal h = l.RowHeight(r);
             if (used + h > room) {
                 full = true;
                 break;
@@ -505,109 +505,109 @@ std::size_t LogView::maximumTopRow() const {
         }
         if (full) break;
     }
-    const std::size_t total = totalRows();
+    const std::size_t total = TotalRows();
     return total > fit ? total - std::max<std::size_t>(fit, 1) : 0;
 }
 
-std::size_t LogView::firstVisibleLine() const {
-    return lineOfRow(static_cast<std::size_t>(verticalScrollBar()->value())).first;
+std::size_t LogView::FirstVisibleLine() const {
+    return LineOfRow(static_cast<std::size_t>(verticalScrollBar()->value())).first;
 }
 
-bool LogView::atEnd() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
+bool LogView::AtEnd() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
 
-std::size_t LogView::rowOf(LogPos at) const {
-    const Laid& l = laid(at.line);
-    return rowOfLine(at.line) + static_cast<std::size_t>(l.rowOfChar(l.charOf(at.column)));
+std::size_t LogView::RowOf(LogPos at) const {
+    const Laid& l = LayoutOf(at.line);
+    return RowOfLine(at.line) + static_cast<std::size_t>(l.RowOfChar(l.CharOf(at.column)));
 }
 
-qreal LogView::xOf(LogPos at) const {
-    const Laid& l = laid(at.line);
-    return l.xOfChar(l.charOf(at.column));
+qreal LogView::XOf(LogPos at) const {
+    const Laid& l = LayoutOf(at.line);
+    return l.XOfChar(l.CharOf(at.column));
 }
 
-LogPos LogView::rowPos(std::size_t row, qreal x) const {
-    const auto [line, r] = lineOfRow(std::min(row, totalRows() - 1));
-    const Laid& l = laid(line);
-    return {line, l.columnOf(l.charAt(std::min(r, l.rows() - 1), x))};
+LogPos LogView::RowPos(std::size_t row, qreal x) const {
+    const auto [line, r] = LineOfRow(std::min(row, TotalRows() - 1));
+    const Laid& l = LayoutOf(line);
+    return {line, l.ColumnOf(l.CharAt(std::min(r, l.Rows() - 1), x))};
 }
 
-LogPos LogView::hit(QPoint point) const {
+LogPos LogView::Hit(QPoint point) const {
     const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
-    auto [line, r] = lineOfRow(top);
-    qreal y = topOf(top) - laid(line).rowY(r);
-    if (point.y() < topOf(top)) return rowPos(top, point.x() - kMargin);
+    auto [line, r] = LineOfRow(top);
+    qreal y = TopOf(top) - LayoutOf(line).RowY(r);
+    if (point.y() < TopOf(top)) return RowPos(top, point.x() - kMargin);
     for (;; ++line) {
-        const Laid& l = laid(line);
-        if (point.y() < y + l.height() || line + 1 >= log_.lineCount()) {
-            for (int k = 0; k < l.rows(); ++k)
-                if (point.y() < y + l.rowY(k) + l.rowHeight(k) || k + 1 == l.rows())
-                    return {line, l.columnOf(l.charAt(k, point.x() - kMargin))};
+        const Laid& l = LayoutOf(line);
+        if (point.y() < y + l.Height() || line + 1 >= log_.LineCount()) {
+            for (int k = 0; k < l.Rows(); ++k)
+                if (point.y() < y + l.RowY(k) + l.RowHeight(k) || k + 1 == l.Rows())
+                    return {line, l.ColumnOf(l.CharAt(k, point.x() - kMargin))};
         }
-        y += l.height();
+        y += l.Height();
     }
 }
 
-void LogView::ensureVisible(LogPos at) {
+void LogView::EnsureVisible(LogPos at) {
     QScrollBar* bar = verticalScrollBar();
-    if (refreshPending_) refresh();
-    const auto row = static_cast<int>(rowOf(at));
+    if (refreshPending_) Refresh();
+    const auto row = static_cast<int>(RowOf(at));
     if (row < bar->value())
         bar->setValue(row);
-    else if (row >= bar->value() + visibleRows())
-        bar->setValue(row - visibleRows() + 1);
+    else if (row >= bar->value() + VisibleRows())
+        bar->setValue(row - VisibleRows() + 1);
 }
 
 void LogView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setPen(palette().text().color());
     const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
-    auto [line, r] = lineOfRow(top);
+    auto [line, r] = LineOfRow(top);
     const LogPos from = std::min(anchor_, cursor_), to = std::max(anchor_, cursor_);
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
-    qreal y = topOf(top) - laid(line).rowY(r);
+    qreal y = TopOf(top) - LayoutOf(line).RowY(r);
     const qreal bottom = viewport()->height();
-    for (; line < log_.lineCount() && y < bottom; ++line) {
-        const Laid& l = laid(line);
+    for (; line < log_.LineCount() && y < bottom; ++line) {
+        const Laid& l = LayoutOf(line);
         QList<QTextLayout::FormatRange> ranges;
         if (from != to && line >= from.line && line <= to.line) {
-            const int a = line == from.line ? l.charOf(from.column) : l.prefix;
-            const int b = line == to.line ? l.charOf(to.column) : static_cast<int>(l.text.size());
+            const int a = line == from.line ? l.CharOf(from.column) : l.prefix;
+            const int b = line == to.line ? l.CharOf(to.column) : static_cast<int>(l.text.size());
             if (b > a) ranges.push_back({a, b - a, selected});
         }
         const QPointF at(kMargin, y);
-        l.draw(&painter, at, ranges, bottom);
-        if (line == cursor_.line && blinkOn_ && hasFocus()) l.drawCursor(&painter, at, l.charOf(cursor_.column));
-        if (line + 1 == log_.lineCount()) entriesShown_ = log_.entryCount();
-        y += l.height();
+        l.Draw(&painter, at, ranges, bottom);
+        if (line == cursor_.line && blinkOn_ && hasFocus()) l.DrawCursor(&painter, at, l.CharOf(cursor_.column));
+        if (line + 1 == log_.LineCount()) entriesShown_ = log_.EntryCount();
+        y += l.Height();
     }
     // Lines laid out for the first time may wrap: the scroll bar counts their rows.
     if (extraTotal_ != extraShown_) {
         extraShown_ = extraTotal_;
-        scheduleRefresh();
+        ScheduleRefresh();
     }
 }
 
 void LogView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    forgetLayouts();
-    scheduleRefresh();
+    ForgetLayouts();
+    ScheduleRefresh();
 }
 
 void LogView::scrollContentsBy(int, int) {
     // Scrolled by the operator (or by a range that shrank): follow the end
     // again once there.
-    following_ = atEnd();
+    following_ = AtEnd();
     viewport()->update();
 }
 
 bool LogView::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::FontChange:
-        measureRows();
-        forgetLayouts();
-        scheduleRefresh();
+        MeasureRows();
+        ForgetLayouts();
+        ScheduleRefresh();
         break;
     case QEvent::ShortcutOverride: {
         // The keys the log takes for itself go to it, not to the window's shortcuts.
@@ -629,114 +629,114 @@ bool LogView::event(QEvent* event) {
 
 // ---- cursor, selection, clipboard ----
 
-void LogView::setCursorPosition(LogPos at, bool select) {
-    at.line = std::min(at.line, log_.lineCount() - 1);
-    at.column = std::min(at.column, log_.lineLength(at.line));
+void LogView::SetCursorPosition(LogPos at, bool select) {
+    at.line = std::min(at.line, log_.LineCount() - 1);
+    at.column = std::min(at.column, log_.LineLength(at.line));
     cursor_ = at;
     if (!select) anchor_ = at;
-    restartBlink();
+    RestartBlink();
     viewport()->update();
 }
 
-void LogView::selectAll() {
+void LogView::SelectAll() {
     anchor_ = {0, 0};
-    cursor_ = log_.end();
+    cursor_ = log_.End();
     viewport()->update();
 }
 
-QString LogView::selectedText() const {
+QString LogView::SelectedText() const {
     const LogPos from = std::min(anchor_, cursor_), to = std::max(anchor_, cursor_);
     QString out;
     for (std::size_t line = from.line; line <= to.line && from != to; ++line) {
-        const std::string bytes = log_.line(line);
+        const std::string bytes = log_.LineAt(line);
         const std::size_t a = line == from.line ? from.column : 0;
         const std::size_t b = line == to.line ? to.column : bytes.size();
-        out += shownBytes(std::string_view(bytes).substr(a, b - a));
+        out += ShownBytes(std::string_view(bytes).substr(a, b - a));
         if (line != to.line) out += u'\n';
     }
     return out;
 }
 
-void LogView::copy() const {
-    if (hasSelection()) QApplication::clipboard()->setText(selectedText());
+void LogView::Copy() const {
+    if (HasSelection()) QApplication::clipboard()->setText(SelectedText());
 }
 
-QString LogView::shownLine(std::size_t line, int* prefixLength) const {
+QString LogView::ShownLine(std::size_t line, int* prefixLength) const {
     QString prefix;
     if (showTimes_) {
-        const std::size_t entry = log_.entryOfLine(line);
-        if (entry != TrafficLog::npos) prefix = timePrefix(log_.entryTime(entry));
+        const std::size_t entry = log_.EntryOfLine(line);
+        if (entry != TrafficLog::npos) prefix = TimePrefix(log_.EntryTime(entry));
     }
     if (prefixLength) *prefixLength = static_cast<int>(prefix.size());
-    return prefix + shownBytes(log_.line(line));
+    return prefix + ShownBytes(log_.LineAt(line));
 }
 
-QString LogView::shownText() const {
+QString LogView::ShownText() const {
     QString out;
-    for (std::size_t i = 0; i < log_.lineCount(); ++i) {
+    for (std::size_t i = 0; i < log_.LineCount(); ++i) {
         if (i) out += u'\n';
-        out += shownLine(i);
+        out += ShownLine(i);
     }
     return out;
 }
 
-bool LogView::find(const QString& text) {
+bool LogView::Find(const QString& text) {
     if (text.isEmpty()) return false;
     const LogPos start = std::max(anchor_, cursor_);
-    const std::size_t n = log_.lineCount();
+    const std::size_t n = log_.LineCount();
     for (std::size_t k = 0; k <= n; ++k) {
         const std::size_t line = (start.line + k) % n;
-        const std::string bytes = log_.line(line);
-        const QString shown = shownBytes(bytes);
-        const int from = k == 0 ? charOfColumn(bytes, start.column) : 0;
+        const std::string bytes = log_.LineAt(line);
+        const QString shown = ShownBytes(bytes);
+        const int from = k == 0 ? CharOfColumn(bytes, start.column) : 0;
         const qsizetype at = shown.indexOf(text, from, Qt::CaseInsensitive);
-        if (at < 0 || (k == n && at >= charOfColumn(bytes, start.column))) continue;
-        anchor_ = {line, columnOfChar(bytes, static_cast<int>(at))};
-        cursor_ = {line, columnOfChar(bytes, static_cast<int>(at + text.size()) - 1) + 1};
-        ensureVisible(cursor_);
+        if (at < 0 || (k == n && at >= CharOfColumn(bytes, start.column))) continue;
+        anchor_ = {line, ColumnOfChar(bytes, static_cast<int>(at))};
+        cursor_ = {line, ColumnOfChar(bytes, static_cast<int>(at + text.size()) - 1) + 1};
+        EnsureVisible(cursor_);
         viewport()->update();
         return true;
     }
     return false;
 }
 
-void LogView::setShowTimes(bool on) {
+void LogView::SetShowTimes(bool on) {
     if (on == showTimes_) return;
     showTimes_ = on;
-    forgetLayouts();
-    scheduleRefresh();
+    ForgetLayouts();
+    ScheduleRefresh();
 }
 
 // ---- the operator's typing ----
 
-void LogView::eraseSelection() {
-    if (!hasSelection()) return;
+void LogView::EraseSelection() {
+    if (!HasSelection()) return;
     const LogPos from = std::min(anchor_, cursor_), to = std::max(anchor_, cursor_);
-    log_.erase(from, to);
+    log_.Erase(from, to);
     anchor_ = cursor_ = from;
 }
 
-void LogView::insertText(const std::string& bytes) {
-    eraseSelection();
-    const LogPos end = log_.insert(cursor_, bytes);
+void LogView::InsertText(const std::string& bytes) {
+    EraseSelection();
+    const LogPos end = log_.Insert(cursor_, bytes);
     anchor_ = cursor_ = end;
-    ensureVisible(cursor_);
-    restartBlink();
+    EnsureVisible(cursor_);
+    RestartBlink();
 }
 
 void LogView::keyPressEvent(QKeyEvent* e) {
     const auto move = [&](LogPos to, bool select) {
-        setCursorPosition(to, select);
-        ensureVisible(cursor_);
+        SetCursorPosition(to, select);
+        EnsureVisible(cursor_);
     };
     const LogPos at = cursor_;
-    const std::size_t len = log_.lineLength(at.line);
+    const std::size_t len = log_.LineLength(at.line);
     const LogPos next = at.column < len ? LogPos{at.line, at.column + 1}
-                        : at.line + 1 < log_.lineCount() ? LogPos{at.line + 1, 0} : at;
+                        : at.line + 1 < log_.LineCount() ? LogPos{at.line + 1, 0} : at;
     const LogPos previous = at.column > 0 ? LogPos{at.line, at.column - 1}
-                            : at.line > 0 ? LogPos{at.line - 1, log_.lineLength(at.line - 1)} : at;
-    const auto page = static_cast<std::size_t>(visibleRows());
-    const std::size_t row = rowOf(at);
+                            : at.line > 0 ? LogPos{at.line - 1, log_.LineLength(at.line - 1)} : at;
+    const auto page = static_cast<std::size_t>(VisibleRows());
+    const std::size_t row = RowOf(at);
     struct Move {
         QKeySequence::StandardKey plain, extend;
         LogPos to;
@@ -744,16 +744,16 @@ void LogView::keyPressEvent(QKeyEvent* e) {
     const Move moves[] = {
         {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, next},
         {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, previous},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, rowPos(row + 1, xOf(at))},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, RowPos(row + 1, XOf(at))},
         {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine,
-         row > 0 ? rowPos(row - 1, xOf(at)) : LogPos{0, 0}},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, rowPos(row + page, xOf(at))},
+         row > 0 ? RowPos(row - 1, XOf(at)) : LogPos{0, 0}},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, RowPos(row + page, XOf(at))},
         {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
-         rowPos(row > page ? row - page : 0, xOf(at))},
+         RowPos(row > page ? row - page : 0, XOf(at))},
         {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, {at.line, 0}},
         {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, {at.line, len}},
         {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, {0, 0}},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, log_.end()},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, log_.End()},
     };
     for (const Move& m : moves) {
         if (e->matches(m.plain) || e->matches(m.extend)) {
@@ -762,25 +762,25 @@ void LogView::keyPressEvent(QKeyEvent* e) {
         }
     }
     if (e->matches(QKeySequence::Copy)) {
-        copy();
+        Copy();
     } else if (e->matches(QKeySequence::SelectAll)) {
-        selectAll();
+        SelectAll();
     } else if (e->matches(QKeySequence::Cut)) {
-        copy();
-        eraseSelection();
+        Copy();
+        EraseSelection();
     } else if (e->matches(QKeySequence::Paste)) {
         QString text = QApplication::clipboard()->text();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        insertText(toWindows1252(text));
+        InsertText(ToWindows1252(text));
     } else if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
-        if (!hasSelection()) anchor_ = e->key() == Qt::Key_Backspace ? previous : next;
-        eraseSelection();
-        ensureVisible(cursor_);
+        if (!HasSelection()) anchor_ = e->key() == Qt::Key_Backspace ? previous : next;
+        EraseSelection();
+        EnsureVisible(cursor_);
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        insertText("\n");
+        InsertText("\n");
     } else if (!e->text().isEmpty() && e->text().at(0).isPrint() &&
                !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        insertText(toWindows1252(e->text()));
+        InsertText(ToWindows1252(e->text()));
     } else {
         QAbstractScrollArea::keyPressEvent(e);
         return;
@@ -792,7 +792,7 @@ void LogView::keyPressEvent(QKeyEvent* e) {
 
 void LogView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    setCursorPosition(hit(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);
+    SetCursorPosition(Hit(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);
     selecting_ = true;
 }
 
@@ -801,19 +801,19 @@ void LogView::mouseMoveEvent(QMouseEvent* e) {
     QScrollBar* bar = verticalScrollBar();
     if (e->position().y() < 0) bar->setValue(bar->value() - 1);
     if (e->position().y() > viewport()->height()) bar->setValue(bar->value() + 1);
-    setCursorPosition(hit(e->position().toPoint()), true);
+    SetCursorPosition(Hit(e->position().toPoint()), true);
 }
 
 void LogView::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit doubleClicked();
+    if (e->button() == Qt::LeftButton) emit DoubleClicked();
 }
 
-std::unique_ptr<QMenu> LogView::createContextMenu() {
+std::unique_ptr<QMenu> LogView::CreateContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    QAction* copying = menu->addAction(QStringLiteral("Copiar"), this, &LogView::copy);
+    QAction* copying = menu->addAction(QStringLiteral("Copiar"), this, &LogView::Copy);
     copying->setShortcut(QKeySequence::Copy);
-    copying->setEnabled(hasSelection());
-    menu->addAction(QStringLiteral("Selecionar tudo"), this, &LogView::selectAll)->setShortcut(QKeySequence::SelectAll);
+    copying->setEnabled(HasSelection());
+    menu->addAction(QStringLiteral("Selecionar tudo"), this, &LogView::SelectAll)->setShortcut(QKeySequence::SelectAll);
     if (!actions().isEmpty()) {
         menu->addSeparator();
         menu->addActions(actions());
@@ -821,9 +821,9 @@ std::unique_ptr<QMenu> LogView::createContextMenu() {
     return menu;
 }
 
-void LogView::contextMenuEvent(QContextMenuEvent* event) { createContextMenu()->exec(event->globalPos()); }
+void LogView::contextMenuEvent(QContextMenuEvent* event) { CreateContextMenu()->exec(event->globalPos()); }
 
-void LogView::restartBlink() {
+void LogView::RestartBlink() {
     blinkOn_ = true;
     const int flash = QApplication::cursorFlashTime();
     if (hasFocus() && flash > 0)
@@ -834,7 +834,7 @@ void LogView::restartBlink() {
 
 void LogView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    restartBlink();
+    RestartBlink();
     viewport()->update();
 }
 
@@ -846,7 +846,7 @@ void LogView::focusOutEvent(QFocusEvent* event) {
 }
 
 void LogView::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == refreshTimer_.timerId()) return refresh();
+    if (event->timerId() == refreshTimer_.timerId()) return Refresh();
     if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
     blinkOn_ = !blinkOn_;
     viewport()->update();

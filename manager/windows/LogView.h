@@ -3,7 +3,7 @@
 // and paints only the lines in sight, from the log itself, so appending to a
 // log of any size costs the same.
 //
-// What it shows is the log's rendering (logText): control bytes as their
+// What it shows is the log's rendering (LogText): control bytes as their
 // pictures, the bytes 1252 leaves undefined as "<81>" and so on. Long lines
 // wrap at the view's width. The vertical scroll bar counts rows; a line that
 // has never been laid out counts as one row until it is. While the view shows
@@ -31,43 +31,43 @@ public:
     explicit LogView(TrafficLog& log, QWidget* parent = nullptr);
     ~LogView() override;
 
-    TrafficLog& log() const { return log_; }
+    TrafficLog& Log() const { return log_; }
 
     // The text as shown, lines joined by LF (with the entries' times while
     // they are shown).
-    QString shownText() const;
+    QString ShownText() const;
     // One line as shown, and its time prefix's length in characters.
-    QString shownLine(std::size_t line, int* prefixLength = nullptr) const;
+    QString ShownLine(std::size_t line, int* prefixLength = nullptr) const;
     // The selection as shown (without the times).
-    QString selectedText() const;
-    bool hasSelection() const { return anchor_ != cursor_; }
-    LogPos cursorPosition() const { return cursor_; }
+    QString SelectedText() const;
+    bool HasSelection() const { return anchor_ != cursor_; }
+    LogPos CursorPosition() const { return cursor_; }
     // Moves the cursor; with `select` the selection grows from where it was.
-    void setCursorPosition(LogPos at, bool select = false);
-    void selectAll();
-    void copy() const;
+    void SetCursorPosition(LogPos at, bool select = false);
+    void SelectAll();
+    void Copy() const;
     // Finds `text` (case-insensitive, within a line) after the cursor,
     // wrapping to the top; selects it and shows it. False when not there.
-    bool find(const QString& text);
+    bool Find(const QString& text);
 
     // The context menu: "Copiar", "Selecionar tudo", then the view's actions.
-    std::unique_ptr<QMenu> createContextMenu();
+    std::unique_ptr<QMenu> CreateContextMenu();
 
-    void setShowTimes(bool on);
-    bool showTimes() const { return showTimes_; }
+    void SetShowTimes(bool on);
+    bool ShowTimes() const { return showTimes_; }
 
     // Whether the view shows the log's last row (and so follows the end).
-    bool atEnd() const;
+    bool AtEnd() const;
     // The log's entry count when its last line was last painted: a flood is
     // shown once this reaches the log's count.
-    std::size_t entriesShown() const { return entriesShown_; }
+    std::size_t EntriesShown() const { return entriesShown_; }
 
     // The first line on screen, and how many rows fit.
-    std::size_t firstVisibleLine() const;
-    int visibleRows() const;
+    std::size_t FirstVisibleLine() const;
+    int VisibleRows() const;
 
 signals:
-    void doubleClicked();
+    void DoubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,34 +86,34 @@ protected:
 private:
     struct Laid;
     // Told by the log.
-    void appended(std::size_t entry);
-    void changed();
+    void Appended(std::size_t entry);
+    void Changed();
     // Brings the scroll bar up to date with the log, at most once per turn
     // of the event loop.
-    void scheduleRefresh();
-    void refresh();
+    void ScheduleRefresh();
+    void Refresh();
 
-    const Laid& laid(std::size_t line) const;
-    void forgetLayouts();
-    void measureRows();
+    const Laid& LayoutOf(std::size_t line) const;
+    void ForgetLayouts();
+    void MeasureRows();
     // Rows: the row where a line starts, and the line and row inside it of
     // a row.
-    std::size_t rowOfLine(std::size_t line) const;
+    std::size_t RowOfLine(std::size_t line) const;
     // Records how many rows a line takes, as far as it is laid out.
-    void countRows(std::size_t line, int rows) const;
-    std::pair<std::size_t, int> lineOfRow(std::size_t row) const;
-    std::size_t rowOf(LogPos at) const;
-    std::size_t totalRows() const;
+    void CountRows(std::size_t line, int rows) const;
+    std::pair<std::size_t, int> LineOfRow(std::size_t row) const;
+    std::size_t RowOf(LogPos at) const;
+    std::size_t TotalRows() const;
     // Where the row at the top of the view starts.
-    qreal topOf(std::size_t topRow) const;
-    std::size_t maximumTopRow() const;
-    LogPos hit(QPoint point) const;
-    LogPos rowPos(std::size_t row, qreal x) const;
-    qreal xOf(LogPos at) const;
-    void ensureVisible(LogPos at);
-    void insertText(const std::string& bytes);
-    void eraseSelection();
-    void restartBlink();
+    qreal TopOf(std::size_t topRow) const;
+    std::size_t MaximumTopRow() const;
+    LogPos Hit(QPoint point) const;
+    LogPos RowPos(std::size_t row, qreal x) const;
+    qreal XOf(LogPos at) const;
+    void EnsureVisible(LogPos at);
+    void InsertText(const std::string& bytes);
+    void EraseSelection();
+    void RestartBlink();
 
     TrafficLog& log_;
     bool showTimes_ = false;

@@ -10,29 +10,29 @@ NumberEdit::NumberEdit(int minimum, int maximum, int value, QWidget* parent)
     : QAbstractSpinBox(parent), rules_(minimum, maximum, value) {
     setAccelerated(false);
     setKeyboardTracking(true);
-    showRules();
+    ShowRules();
     connect(lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { rules_.setText(text.toStdString()); });
+            [this](const QString& text) { rules_.SetText(text.toStdString()); });
 }
 
-int NumberEdit::value() const { return rules_.value(); }
+int NumberEdit::Value() const { return rules_.Value(); }
 
-void NumberEdit::setMaximum(int maximum) { rules_.setMaximum(maximum); }
+void NumberEdit::SetMaximum(int maximum) { rules_.SetMaximum(maximum); }
 
-void NumberEdit::showRules() {
-    const QString text = QString::fromStdString(rules_.text());
+void NumberEdit::ShowRules() {
+    const QString text = QString::fromStdString(rules_.Text());
     if (lineEdit()->text() != text) lineEdit()->setText(text);
 }
 
 void NumberEdit::stepBy(int steps) {
     if (steps == 0) return;
-    rules_.step(steps > 0 ? 1 : -1);
-    showRules();
+    rules_.Step(steps > 0 ? 1 : -1);
+    ShowRules();
 }
 
 QValidator::State NumberEdit::validate(QString& input, int&) const {
     for (const QChar c : input)
-        if (c.unicode() > 0x7F || !NumberField::acceptsCharacter(static_cast<char>(c.unicode())))
+        if (c.unicode() > 0x7F || !NumberField::AcceptsCharacter(static_cast<char>(c.unicode())))
             return QValidator::Invalid;
     return QValidator::Acceptable;
 }
@@ -41,8 +41,8 @@ QValidator::State NumberEdit::validate(QString& input, int&) const {
 QAbstractSpinBox::StepEnabled NumberEdit::stepEnabled() const { return StepUpEnabled | StepDownEnabled; }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event) {
-    rules_.leave();
-    showRules();
+    rules_.Leave();
+    ShowRules();
     QAbstractSpinBox::focusOutEvent(event);
 }
 

@@ -13,9 +13,9 @@ public:
     NumberEdit(int minimum, int maximum, int value, QWidget* parent = nullptr);
 
     // The integer the text spells, else the minimum (not clamped).
-    int value() const;
-    void setMaximum(int maximum);
-    int maximum() const { return rules_.maximum(); }
+    int Value() const;
+    void SetMaximum(int maximum);
+    int Maximum() const { return rules_.Maximum(); }
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
@@ -27,7 +27,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void showRules();
+    void ShowRules();
 
     NumberField rules_;
 };

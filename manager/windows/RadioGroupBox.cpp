@@ -9,7 +9,7 @@
 namespace orvalis::manager {
 
 namespace {
-std::vector<std::string> utf8(const QStringList& items) {
+std::vector<std::string> Utf8(const QStringList& items) {
     std::vector<std::string> result;
     for (const QString& item : items) result.push_back(item.toStdString());
     return result;
@@ -18,7 +18,7 @@ std::vector<std::string> utf8(const QStringList& items) {
 
 RadioGroupBox::RadioGroupBox(const QString& caption, const QStringList& items, int columns, int itemIndex,
                              QWidget* parent)
-    : QGroupBox(caption, parent), rules_(utf8(items), columns, itemIndex), group_(new QButtonGroup(this)) {
+    : QGroupBox(caption, parent), rules_(Utf8(items), columns, itemIndex), group_(new QButtonGroup(this)) {
     setAccessibleName(caption.trimmed());
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
@@ -27,38 +27,38 @@ RadioGroupBox::RadioGroupBox(const QString& caption, const QStringList& items, i
         group_->addButton(button, i);
         buttons_.push_back(button);
     }
-    if (QRadioButton* selected = button(rules_.itemIndex())) selected->setChecked(true);
+    if (QRadioButton* selected = Button(rules_.ItemIndex())) selected->setChecked(true);
     connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) checked(id);
+        if (on) Checked(id);
     });
-    setTabStop();
-    arrange();
+    SetTabStop();
+    Arrange();
 }
 
-int RadioGroupBox::itemIndex() const { return group_->checkedId(); }
+int RadioGroupBox::ItemIndex() const { return group_->checkedId(); }
 
-QRadioButton* RadioGroupBox::button(int index) const {
+QRadioButton* RadioGroupBox::Button(int index) const {
     return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)]
                                                                   : nullptr;
 }
 
-void RadioGroupBox::setItemIndex(int index) {
-    if (!rules_.select(index)) return;
+void RadioGroupBox::SetItemIndex(int index) {
+    if (!rules_.Select(index)) return;
     setting_ = true;
-    button(index)->setChecked(true);
+    Button(index)->setChecked(true);
     setting_ = false;
 }
 
-void RadioGroupBox::checked(int index) {
-    rules_.select(index);
-    setTabStop();
-    if (!setting_) emit clicked();
+void RadioGroupBox::Checked(int index) {
+    rules_.Select(index);
+    SetTabStop();
+    if (!setting_) emit Clicked();
 }
 
-void RadioGroupBox::setTabStop() {
+void RadioGroupBox::SetTabStop() {
     // Tab lands on the checked item; the others take the focus by click.
     for (std::size_t i = 0; i < buttons_.size(); ++i)
-        buttons_[i]->setFocusPolicy(static_cast<int>(i) == itemIndex() ? Qt::StrongFocus : Qt::ClickFocus);
+        buttons_[i]->setFocusPolicy(static_cast<int>(i) == ItemIndex() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 bool RadioGroupBox::eventFilter(QObject* watched, QEvent* event) {
@@ -75,7 +75,7 @@ bool RadioGroupBox::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto at = std::find(buttons_.begin(), buttons_.end(), watched);
     if (at == buttons_.end()) return QGroupBox::eventFilter(watched, event);
-    QRadioButton* next = button(rules_.neighbour(static_cast<int>(at - buttons_.begin()), step));
+    QRadioButton* next = Button(rules_.Neighbour(static_cast<int>(at - buttons_.begin()), step));
     next->setChecked(true);
     next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     return true;
@@ -83,14 +83,14 @@ bool RadioGroupBox::eventFilter(QObject* watched, QEvent* event) {
 
 void RadioGroupBox::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
-    arrange();
+    Arrange();
 }
 
-void RadioGroupBox::arrange() {
+void RadioGroupBox::Arrange() {
     // The items start below the caption; where the style draws the caption
     // above the frame, below the frame's top line too.
     const int captionHeight = std::max(fontMetrics().height(), contentsRect().top() - 1);
-    const std::vector<Rect> cells = rules_.arrange(width(), height(), captionHeight);
+    const std::vector<Rect> cells = rules_.Arrange(width(), height(), captionHeight);
     for (std::size_t i = 0; i < cells.size(); ++i)
         buttons_[i]->setGeometry(cells[i].x, cells[i].y, cells[i].width, cells[i].height);
 }

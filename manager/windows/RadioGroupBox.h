@@ -2,7 +2,7 @@
 // them selected. The rules (selection, arrows, arrangement) are RadioGroup's.
 // The checked button is the selection: whatever checks another one (a click,
 // Space, an arrow key, the accessibility interface's press or toggle) runs
-// clicked(), as a click does; only setItemIndex() does not. The group is one
+// Clicked(), as a click does; only SetItemIndex() does not. The group is one
 // tab stop, its checked button.
 #pragma once
 
@@ -23,28 +23,28 @@ public:
     RadioGroupBox(const QString& caption, const QStringList& items, int columns, int itemIndex,
                   QWidget* parent = nullptr);
 
-    int itemIndex() const;
-    // Selects an item without raising clicked().
-    void setItemIndex(int index);
-    QRadioButton* button(int index) const;
+    int ItemIndex() const;
+    // Selects an item without raising Clicked().
+    void SetItemIndex(int index);
+    QRadioButton* Button(int index) const;
 
 signals:
     // The operator chose an item, by mouse or keyboard.
-    void clicked();
+    void Clicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void checked(int index);
-    void arrange();
-    void setTabStop();
+    void Checked(int index);
+    void Arrange();
+    void SetTabStop();
 
     RadioGroup rules_;
     QButtonGroup* group_ = nullptr;
     std::vector<QRadioButton*> buttons_;
-    bool setting_ = false;  // setItemIndex at work
+    bool setting_ = false;  // SetItemIndex at work
 };
 
 } // namespace orvalis::manager

@@ -42,7 +42,7 @@ namespace {
 // sized in pixels too. Where the narrow "MS Sans Serif" is missing, a
 // condensed face one pixel smaller keeps the long captions inside their
 // buttons.
-QFont windowFont() {
+QFont WindowFont() {
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
@@ -51,13 +51,13 @@ QFont windowFont() {
 }
 
 template <typename Widget>
-Widget* place(Widget* widget, const char* name, int x, int y, int width, int height) {
+Widget* Placed(Widget* widget, const char* name, int x, int y, int width, int height) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(x, y, width, height);
     return widget;
 }
 
-QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& text) {
+QLabel* Label(QWidget* parent, const char* name, int x, int y, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
@@ -66,25 +66,25 @@ QLabel* label(QWidget* parent, const char* name, int x, int y, const QString& te
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, int x, int y, int width, int height,
+QPushButton* Button(QWidget* parent, const char* name, int x, int y, int width, int height,
                     const QString& caption) {
-    auto* b = place(new QPushButton(caption, parent), name, x, y, width, height);
+    auto* b = Placed(new QPushButton(caption, parent), name, x, y, width, height);
     b->setAccessibleName(caption);
     return b;
 }
 
 // A field is known to screen readers and UI automation by its label's text.
-template <typename Widget> Widget* labelled(const QLabel* caption, Widget* field) {
+template <typename Widget> Widget* Labelled(const QLabel* caption, Widget* field) {
     field->setAccessibleName(caption->text());
     return field;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int width, int height, const QString& text) {
-    return place(new QLineEdit(text, parent), name, x, y, width, height);
+QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int width, int height, const QString& text) {
+    return Placed(new QLineEdit(text, parent), name, x, y, width, height);
 }
 
-QFrame* panel(QWidget* parent, const char* name, int y, int height) {
-    auto* frame = place(new QFrame(parent), name, 0, y, 784, height);
+QFrame* Panel(QWidget* parent, const char* name, int y, int height) {
+    auto* frame = Placed(new QFrame(parent), name, 0, y, 784, height);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return frame;
 }
@@ -94,26 +94,26 @@ const QStringList kUnitItems{QStringLiteral("m (miliseg.)"), QStringLiteral("S (
                              QStringLiteral("M (min.)"), QStringLiteral("H (hora)")};
 
 // Eight one-column output selectors " Saída 1 " to " Saída 8 " at `y`.
-std::array<RadioGroupBox*, 8> outputSelectors(QWidget* page, const char* namePrefix, int y,
+std::array<RadioGroupBox*, 8> OutputSelectors(QWidget* page, const char* namePrefix, int y,
                                               const std::array<int, 8>& xs) {
     std::array<RadioGroupBox*, 8> selectors{};
     for (std::size_t i = 0; i < selectors.size(); ++i) {
         const QString caption = QStringLiteral(" Saída %1 ").arg(i + 1);
         const std::string name = namePrefix + std::to_string(i + 1);
-        selectors[i] = place(new RadioGroupBox(caption, kOutputItems, 1, 0, page), name.c_str(), xs[i], y, 85, 49);
+        selectors[i] = Placed(new RadioGroupBox(caption, kOutputItems, 1, 0, page), name.c_str(), xs[i], y, 85, 49);
     }
     return selectors;
 }
 
-OutputStates statesOf(const std::array<RadioGroupBox*, 8>& selectors) {
+OutputStates StatesOf(const std::array<RadioGroupBox*, 8>& selectors) {
     OutputStates states{};
-    for (std::size_t i = 0; i < selectors.size(); ++i) states[i] = selectors[i]->itemIndex();
+    for (std::size_t i = 0; i < selectors.size(); ++i) states[i] = selectors[i]->ItemIndex();
     return states;
 }
 
 // A radio group takes the focus through its buttons, so they are what the
 // chain links.
-void chainTabOrder(std::initializer_list<QWidget*> widgets) {
+void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
     QWidget* previous = nullptr;
     const auto link = [&previous](QWidget* w) {
         if (previous) QWidget::setTabOrder(previous, w);
@@ -121,7 +121,7 @@ void chainTabOrder(std::initializer_list<QWidget*> widgets) {
     };
     for (QWidget* w : widgets) {
         if (auto* group = qobject_cast<RadioGroupBox*>(w)) {
-            for (int i = 0; group->button(i); ++i) link(group->button(i));
+            for (int i = 0; group->Button(i); ++i) link(group->Button(i));
         } else {
             link(w);
         }
@@ -135,29 +135,29 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Dravik Orvalis Manager - Versão 1.0.0.0"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(windowFont());
+    setFont(WindowFont());
     setFixedSize(784, 602);
-    placeOnScreen();
+    PlaceOnScreen();
 
-    buildConnectionPanel();
-    buildFreeTextPanel();
-    buildCommandPages();
-    buildLogPanel();
-    buildStatusBar();
-    setTabOrders();
-    bindClient();
+    BuildConnectionPanel();
+    BuildFreeTextPanel();
+    BuildCommandPages();
+    BuildLogPanel();
+    BuildStatusBar();
+    SetTabOrders();
+    BindClient();
 }
 
 TForm1::~TForm1() {
     // The client goes quietly: its events would reach a window half gone.
-    clntsckt1.abandon();
+    clntsckt1.Abandon();
     // The log view lets go of the log before the log goes.
     delete mmo1;
 }
 
-void TForm1::buildConnectionPanel() {
-    pnl1 = panel(this, "pnl1", 0, 70);
-    lbl7 = place(new QLabel(QStringLiteral("Socket TCP Client"), pnl1), "lbl7", 14, 4, 126, 16);
+void TForm1::BuildConnectionPanel() {
+    pnl1 = Panel(this, "pnl1", 0, 70);
+    lbl7 = Placed(new QLabel(QStringLiteral("Socket TCP Client"), pnl1), "lbl7", 14, 4, 126, 16);
     lbl7->setTextFormat(Qt::PlainText);
     lbl7->setAlignment(Qt::AlignCenter);
     QFont title;
@@ -168,33 +168,33 @@ void TForm1::buildConnectionPanel() {
     lbl7->setFont(title);
     lbl7->setForegroundRole(QPalette::Highlight);
 
-    lbl1 = label(pnl1, "lbl1", 14, 21, QStringLiteral("Endereço IP remoto"));
-    medt1 = labelled(lbl1, edit(pnl1, "medt1", 14, 37, 100, 21, QStringLiteral("192.168.0.200")));
-    lbl2 = label(pnl1, "lbl2", 123, 21, QStringLiteral("Porta TCP remota"));
-    medt2 = labelled(lbl2, edit(pnl1, "medt2", 123, 37, 50, 21, QStringLiteral("2051")));
-    rgMODPLA = place(new RadioGroupBox(QStringLiteral(" Modelo da placa "),
+    lbl1 = Label(pnl1, "lbl1", 14, 21, QStringLiteral("Endereço IP remoto"));
+    medt1 = Labelled(lbl1, Edit(pnl1, "medt1", 14, 37, 100, 21, QStringLiteral("192.168.0.200")));
+    lbl2 = Label(pnl1, "lbl2", 123, 21, QStringLiteral("Porta TCP remota"));
+    medt2 = Labelled(lbl2, Edit(pnl1, "medt2", 123, 37, 50, 21, QStringLiteral("2051")));
+    rgMODPLA = Placed(new RadioGroupBox(QStringLiteral(" Modelo da placa "),
                                        {QStringLiteral("1E1S"), QStringLiteral("2E2S"), QStringLiteral("4E4S"),
                                         QStringLiteral("8E8S")},
                                        4, kDefaultModel, pnl1),
                      "rgMODPLA", 216, 9, 473, 49);
-    btn1 = button(pnl1, "btn1", 695, 11, 75, 25, QStringLiteral("Abrir"));
-    btn2 = button(pnl1, "btn2", 695, 35, 75, 25, QStringLiteral("Fechar"));
+    btn1 = Button(pnl1, "btn1", 695, 11, 75, 25, QStringLiteral("Abrir"));
+    btn2 = Button(pnl1, "btn2", 695, 35, 75, 25, QStringLiteral("Fechar"));
     btn2->setEnabled(false);
 
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
-    connect(rgMODPLA, &RadioGroupBox::clicked, this, &TForm1::rgMODPLAClick);
+    connect(rgMODPLA, &RadioGroupBox::Clicked, this, &TForm1::rgMODPLAClick);
 }
 
-void TForm1::buildFreeTextPanel() {
-    pnl2 = panel(this, "pnl2", 70, 95);
-    lbl3 = label(pnl2, "lbl3", 15, 7, QStringLiteral("SUB MAC  Address"));
-    edtSUBMAC = labelled(lbl3, edit(pnl2, "edtSUBMAC", 15, 22, 98, 21, QStringLiteral("B91B95")));
-    chkADDSUBMAC = place(new QCheckBox(QStringLiteral("Adiciona ao comando os 3 últimos octetos do MAC address do "
+void TForm1::BuildFreeTextPanel() {
+    pnl2 = Panel(this, "pnl2", 70, 95);
+    lbl3 = Label(pnl2, "lbl3", 15, 7, QStringLiteral("SUB MAC  Address"));
+    edtSUBMAC = Labelled(lbl3, Edit(pnl2, "edtSUBMAC", 15, 22, 98, 21, QStringLiteral("B91B95")));
+    chkADDSUBMAC = Placed(new QCheckBox(QStringLiteral("Adiciona ao comando os 3 últimos octetos do MAC address do "
                                                       "destinatário da mensagem"),
                                        pnl2),
                          "chkADDSUBMAC", 319, 16, 450, 17);
-    chkADDCRLF = place(new QCheckBox(QStringLiteral("Adiciona CR (carriage return) + LF (line feed) no final da "
+    chkADDCRLF = Placed(new QCheckBox(QStringLiteral("Adiciona CR (carriage return) + LF (line feed) no final da "
                                                     "mensagem"),
                                      pnl2),
                        "chkADDCRLF", 319, 36, 386, 17);
@@ -203,17 +203,17 @@ void TForm1::buildFreeTextPanel() {
         box->setChecked(true);
         box->setEnabled(false);
     }
-    lbl5 = label(pnl2, "lbl5", 15, 47, QStringLiteral("Comando"));
-    edtCOMANDO = labelled(lbl5, edit(pnl2, "edtCOMANDO", 15, 62, 674, 21, QStringLiteral("E;1S;I;")));
-    btnENVIAR = button(pnl2, "btnENVIAR", 695, 58, 75, 25, QStringLiteral("Enviar"));
+    lbl5 = Label(pnl2, "lbl5", 15, 47, QStringLiteral("Comando"));
+    edtCOMANDO = Labelled(lbl5, Edit(pnl2, "edtCOMANDO", 15, 62, 674, 21, QStringLiteral("E;1S;I;")));
+    btnENVIAR = Button(pnl2, "btnENVIAR", 695, 58, 75, 25, QStringLiteral("Enviar"));
     connect(btnENVIAR, &QPushButton::clicked, this, &TForm1::btnENVIARClick);
     // Enter in the command field sends it as "Enviar" does.
     connect(edtCOMANDO, &QLineEdit::returnPressed, this, &TForm1::btnENVIARClick);
 }
 
-void TForm1::buildCommandPages() {
-    pnl3 = panel(this, "pnl3", 165, 308);
-    pgc1 = place(new QTabWidget(pnl3), "pgc1", 1, 1, 782, 306);
+void TForm1::BuildCommandPages() {
+    pnl3 = Panel(this, "pnl3", 165, 308);
+    pgc1 = Placed(new QTabWidget(pnl3), "pgc1", 1, 1, 782, 306);
     pgc1->tabBar()->setAccessibleName(QStringLiteral("Comandos"));
     ts1 = new QWidget;
     ts1->setObjectName(QStringLiteral("ts1"));
@@ -228,40 +228,40 @@ void TForm1::buildCommandPages() {
     pgc1->addTab(ts3, QStringLiteral("Entradas e Saídas"));
     pgc1->addTab(ts4, QStringLiteral("Variáveis operacionais"));
 
-    buildOutputsPage(ts1);
-    buildInputsPage(ts2);
-    btn3 = button(ts3, "btn3", 8, 16, 753, 25,
+    BuildOutputsPage(ts1);
+    BuildInputsPage(ts2);
+    btn3 = Button(ts3, "btn3", 8, 16, 753, 25,
                   QStringLiteral("Ler estado de todas as entradas e saídas - end;L;ES;"));
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
-    buildPowerOnPage(ts4);
+    BuildPowerOnPage(ts4);
     pgc1->setCurrentIndex(0);
 }
 
-void TForm1::buildOutputsPage(QWidget* page) {
-    btnLIGREL = button(page, "btnLIGREL", 8, 16, 209, 25, QStringLiteral("Ligar relé - end;E,nS;L/1;"));
-    btnDESREL = button(page, "btnDESREL", 8, 48, 209, 25, QStringLiteral("Desligar relé - end;E,nS;D/0;"));
-    btnINVREL = button(page, "btnINVREL", 8, 80, 209, 25, QStringLiteral("Inverter estado do relé - end;E;nS;I;"));
-    btnTEMREL = button(page, "btnTEMREL", 8, 112, 209, 25, QStringLiteral("Temporizar relé - end;E;nS;T;dur;uni;"));
-    btnPULREL = button(page, "btnPULREL", 8, 160, 209, 25,
+void TForm1::BuildOutputsPage(QWidget* page) {
+    btnLIGREL = Button(page, "btnLIGREL", 8, 16, 209, 25, QStringLiteral("Ligar relé - end;E,nS;L/1;"));
+    btnDESREL = Button(page, "btnDESREL", 8, 48, 209, 25, QStringLiteral("Desligar relé - end;E,nS;D/0;"));
+    btnINVREL = Button(page, "btnINVREL", 8, 80, 209, 25, QStringLiteral("Inverter estado do relé - end;E;nS;I;"));
+    btnTEMREL = Button(page, "btnTEMREL", 8, 112, 209, 25, QStringLiteral("Temporizar relé - end;E;nS;T;dur;uni;"));
+    btnPULREL = Button(page, "btnPULREL", 8, 160, 209, 25,
                        QStringLiteral("Pulsar relé - end;E;nS;P;rep;dur;uni;dur;uni;"));
-    btn5 = button(page, "btn5", 8, 193, 369, 25,
+    btn5 = Button(page, "btn5", 8, 193, 369, 25,
                   QStringLiteral("Alterar estado de todas as saídas - end;E;TS;0...00000000/1...11111111;"));
 
-    const QLabel* lbl11 = label(page, "lbl11", 224, 4, QStringLiteral("Numero"));
-    seNUMSAI = labelled(lbl11, place(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMSAI", 224, 18, 49, 22));
-    const QLabel* lbl4 = label(page, "lbl4", 224, 99, QStringLiteral("Duração"));
-    seDURTEM = labelled(lbl4, place(new NumberEdit(1, 9999, 500, page), "seDURTEM", 224, 114, 49, 22));
-    rgUNITEMTEM = place(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
+    const QLabel* lbl11 = Label(page, "lbl11", 224, 4, QStringLiteral("Numero"));
+    seNUMSAI = Labelled(lbl11, Placed(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMSAI", 224, 18, 49, 22));
+    const QLabel* lbl4 = Label(page, "lbl4", 224, 99, QStringLiteral("Duração"));
+    seDURTEM = Labelled(lbl4, Placed(new NumberEdit(1, 9999, 500, page), "seDURTEM", 224, 114, 49, 22));
+    rgUNITEMTEM = Placed(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
                         "rgUNITEMTEM", 392, 101, 369, 41);
-    const QLabel* lbl10 = label(page, "lbl10", 224, 148, QStringLiteral("Repetição"));
-    seREPPUL = labelled(lbl10, place(new NumberEdit(1, 99, 10, page), "seREPPUL", 224, 162, 49, 22));
-    const QLabel* lbl8 = label(page, "lbl8", 280, 148, QStringLiteral("Duração"));
-    seDURPUL = labelled(lbl8, place(new NumberEdit(1, 9999, 100, page), "seDURPUL", 280, 162, 49, 22));
-    const QLabel* lbl9 = label(page, "lbl9", 336, 148, QStringLiteral("Intervalo"));
-    seINTPUL = labelled(lbl9, place(new NumberEdit(1, 9999, 100, page), "seINTPUL", 336, 162, 49, 22));
-    rgUNITEMPUL = place(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
+    const QLabel* lbl10 = Label(page, "lbl10", 224, 148, QStringLiteral("Repetição"));
+    seREPPUL = Labelled(lbl10, Placed(new NumberEdit(1, 99, 10, page), "seREPPUL", 224, 162, 49, 22));
+    const QLabel* lbl8 = Label(page, "lbl8", 280, 148, QStringLiteral("Duração"));
+    seDURPUL = Labelled(lbl8, Placed(new NumberEdit(1, 9999, 100, page), "seDURPUL", 280, 162, 49, 22));
+    const QLabel* lbl9 = Label(page, "lbl9", 336, 148, QStringLiteral("Intervalo"));
+    seINTPUL = Labelled(lbl9, Placed(new NumberEdit(1, 9999, 100, page), "seINTPUL", 336, 162, 49, 22));
+    rgUNITEMPUL = Placed(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
                         "rgUNITEMPUL", 392, 149, 369, 41);
-    rg = outputSelectors(page, "rg", 221, {8, 103, 199, 294, 390, 485, 581, 676});
+    rg = OutputSelectors(page, "rg", 221, {8, 103, 199, 294, 390, 485, 581, 676});
     // The two durations and the two units share their captions: a listener
     // hears which command each belongs to.
     seDURTEM->setAccessibleName(QStringLiteral("Duração (temporizar)"));
@@ -277,18 +277,18 @@ void TForm1::buildOutputsPage(QWidget* page) {
     connect(btn5, &QPushButton::clicked, this, &TForm1::btn5Click);
 }
 
-void TForm1::buildInputsPage(QWidget* page) {
-    const QLabel* lbl12 = label(page, "lbl12", 224, 4, QStringLiteral("Numero"));
-    seNUMENT = labelled(lbl12, place(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMENT", 224, 18, 49, 22));
-    btnLERESTENT = button(page, "btnLERESTENT", 8, 16, 209, 25, QStringLiteral("Ler estado da entrada - end;L;nE;"));
-    btnLERTODENT = button(page, "btnLERTODENT", 8, 48, 209, 25,
+void TForm1::BuildInputsPage(QWidget* page) {
+    const QLabel* lbl12 = Label(page, "lbl12", 224, 4, QStringLiteral("Numero"));
+    seNUMENT = Labelled(lbl12, Placed(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMENT", 224, 18, 49, 22));
+    btnLERESTENT = Button(page, "btnLERESTENT", 8, 16, 209, 25, QStringLiteral("Ler estado da entrada - end;L;nE;"));
+    btnLERTODENT = Button(page, "btnLERTODENT", 8, 48, 209, 25,
                           QStringLiteral("Ler estado de todas entradas - end;L;TE;"));
     connect(btnLERESTENT, &QPushButton::clicked, this, &TForm1::btnLERESTENTClick);
     connect(btnLERTODENT, &QPushButton::clicked, this, &TForm1::btnLERTODENTClick);
 }
 
-void TForm1::buildPowerOnPage(QWidget* page) {
-    pgc2 = place(new QTabWidget(page), "pgc2", 0, 0, 769, 273);
+void TForm1::BuildPowerOnPage(QWidget* page) {
+    pgc2 = Placed(new QTabWidget(page), "pgc2", 0, 0, 769, 273);
     pgc2->tabBar()->setAccessibleName(QStringLiteral("Variáveis operacionais"));
     ts5 = new QWidget;
     ts5->setObjectName(QStringLiteral("ts5"));
@@ -297,31 +297,31 @@ void TForm1::buildPowerOnPage(QWidget* page) {
     pgc2->addTab(ts5, QStringLiteral("Mensagens não solicitadas"));
     pgc2->addTab(ts6, QStringLiteral("Estados das saídas na energização"));
 
-    btnLERESTMENNAOSOL = button(ts5, "btnLERESTMENNAOSOL", 8, 8, 745, 25,
+    btnLERESTMENNAOSOL = Button(ts5, "btnLERESTMENNAOSOL", 8, 8, 745, 25,
                                 QStringLiteral("Ler modo de operação das mensagens não solicitadas - end;L;NS;"));
-    btnALTESTMENNAOSOL = button(ts5, "btnALTESTMENNAOSOL", 8, 44, 369, 25,
+    btnALTESTMENNAOSOL = Button(ts5, "btnALTESTMENNAOSOL", 8, 44, 369, 25,
                                 QStringLiteral("Habilitar ou desabilitar mensagens não solicitadas - end;E;NS;0/1;"));
-    rgMENNAOSOL = place(new RadioGroupBox(QStringLiteral("Mensagens não solicitadas "),
+    rgMENNAOSOL = Placed(new RadioGroupBox(QStringLiteral("Mensagens não solicitadas "),
                                           {QStringLiteral("Desabilitadas"), QStringLiteral("Habilitadas")}, 2, 0, ts5),
                         "rgMENNAOSOL", 384, 33, 369, 41);
 
-    btnLERESTMEMSAI = button(ts6, "btnLERESTMEMSAI", 8, 8, 745, 25,
+    btnLERESTMEMSAI = Button(ts6, "btnLERESTMEMSAI", 8, 8, 745, 25,
                              QStringLiteral("Ler modo de operação das saídas após energização - end;L;MM;"));
     btnALTMODOPESAIAPOENE =
-        button(ts6, "btnALTMODOPESAIAPOENE", 8, 44, 369, 25,
+        Button(ts6, "btnALTMODOPESAIAPOENE", 8, 44, 369, 25,
                QStringLiteral("Alterar modo de operação das saídas após energização - end;E;MM;0/1;"));
     rgMODOPESAIAPOENE =
-        place(new RadioGroupBox(QStringLiteral(" Modo "),
+        Placed(new RadioGroupBox(QStringLiteral(" Modo "),
                                 {QStringLiteral("Estado específico"), QStringLiteral("Último estado memorizado")}, 2,
                                 0, ts6),
               "rgMODOPESAIAPOENE", 384, 33, 369, 41);
     btnLERESTINISAIAPOENE =
-        button(ts6, "btnLERESTINISAIAPOENE", 8, 76, 745, 25,
+        Button(ts6, "btnLERESTINISAIAPOENE", 8, 76, 745, 25,
                QStringLiteral("Ler estado de inicialização das saídas após energização - end;L;EI;"));
-    btnALTESTINISAIAPOENE = button(
+    btnALTESTINISAIAPOENE = Button(
         ts6, "btnALTESTINISAIAPOENE", 8, 108, 745, 25,
         QStringLiteral("Alterar estado de inicialização das saídas após energização - end;E;EI;0...00000000/1...11111111;"));
-    rgSAI = outputSelectors(ts6, "rgSAI", 136, {8, 102, 197, 291, 385, 479, 574, 668});
+    rgSAI = OutputSelectors(ts6, "rgSAI", 136, {8, 102, 197, 291, 385, 479, 574, 668});
     pgc2->setCurrentIndex(0);
 
     connect(btnLERESTMENNAOSOL, &QPushButton::clicked, this, &TForm1::btnLERESTMENNAOSOLClick);
@@ -332,22 +332,22 @@ void TForm1::buildPowerOnPage(QWidget* page) {
     connect(btnALTESTINISAIAPOENE, &QPushButton::clicked, this, &TForm1::btnALTESTINISAIAPOENEClick);
 }
 
-void TForm1::buildLogPanel() {
-    pnl5 = panel(this, "pnl5", 473, 110);
-    mmo1 = place(new LogView(log_, pnl5), "mmo1", 1, 1, 782, 108);
+void TForm1::BuildLogPanel() {
+    pnl5 = Panel(this, "pnl5", 473, 110);
+    mmo1 = Placed(new LogView(log_, pnl5), "mmo1", 1, 1, 782, 108);
     mmo1->setAccessibleName(QStringLiteral("Registro de tráfego"));
-    connect(mmo1, &LogView::doubleClicked, this, &TForm1::mmo1DblClick);
-    btn4 = button(pnl5, "btn4", 675, 71, 75, 25, QStringLiteral("Limpar"));
+    connect(mmo1, &LogView::DoubleClicked, this, &TForm1::mmo1DblClick);
+    btn4 = Button(pnl5, "btn4", 675, 71, 75, 25, QStringLiteral("Limpar"));
     btn4->raise();
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
-    buildLogMenu();
+    BuildLogMenu();
     // Up and Down in "Comando" walk through the lines sent.
     edtCOMANDO->installEventFilter(this);
 }
 
 // The log's menu: after "Copiar" and "Selecionar tudo", these, with their
 // keys. None of them moves a control; switched off, the log is as before.
-void TForm1::buildLogMenu() {
+void TForm1::BuildLogMenu() {
     const auto add = [this](const char* name, const QString& caption, QKeySequence keys, auto handler) {
         auto* action = new QAction(caption, mmo1);
         action->setObjectName(QString::fromLatin1(name));
@@ -364,15 +364,15 @@ void TForm1::buildLogMenu() {
     auto* separator = new QAction(mmo1);
     separator->setSeparator(true);
     mmo1->addAction(separator);
-    QAction* hora = add("actMostrarHora", QStringLiteral("Mostrar hora"), {}, [this](bool on) { mmo1->setShowTimes(on); });
+    QAction* hora = add("actMostrarHora", QStringLiteral("Mostrar hora"), {}, [this](bool on) { mmo1->SetShowTimes(on); });
     hora->setCheckable(true);
     add("actSalvar", QStringLiteral("Salvar como…"), QKeySequence::Save, &TForm1::SalvarComo);
     actGravar_ = add("actGravar", QStringLiteral("Gravar em arquivo…"), {}, &TForm1::GravarEmArquivo);
     actGravar_->setCheckable(true);
 }
 
-void TForm1::buildStatusBar() {
-    stat1 = place(new QStatusBar(this), "stat1", 0, 583, 784, 19);
+void TForm1::BuildStatusBar() {
+    stat1 = Placed(new QStatusBar(this), "stat1", 0, 583, 784, 19);
     stat1->setSizeGripEnabled(false);
     for (int width : {320, 50}) {
         auto* part = new QLabel(stat1);
@@ -382,8 +382,8 @@ void TForm1::buildStatusBar() {
     }
 }
 
-void TForm1::setTabOrders() {
-    chainTabOrder({btn1, btn2, medt1, medt2, rgMODPLA,
+void TForm1::SetTabOrders() {
+    ChainTabOrder({btn1, btn2, medt1, medt2, rgMODPLA,
                    chkADDCRLF, btnENVIAR, edtCOMANDO, edtSUBMAC, chkADDSUBMAC,
                    pgc1,
                    btnLIGREL, btnINVREL, btnTEMREL, seDURTEM, rgUNITEMTEM, btnPULREL, seDURPUL, rgUNITEMPUL,
@@ -398,9 +398,9 @@ void TForm1::setTabOrders() {
                    mmo1, btn4});
 }
 
-void TForm1::bindClient() {
-    clntsckt1.setHost("192.168.1.254");  // never used: every open sets both first
-    clntsckt1.setPort(5000);
+void TForm1::BindClient() {
+    clntsckt1.SetHost("192.168.1.254");  // never used: every open sets both first
+    clntsckt1.SetPort(5000);
     clntsckt1.onLookup = [this] { clntsckt1Lookup(); };
     clntsckt1.onConnecting = [this] { clntsckt1Connecting(); };
     clntsckt1.onConnect = [this] { clntsckt1Connect(); };
@@ -408,68 +408,68 @@ void TForm1::bindClient() {
     clntsckt1.onWrite = [this] { clntsckt1Write(); };
     clntsckt1.onRead = [this] { clntsckt1Read(); };
     clntsckt1.onError = [this](ErrorEvent kind, int& code) { clntsckt1Error(kind, code); };
-    clntsckt1.onFailure = [this](const SocketError& failure) { showErrorBox(this, failure.what()); };
+    clntsckt1.onFailure = [this](const SocketError& failure) { ShowErrorBox(this, failure.what()); };
 }
 
-template <typename Body> void TForm1::guarded(Body&& body) {
+template <typename Body> void TForm1::Guarded(Body&& body) {
     try {
         body();
     } catch (const std::exception& failure) {
-        showErrorBox(this, failure.what());
+        ShowErrorBox(this, failure.what());
     }
 }
 
-void TForm1::appendLog(std::string_view entry, std::string_view more) {
-    log_.append(entry, more, QDateTime::currentMSecsSinceEpoch());
-    if (!fileLog_.isOpen()) return;
+void TForm1::AppendLog(std::string_view entry, std::string_view more) {
+    log_.Append(entry, more, QDateTime::currentMSecsSinceEpoch());
+    if (!fileLog_.IsOpen()) return;
     QString reason;
     const std::string whole = std::string(entry).append(more);
-    if (fileLog_.write(whole, log_.entryTime(log_.entryCount() - 1), &reason)) return;
+    if (fileLog_.Write(whole, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
     // Once: the file log stops, the window goes on.
     actGravar_->setChecked(false);
-    showErrorBox(this, toWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
+    ShowErrorBox(this, ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
                                                     "foi interrompida")
-                                         .arg(fileLog_.path(), reason)));
+                                         .arg(fileLog_.Path(), reason)));
 }
 
-void TForm1::startFileLog(const QString& path) {
+void TForm1::StartFileLog(const QString& path) {
     QString reason;
-    if (fileLog_.open(path, &reason)) {
+    if (fileLog_.Open(path, &reason)) {
         actGravar_->setChecked(true);
         return;
     }
     actGravar_->setChecked(false);
-    showErrorBox(this, toWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
+    ShowErrorBox(this, ToWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
                                          .arg(path, reason)));
 }
 
 void TForm1::GravarEmArquivo() {
-    if (fileLog_.isOpen()) {
-        fileLog_.close();
+    if (fileLog_.IsOpen()) {
+        fileLog_.Close();
         actGravar_->setChecked(false);
         return;
     }
-    const QString path = ask(this, Question::LogFile, QStringLiteral("Gravar em arquivo"));
+    const QString path = Ask(this, Question::LogFile, QStringLiteral("Gravar em arquivo"));
     if (path.isEmpty()) {
         actGravar_->setChecked(false);
         return;
     }
-    startFileLog(path);
+    StartFileLog(path);
 }
 
 void TForm1::SalvarComo() {
-    const QString path = ask(this, Question::SaveFile, QStringLiteral("Salvar como"));
+    const QString path = Ask(this, Question::SaveFile, QStringLiteral("Salvar como"));
     if (path.isEmpty()) return;
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
-    for (std::size_t i = 0; ok && i < log_.lineCount(); ++i)
-        ok = file.write(mmo1->shownLine(i).toUtf8() + '\n') >= 0;
+    for (std::size_t i = 0; ok && i < log_.LineCount(); ++i)
+        ok = file.write(mmo1->ShownLine(i).toUtf8() + '\n') >= 0;
     if (!ok || !file.commit())
-        showErrorBox(this, toWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
+        ShowErrorBox(this, ToWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
 }
 
 void TForm1::Localizar() {
-    const QString text = ask(this, Question::FindText, QStringLiteral("Localizar"), findText_);
+    const QString text = Ask(this, Question::FindText, QStringLiteral("Localizar"), findText_);
     if (text.isEmpty()) return;
     findText_ = text;
     LocalizarProxima();
@@ -477,22 +477,22 @@ void TForm1::Localizar() {
 
 void TForm1::LocalizarProxima() {
     if (findText_.isEmpty()) return Localizar();
-    if (!mmo1->find(findText_)) QApplication::beep();
+    if (!mmo1->Find(findText_)) QApplication::beep();
 }
 
 void TForm1::DesfazerLimpeza() {
-    log_.undoClear();
-    actDesfazer_->setEnabled(log_.canUndoClear());
+    log_.UndoClear();
+    actDesfazer_->setEnabled(log_.CanUndoClear());
 }
 
-std::string TForm1::prefix() const { return toWindows1252(edtSUBMAC->text()); }
+std::string TForm1::Prefix() const { return ToWindows1252(edtSUBMAC->text()); }
 
-void TForm1::placeOnScreen() {
+void TForm1::PlaceOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) return move(519, 231);
     const QRect area = screen->availableGeometry();
     const QSize outer = frameGeometry().size();
-    const Place p = manager::placeOnScreen({area.x(), area.y(), area.width(), area.height()}, {519, 231},
+    const Place p = manager::PlaceOnScreen({area.x(), area.y(), area.width(), area.height()}, {519, 231},
                                            outer.width(), outer.height());
     move(p.x, p.y);
 }
@@ -501,12 +501,12 @@ void TForm1::setVisible(bool visible) {
     QWidget::setVisible(visible);
     if (!visible || placed_) return;
     placed_ = true;
-    placeOnScreen();  // again, now that the frame is known
+    PlaceOnScreen();  // again, now that the frame is known
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the window ends an established connection without an event.
-    clntsckt1.abandon();
+    clntsckt1.Abandon();
     QWidget::closeEvent(event);
 }
 
@@ -514,8 +514,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtCOMANDO && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const auto line = key == Qt::Key_Up ? history_.up(toWindows1252(edtCOMANDO->text())) : history_.down();
-            if (line) edtCOMANDO->setText(fromWindows1252(*line));
+            const auto line = key == Qt::Key_Up ? history_.Up(ToWindows1252(edtCOMANDO->text())) : history_.Down();
+            if (line) edtCOMANDO->setText(FromWindows1252(*line));
             return true;
         }
     }
@@ -525,82 +525,82 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // Connection and log.
 
 void TForm1::btn1Click() {
-    guarded([this] {
-        clntsckt1.setHost(toWindows1252(medt1->text()));
-        clntsckt1.setPort(textToPort(toWindows1252(medt2->text())));
-        clntsckt1.open();
+    Guarded([this] {
+        clntsckt1.SetHost(ToWindows1252(medt1->text()));
+        clntsckt1.SetPort(TextToPort(ToWindows1252(medt2->text())));
+        clntsckt1.Open();
     });
 }
 
 void TForm1::btn2Click() {
-    clntsckt1.close();
+    clntsckt1.Close();
     btn1->setEnabled(true);
     btn2->setEnabled(false);
 }
 
 void TForm1::btn4Click() {
-    log_.clear();
-    actDesfazer_->setEnabled(log_.canUndoClear());
+    log_.Clear();
+    actDesfazer_->setEnabled(log_.CanUndoClear());
 }
 
 void TForm1::mmo1DblClick() { btn4Click(); }
 
 void TForm1::btnENVIARClick() {
-    if (!clntsckt1.connected()) {
-        appendLog(entrada::notConnected());
+    if (!clntsckt1.Connected()) {
+        AppendLog(logentry::NotConnected());
         return;
     }
-    guarded([this] {
-        const std::string typed = toWindows1252(edtCOMANDO->text());
-        EnviarComando(comando::textoLivre(chkADDSUBMAC->isChecked(), prefix(), typed, chkADDCRLF->isChecked()));
-        history_.add(typed);
+    Guarded([this] {
+        const std::string typed = ToWindows1252(edtCOMANDO->text());
+        EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
+        history_.Add(typed);
     });
 }
 
 void TForm1::EnviarComando(const std::string& line) {
-    if (!clntsckt1.connected()) {
-        appendLog(entrada::notConnected());
+    if (!clntsckt1.Connected()) {
+        AppendLog(logentry::NotConnected());
         return;
     }
-    clntsckt1.send(line);
-    appendLog(entrada::transmit(line.size()));
-    appendLog(entrada::transmitted(line));
+    clntsckt1.Send(line);
+    AppendLog(logentry::Transmit(line.size()));
+    AppendLog(logentry::Transmitted(line));
 }
 
-void TForm1::clntsckt1Lookup() { appendLog(entrada::lookup()); }
+void TForm1::clntsckt1Lookup() { AppendLog(logentry::Lookup()); }
 
 void TForm1::clntsckt1Connecting() {
-    appendLog(entrada::connecting());
+    AppendLog(logentry::Connecting());
     btn1->setEnabled(false);
     btn2->setEnabled(true);
 }
 
 void TForm1::clntsckt1Connect() {
-    appendLog(entrada::connected());
+    AppendLog(logentry::Connected());
     btn1->setEnabled(false);
     btn2->setEnabled(true);
 }
 
-void TForm1::clntsckt1Disconnect() { appendLog(entrada::disconnect()); }
+void TForm1::clntsckt1Disconnect() { AppendLog(logentry::Disconnect()); }
 
-void TForm1::clntsckt1Write() { appendLog(entrada::write()); }
+void TForm1::clntsckt1Write() { AppendLog(logentry::Write()); }
 
 void TForm1::clntsckt1Read() {
-    guarded([this] {
-        const std::string data = clntsckt1.receive();
-        appendLog(entrada::receive(data.size()));
-        appendLog(entrada::received({}), data);  // "[Rxd] " and the bytes, without a copy of them
+    Guarded([this] {
+        const std::string data = clntsckt1.Receive();
+        AppendLog(logentry::Receive(data.size()));
+        AppendLog(logentry::Received({}), data);  // "[Rxd] " and the bytes, without a copy of them
     });
 }
 
-void TForm1::clntsckt1Error(ErrorEvent, int& code) { appendLog(entrada::error(code)); }
+void TForm1::clntsckt1Error(ErrorEvent, int& code) { AppendLog(logentry::Error(code)); }
 
 // Board model.
 
 void TForm1::rgMODPLAClick() {
-    const int n = boardSize(rgMODPLA->itemIndex());
-    seNUMSAI->setMaximum(n);
-    seNUMENT->setMaximum(n);
+    const int n = BoardSize(rgMODPLA->ItemIndex());
+    seNUMSAI->SetMaximum(n);
+    seNUMENT->SetMaximum(n);
     for (int i = 0; i < kMaxOutputs; ++i) {
         rg[static_cast<std::size_t>(i)]->setVisible(i < n);
         rgSAI[static_cast<std::size_t>(i)]->setVisible(i < n);
@@ -611,82 +611,82 @@ void TForm1::rgMODPLAClick() {
 // build it, send it.
 
 void TForm1::btnLIGRELClick() {
-    guarded([this] { EnviarComando(comando::ligarRele(prefix(), seNUMSAI->value())); });
+    Guarded([this] { EnviarComando(commands::LigarRele(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnDESRELClick() {
-    guarded([this] { EnviarComando(comando::desligarRele(prefix(), seNUMSAI->value())); });
+    Guarded([this] { EnviarComando(commands::DesligarRele(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnINVRELClick() {
-    guarded([this] { EnviarComando(comando::inverterRele(prefix(), seNUMSAI->value())); });
+    Guarded([this] { EnviarComando(commands::InverterRele(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnTEMRELClick() {
-    guarded([this] {
-        const std::string a = prefix();
-        const int n = seNUMSAI->value();
-        const int d = seDURTEM->value();
-        EnviarComando(comando::temporizarRele(a, n, d, rgUNITEMTEM->itemIndex()));
+    Guarded([this] {
+        const std::string a = Prefix();
+        const int n = seNUMSAI->Value();
+        const int d = seDURTEM->Value();
+        EnviarComando(commands::TemporizarRele(a, n, d, rgUNITEMTEM->ItemIndex()));
     });
 }
 
 void TForm1::btnPULRELClick() {
-    guarded([this] {
-        const std::string a = prefix();
-        const int n = seNUMSAI->value();
-        const int r = seREPPUL->value();
-        const int d = seDURPUL->value();
-        const int u = rgUNITEMPUL->itemIndex();
-        EnviarComando(comando::pulsarRele(a, n, r, d, u, seINTPUL->value()));
+    Guarded([this] {
+        const std::string a = Prefix();
+        const int n = seNUMSAI->Value();
+        const int r = seREPPUL->Value();
+        const int d = seDURPUL->Value();
+        const int u = rgUNITEMPUL->ItemIndex();
+        EnviarComando(commands::PulsarRele(a, n, r, d, u, seINTPUL->Value()));
     });
 }
 
 void TForm1::btn5Click() {
-    guarded([this] {
-        const std::string a = prefix();
-        EnviarComando(comando::alterarTodasSaidas(a, rgMODPLA->itemIndex(), statesOf(rg)));
+    Guarded([this] {
+        const std::string a = Prefix();
+        EnviarComando(commands::AlterarTodasSaidas(a, rgMODPLA->ItemIndex(), StatesOf(rg)));
     });
 }
 
 void TForm1::btnLERESTENTClick() {
-    guarded([this] { EnviarComando(comando::lerEntrada(prefix(), seNUMENT->value())); });
+    Guarded([this] { EnviarComando(commands::LerEntrada(Prefix(), seNUMENT->Value())); });
 }
 
 void TForm1::btnLERTODENTClick() {
-    guarded([this] { EnviarComando(comando::lerTodasEntradas(prefix())); });
+    Guarded([this] { EnviarComando(commands::LerTodasEntradas(Prefix())); });
 }
 
 void TForm1::btn3Click() {
-    guarded([this] { EnviarComando(comando::lerEntradasSaidas(prefix())); });
+    Guarded([this] { EnviarComando(commands::LerEntradasSaidas(Prefix())); });
 }
 
 void TForm1::btnLERESTMENNAOSOLClick() {
-    guarded([this] { EnviarComando(comando::lerMensagensNaoSolicitadas(prefix())); });
+    Guarded([this] { EnviarComando(commands::LerMensagensNaoSolicitadas(Prefix())); });
 }
 
 void TForm1::btnALTESTMENNAOSOLClick() {
-    guarded([this] {
-        EnviarComando(comando::alterarMensagensNaoSolicitadas(prefix(), rgMENNAOSOL->itemIndex()));
+    Guarded([this] {
+        EnviarComando(commands::AlterarMensagensNaoSolicitadas(Prefix(), rgMENNAOSOL->ItemIndex()));
     });
 }
 
 void TForm1::btnLERESTMEMSAIClick() {
-    guarded([this] { EnviarComando(comando::lerModoEnergizacao(prefix())); });
+    Guarded([this] { EnviarComando(commands::LerModoEnergizacao(Prefix())); });
 }
 
 void TForm1::btnALTMODOPESAIAPOENEClick() {
-    guarded([this] { EnviarComando(comando::alterarModoEnergizacao(prefix(), rgMODOPESAIAPOENE->itemIndex())); });
+    Guarded([this] { EnviarComando(commands::AlterarModoEnergizacao(Prefix(), rgMODOPESAIAPOENE->ItemIndex())); });
 }
 
 void TForm1::btnLERESTINISAIAPOENEClick() {
-    guarded([this] { EnviarComando(comando::lerEstadoEnergizacao(prefix())); });
+    Guarded([this] { EnviarComando(commands::LerEstadoEnergizacao(Prefix())); });
 }
 
 void TForm1::btnALTESTINISAIAPOENEClick() {
-    guarded([this] {
-        const std::string a = prefix();
-        EnviarComando(comando::alterarEstadoEnergizacao(a, rgMODPLA->itemIndex(), statesOf(rgSAI)));
+    Guarded([this] {
+        const std::string a = Prefix();
+        EnviarComando(commands::AlterarEstadoEnergizacao(a, rgMODPLA->ItemIndex(), StatesOf(rgSAI)));
     });
 }
 

@@ -33,16 +33,16 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
-    // Showing it the first time places it on the screen (placeOnScreen).
+    // Showing it the first time places it on the screen (PlaceOnScreen).
     void setVisible(bool visible) override;
 
     // The traffic log shown in mmo1.
-    const TrafficLog& log() const { return log_; }
+    const TrafficLog& Log() const { return log_; }
 
     // The log's menu (mmo1's context menu and its keys): keeping and finding.
     // Starts the continuous log to `path`, or says why not in the error box.
-    void startFileLog(const QString& path);
-    bool fileLogOn() const { return fileLog_.isOpen(); }
+    void StartFileLog(const QString& path);
+    bool FileLogOn() const { return fileLog_.IsOpen(); }
 
     // Connection and log (the TCP client's events and the buttons around it).
     void btn1Click();
@@ -85,18 +85,18 @@ protected:
 
 private:
     // The design place 519, 231, fitted into the screen's available area.
-    void placeOnScreen();
-    void buildConnectionPanel();
-    void buildFreeTextPanel();
-    void buildCommandPages();
-    void buildOutputsPage(QWidget* page);
-    void buildInputsPage(QWidget* page);
-    void buildPowerOnPage(QWidget* page);
-    void buildLogPanel();
-    void buildStatusBar();
-    void setTabOrders();
-    void bindClient();
-    void buildLogMenu();
+    void PlaceOnScreen();
+    void BuildConnectionPanel();
+    void BuildFreeTextPanel();
+    void BuildCommandPages();
+    void BuildOutputsPage(QWidget* page);
+    void BuildInputsPage(QWidget* page);
+    void BuildPowerOnPage(QWidget* page);
+    void BuildLogPanel();
+    void BuildStatusBar();
+    void SetTabOrders();
+    void BindClient();
+    void BuildLogMenu();
     void GravarEmArquivo();
     void SalvarComo();
     void Localizar();
@@ -104,10 +104,10 @@ private:
     void DesfazerLimpeza();
 
     // Runs a handler's body; a failure ends it and shows the error box.
-    template <typename Body> void guarded(Body&& body);
+    template <typename Body> void Guarded(Body&& body);
     // Logs one entry, given whole or as its first part and the rest.
-    void appendLog(std::string_view entry, std::string_view more = {});
-    std::string prefix() const;
+    void AppendLog(std::string_view entry, std::string_view more = {});
+    std::string Prefix() const;
 
     // Connection region.
     QFrame* pnl1 = nullptr;

@@ -22,11 +22,11 @@ struct CodePage {
 
 void PrintTo(const CodePage& c, std::ostream* os) { *os << c.name; }
 
-QString ConsoleDecode(const std::string& bytes) { return orvalis::manager::fromWindows1252(bytes); }
+QString ConsoleDecode(const std::string& bytes) { return orvalis::manager::FromWindows1252(bytes); }
 
 const CodePage kCodePages[] = {
     {"OrvalisConfig", orvalis::config::FromWindows1252, orvalis::config::ToWindows1252},
-    {"OrvalisManager", ConsoleDecode, orvalis::manager::toWindows1252},
+    {"OrvalisManager", ConsoleDecode, orvalis::manager::ToWindows1252},
 };
 
 std::string EveryByte() {

@@ -13,7 +13,7 @@
 namespace orvalis::config {
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 using namespace testsupport;
 
 constexpr const char* kA = "02:0A:00:00:00:01";
@@ -90,11 +90,11 @@ TEST_F(TwoAdapters, ActionsReachTheBoardBehindTheLinkWithoutTheDefaultRouteAndOn
     ASSERT_TRUE(WaitRows(5));
 
     OpenRow(RowOf(kForeign, "lan-b"));
-    ASSERT_TRUE(dialog().isVisible());
-    ASSERT_EQ(dialog().medtMACAdd->text().toStdString(), kForeign);
-    Retype(dialog().medtLocPor, "3000");
-    QTest::mouseClick(dialog().btnOk, Qt::LeftButton);
-    ASSERT_FALSE(dialog().isVisible());
+    ASSERT_TRUE(Dialog().isVisible());
+    ASSERT_EQ(Dialog().medtMACAdd->text().toStdString(), kForeign);
+    Retype(Dialog().medtLocPor, "3000");
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(*foreign, WriteLine(kForeignHex)); }, 3000));
 
     // The board took it: the next cycle lists its new port, still on lan-b.
@@ -105,10 +105,10 @@ TEST_F(TwoAdapters, ActionsReachTheBoardBehindTheLinkWithoutTheDefaultRouteAndOn
     EXPECT_EQ(state.Equipamentos[row].LocPor, "3000");
 
     OpenRow(row);
-    QTest::mouseClick(dialog().btnDefault, Qt::LeftButton);
+    QTest::mouseClick(Dialog().btnDefault, Qt::LeftButton);
     EXPECT_TRUE(foreign->WaitLogged(OrderLine("DEFAU", kForeignHex)));
     OpenRow(row);
-    QTest::mouseClick(dialog().btnReset, Qt::LeftButton);
+    QTest::mouseClick(Dialog().btnReset, Qt::LeftButton);
     EXPECT_TRUE(foreign->WaitLogged(OrderLine("RESET", kForeignHex)));
     EXPECT_TRUE(errors.empty());
 
@@ -134,7 +134,7 @@ TEST_F(TwoAdapters, ABoardOnBothSegmentsGivesOneRowPerAdapter) {
     ASSERT_GT(onA, 0);
     ASSERT_GT(onB, 0);
     EXPECT_NE(onA, onB);
-    EXPECT_EQ(list()->item(onA - 1, 0)->text(), list()->item(onB - 1, 0)->text());
+    EXPECT_EQ(List()->item(onA - 1, 0)->text(), List()->item(onB - 1, 0)->text());
     EXPECT_EQ(Dotted(state.Origens[onA].sourceAddress), "192.168.10.30");
     EXPECT_EQ(Dotted(state.Origens[onB].sourceAddress), "172.20.0.30");
     // One request on each of its links.
@@ -167,9 +167,9 @@ TEST_P(LinkDown, TheOtherLinkStillWorksAndARowOnTheLostLinkGoesOutOnEveryAdapter
     // The row's adapter can no longer broadcast: the write goes out on
     // every adapter that can, here lan-a.
     OpenRow(bRow);
-    ASSERT_EQ(dialog().medtMACAdd->text().toStdString(), kB);
-    QTest::mouseClick(dialog().btnOk, Qt::LeftButton);
-    EXPECT_FALSE(dialog().isVisible());
+    ASSERT_EQ(Dialog().medtMACAdd->text().toStdString(), kB);
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    EXPECT_FALSE(Dialog().isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return LogHas(*a, WriteLine(kBHex)); }, 3000));
 
     Refresh();

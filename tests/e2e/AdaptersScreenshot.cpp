@@ -22,7 +22,7 @@
 namespace {
 
 using namespace orvalis::config;
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 
 bool Grab(const QDir& out, const char* name) {
     QApplication::processEvents();

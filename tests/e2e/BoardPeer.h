@@ -13,7 +13,7 @@
 
 #include <gmock/gmock.h>
 
-namespace orvalis::testing {
+namespace orvalis::testsupport {
 
 class BoardPeer {
 public:
@@ -102,4 +102,4 @@ private:
     QByteArray out_;
 };
 
-}  // namespace orvalis::testing
+}  // namespace orvalis::testsupport

@@ -44,9 +44,9 @@ public:
     ~ConnectAttempts() {
         if (fd_ >= 0) ::close(fd_);
     }
-    bool open() const { return fd_ >= 0; }
+    bool Open() const { return fd_ >= 0; }
 
-    int count() {
+    int Count() {
         unsigned char packet[2048];
         ssize_t n;
         while ((n = ::recv(fd_, packet, sizeof packet, 0)) > 0) {
@@ -111,9 +111,9 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, PrintsEndsAndSendsNothing) {
     const auto& c = GetParam();
-    orvalis::config::testing::UdpPeer boards(49400);
+    orvalis::config::testsupport::UdpPeer boards(49400);
     ConnectAttempts connects;
-    ASSERT_TRUE(connects.open()) << "no capture on loopback: " << std::strerror(errno);
+    ASSERT_TRUE(connects.Open()) << "no capture on loopback: " << std::strerror(errno);
 
     QProcess process;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -140,9 +140,9 @@ TEST_P(CommandLine, PrintsEndsAndSendsNothing) {
 
     // Whatever the program sent on loopback is already queued by the time it
     // has ended.
-    const auto datagram = boards.receive(0);
+    const auto datagram = boards.Receive(0);
     EXPECT_FALSE(datagram) << "sent " << datagram->bytes.size() << " bytes to port 49400";
-    EXPECT_EQ(connects.count(), 0);
+    EXPECT_EQ(connects.Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CommandLine, ::testing::ValuesIn(kCases),

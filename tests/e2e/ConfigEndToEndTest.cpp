@@ -15,7 +15,7 @@
 namespace orvalis::config {
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 
 const QByteArray kThreeBoards = R"([
   {"mac": "00:1A:2B:00:00:01", "ip": "192.168.0.11", "serial": 11},
@@ -39,27 +39,27 @@ protected:
         programa->frmPrincipal.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&programa->frmPrincipal));
     }
-    QTableWidget* list() { return programa->frmPrincipal.vlstedtrEquipamentos; }
+    QTableWidget* List() { return programa->frmPrincipal.vlstedtrEquipamentos; }
     QStringList Rows() {
         QStringList rows;
-        for (int r = 0; r < list()->rowCount(); ++r)
-            rows << list()->item(r, 0)->text() + " " + list()->item(r, 1)->text();
+        for (int r = 0; r < List()->rowCount(); ++r)
+            rows << List()->item(r, 0)->text() + " " + List()->item(r, 1)->text();
         return rows;
     }
     bool WaitRows(int n) {
-        return QTest::qWaitFor([&] { return state.TotalEquipamentos == n && list()->rowCount() == n; }, 4000);
+        return QTest::qWaitFor([&] { return state.TotalEquipamentos == n && List()->rowCount() == n; }, 4000);
     }
-    QPoint RowCentre(int row) { return list()->visualRect(list()->model()->index(row - 1, 0)).center(); }
+    QPoint RowCentre(int row) { return List()->visualRect(List()->model()->index(row - 1, 0)).center(); }
     void OpenRow(int row) {
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, RowCentre(row));
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, RowCentre(row));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowCentre(row));
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowCentre(row));
     }
     void Retype(QWidget* field, const QString& text) {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, text);
     }
-    TfrmConfiguracoes& dialog() { return programa->frmConfiguracoes; }
+    TfrmConfiguracoes& Dialog() { return programa->frmConfiguracoes; }
     void Refresh() { QTest::mouseClick(programa->frmPrincipal.btnAtualizar, Qt::LeftButton); }
     std::vector<std::string> Field(std::string Tparametros::*field) {
         std::vector<std::string> values;
@@ -82,14 +82,14 @@ TEST_F(ConfigEndToEnd, EditedSettingsReachTheBoardAndComeBackOnTheNextRefresh) {
                                    "00:1A:2B:00:00:03 192.168.0.13"}));
 
     OpenRow(2);
-    ASSERT_TRUE(dialog().isVisible());
-    EXPECT_EQ(dialog().medtMACAdd->text(), "00:1A:2B:00:00:02");
-    EXPECT_EQ(dialog().medtLocIPAdd->text(), "192.168.0  .12 ");
-    Retype(dialog().medtLocIPAdd, "10.1.2.3");
-    EXPECT_EQ(dialog().medtLocIPAdd->text(), "10 .1  .2  .3  ");
-    Retype(dialog().medtLocPor, "3000");
-    QTest::mouseClick(dialog().btnOk, Qt::LeftButton);
-    EXPECT_FALSE(dialog().isVisible());
+    ASSERT_TRUE(Dialog().isVisible());
+    EXPECT_EQ(Dialog().medtMACAdd->text(), "00:1A:2B:00:00:02");
+    EXPECT_EQ(Dialog().medtLocIPAdd->text(), "192.168.0  .12 ");
+    Retype(Dialog().medtLocIPAdd, "10.1.2.3");
+    EXPECT_EQ(Dialog().medtLocIPAdd->text(), "10 .1  .2  .3  ");
+    Retype(Dialog().medtLocPor, "3000");
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    EXPECT_FALSE(Dialog().isVisible());
     EXPECT_TRUE(errors.empty());
 
     // The board takes the write; the next refresh lists its new address.
@@ -114,15 +114,15 @@ TEST_F(ConfigEndToEnd, RestartAndFactoryOrdersReachTheSelectedBoard) {
     ASSERT_TRUE(WaitRows(3));
 
     OpenRow(3);
-    ASSERT_TRUE(dialog().isVisible());
-    QTest::mouseClick(dialog().btnDefault, Qt::LeftButton);
-    EXPECT_FALSE(dialog().isVisible());
+    ASSERT_TRUE(Dialog().isVisible());
+    QTest::mouseClick(Dialog().btnDefault, Qt::LeftButton);
+    EXPECT_FALSE(Dialog().isVisible());
     EXPECT_TRUE(peer.WaitLogged("udp 11 " + QByteArray("DEFAU").toHex() + "001a2b000003"));
 
     OpenRow(1);
-    ASSERT_TRUE(dialog().isVisible());
-    EXPECT_EQ(dialog().medtMACAdd->text(), "00:1A:2B:00:00:01");
-    QTest::mouseClick(dialog().btnReset, Qt::LeftButton);
+    ASSERT_TRUE(Dialog().isVisible());
+    EXPECT_EQ(Dialog().medtMACAdd->text(), "00:1A:2B:00:00:01");
+    QTest::mouseClick(Dialog().btnReset, Qt::LeftButton);
     EXPECT_TRUE(peer.WaitLogged("udp 11 " + QByteArray("RESET").toHex() + "001a2b000001"));
 
     // The restarting board is silent; the other two answer the refresh, the
@@ -163,11 +163,11 @@ TEST_F(ConfigEndToEnd, TheSimulatorTakesNewSettingsAndGivesBackItsFactoryRecord)
 
     // "Enviar": the next refresh lists the board with its new settings.
     OpenRow(4);
-    ASSERT_TRUE(dialog().isVisible());
-    Retype(dialog().medtLocIPAdd, "172.16.5.9");
-    Retype(dialog().medtLocPor, "3100");
-    QTest::mouseClick(dialog().btnOk, Qt::LeftButton);
-    ASSERT_FALSE(dialog().isVisible());
+    ASSERT_TRUE(Dialog().isVisible());
+    Retype(Dialog().medtLocIPAdd, "172.16.5.9");
+    Retype(Dialog().medtLocPor, "3100");
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
     Refresh();
     ASSERT_TRUE(WaitRows(5));
     QStringList rows = kDefaultFleet;
@@ -178,9 +178,9 @@ TEST_F(ConfigEndToEnd, TheSimulatorTakesNewSettingsAndGivesBackItsFactoryRecord)
 
     // "Padrão": the family's factory settings; the board keeps its identity.
     OpenRow(4);
-    ASSERT_TRUE(dialog().isVisible());
-    QTest::mouseClick(dialog().btnDefault, Qt::LeftButton);
-    ASSERT_FALSE(dialog().isVisible());
+    ASSERT_TRUE(Dialog().isVisible());
+    QTest::mouseClick(Dialog().btnDefault, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
     Refresh();
     ASSERT_TRUE(WaitRows(5));
     rows[3] = "00:1A:2B:3C:4D:04 192.168.0.200";
@@ -198,9 +198,9 @@ TEST_F(ConfigEndToEnd, ARestartingSimulatedBoardIsSilentForAWhileThenAnswersAgai
     ASSERT_TRUE(WaitRows(5));
 
     OpenRow(1);
-    ASSERT_TRUE(dialog().isVisible());
-    QTest::mouseClick(dialog().btnReset, Qt::LeftButton);
-    ASSERT_FALSE(dialog().isVisible());
+    ASSERT_TRUE(Dialog().isVisible());
+    QTest::mouseClick(Dialog().btnReset, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
     Refresh();
     ASSERT_TRUE(WaitRows(4));
     EXPECT_EQ(Rows(), kDefaultFleet.mid(1));

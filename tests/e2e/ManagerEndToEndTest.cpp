@@ -16,7 +16,7 @@
 namespace orvalis::manager {
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 
 class ManagerEndToEnd : public ::testing::Test {
 protected:
@@ -25,29 +25,29 @@ protected:
     std::unique_ptr<TForm1> form;
 
     void SetUp() override {
-        setErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
         peer = std::make_unique<BoardPeer>(R"([{"mac": "00:1A:2B:B9:1B:95", "model": "8E8S"}])",
                                            QStringList{"--udp-port", "0", "--tcp-port", "0"});
         ASSERT_TRUE(peer->WaitReady());
         form = std::make_unique<TForm1>();
         form->show();
     }
-    void TearDown() override { setErrorBoxObserver(nullptr); }
+    void TearDown() override { SetErrorBoxObserver(nullptr); }
 
-    template <typename T = QPushButton> T* get(const char* name) const {
+    template <typename T = QPushButton> T* Get(const char* name) const {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
     bool Logged(const std::string& entry) {
-        const auto& e = form->log().entries();
+        const auto& e = form->Log().Entries();
         return std::find(e.begin(), e.end(), entry) != e.end();
     }
     bool WaitLogged(const std::string& entry) { return QTest::qWaitFor([&] { return Logged(entry); }, 3000); }
     void Open() {
-        get<QLineEdit>("medt1")->setText("127.0.0.1");
-        get<QLineEdit>("medt2")->setText(QString::number(peer->tcpPort));
-        get("btn1")->click();
+        Get<QLineEdit>("medt1")->setText("127.0.0.1");
+        Get<QLineEdit>("medt2")->setText(QString::number(peer->tcpPort));
+        Get("btn1")->click();
         ASSERT_TRUE(WaitLogged("[Info] Connected..."));
         // The board has taken the connection only once it says so: commands
         // to the peer before that would find no connection to act on.
@@ -65,38 +65,38 @@ TEST_F(ManagerEndToEnd, EveryCommandReachesTheBoardAndItsAnswerIsLogged) {
         std::string answer;  // the peer's reply, without CR LF
     };
     const std::vector<Row> rows = {
-        {get("btnLIGREL"), "B91B95;E;1S;L;", "B91B95;1S;1;"},
-        {get("btnINVREL"), "B91B95;E;1S;I;", "B91B95;1S;0;"},
-        {get("btnTEMREL"), "B91B95;E;1S;T;500;m;", "B91B95;1S;1;"},
-        {get("btnDESREL"), "B91B95;E;1S;D;", "B91B95;1S;0;"},
-        {get("btnPULREL"), "B91B95;E;1S;P;10;100;m;100;m;", "B91B95;1S;1;"},
-        {get("btn5"), "B91B95;E;TS;00000000;", "B91B95;TS;00000000;"},
-        {get("btnLERESTENT"), "B91B95;L;1E;", "B91B95;1E;0;"},
-        {get("btnLERTODENT"), "B91B95;L;TE;", "B91B95;TE;00000000;"},
-        {get("btn3"), "B91B95;L;ES;", "B91B95;ES;00000000;00000000;"},
-        {get("btnLERESTMENNAOSOL"), "B91B95;L;NS;", "B91B95;NS;0;"},
-        {get("btnALTESTMENNAOSOL"), "B91B95;E;NS;0;", "B91B95;NS;0;"},
-        {get("btnLERESTMEMSAI"), "B91B95;L;MM;", "B91B95;MM;0;"},
-        {get("btnALTMODOPESAIAPOENE"), "B91B95;E;MM;0;", "B91B95;MM;0;"},
-        {get("btnLERESTINISAIAPOENE"), "B91B95;L;EI;", "B91B95;EI;00000000;"},
-        {get("btnALTESTINISAIAPOENE"), "B91B95;E;EI;00000000;", "B91B95;EI;00000000;"},
-        {get("btnENVIAR"), "B91B95;E;1S;I;", "B91B95;1S;1;"},
+        {Get("btnLIGREL"), "B91B95;E;1S;L;", "B91B95;1S;1;"},
+        {Get("btnINVREL"), "B91B95;E;1S;I;", "B91B95;1S;0;"},
+        {Get("btnTEMREL"), "B91B95;E;1S;T;500;m;", "B91B95;1S;1;"},
+        {Get("btnDESREL"), "B91B95;E;1S;D;", "B91B95;1S;0;"},
+        {Get("btnPULREL"), "B91B95;E;1S;P;10;100;m;100;m;", "B91B95;1S;1;"},
+        {Get("btn5"), "B91B95;E;TS;00000000;", "B91B95;TS;00000000;"},
+        {Get("btnLERESTENT"), "B91B95;L;1E;", "B91B95;1E;0;"},
+        {Get("btnLERTODENT"), "B91B95;L;TE;", "B91B95;TE;00000000;"},
+        {Get("btn3"), "B91B95;L;ES;", "B91B95;ES;00000000;00000000;"},
+        {Get("btnLERESTMENNAOSOL"), "B91B95;L;NS;", "B91B95;NS;0;"},
+        {Get("btnALTESTMENNAOSOL"), "B91B95;E;NS;0;", "B91B95;NS;0;"},
+        {Get("btnLERESTMEMSAI"), "B91B95;L;MM;", "B91B95;MM;0;"},
+        {Get("btnALTMODOPESAIAPOENE"), "B91B95;E;MM;0;", "B91B95;MM;0;"},
+        {Get("btnLERESTINISAIAPOENE"), "B91B95;L;EI;", "B91B95;EI;00000000;"},
+        {Get("btnALTESTINISAIAPOENE"), "B91B95;E;EI;00000000;", "B91B95;EI;00000000;"},
+        {Get("btnENVIAR"), "B91B95;E;1S;I;", "B91B95;1S;1;"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
-        const std::size_t before = form->log().entries().size();
+        const std::size_t before = form->Log().Entries().size();
         row.button->click();
         EXPECT_TRUE(peer->WaitLogged("tcp line " + QString::fromLatin1(row.line.c_str())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->log().entries().size() >= before + 4; }, 3000));
-        const auto& e = form->log().entries();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Log().Entries().size() >= before + 4; }, 3000));
+        const auto& e = form->Log().Entries();
         EXPECT_EQ(e[before], "[Info] Transmit: " + std::to_string(row.line.size() + 2) + " bytes");
         EXPECT_EQ(e[before + 1], "[Txd] " + row.line + "\r\n");
         EXPECT_EQ(e[before + 3], "[Rxd] " + row.answer + "\r\n");
     }
 
     // A smaller model sends fewer state characters.
-    get<RadioGroupBox>("rgMODPLA")->button(1)->click();
-    get("btn5")->click();
+    Get<RadioGroupBox>("rgMODPLA")->Button(1)->click();
+    Get("btn5")->click();
     EXPECT_TRUE(peer->WaitLogged("tcp line B91B95;E;TS;00;"));
     EXPECT_TRUE(errors.empty());
 }
@@ -107,7 +107,7 @@ TEST_F(ManagerEndToEnd, UnsolicitedSplitClosedAndResetConnections) {
     EXPECT_TRUE(WaitLogged("[Rxd] B91B95;1E;1;\r\n"));
 
     ASSERT_TRUE(peer->Command("split on"));
-    get("btnLERTODENT")->click();
+    Get("btnLERTODENT")->click();
     // "B91B95;TE;00000000;" CR LF arrives in two halves: two pairs of entries.
     EXPECT_TRUE(WaitLogged("[Rxd] B91B95;TE;"));
     EXPECT_TRUE(WaitLogged("[Rxd] 00000000;\r\n"));
@@ -115,12 +115,12 @@ TEST_F(ManagerEndToEnd, UnsolicitedSplitClosedAndResetConnections) {
     // The board closes: logged, and "Abrir" waits for "Fechar".
     ASSERT_TRUE(peer->Command("close"));
     EXPECT_TRUE(WaitLogged("[Info] Disconnect..."));
-    EXPECT_FALSE(get("btn1")->isEnabled());
-    get("btn2")->click();
-    EXPECT_TRUE(get("btn1")->isEnabled());
+    EXPECT_FALSE(Get("btn1")->isEnabled());
+    Get("btn2")->click();
+    EXPECT_TRUE(Get("btn1")->isEnabled());
 
     // The board resets the next connection: reported, and the next send fails.
-    get("btn4")->click();
+    Get("btn4")->click();
     Open();
     ASSERT_TRUE(peer->Command("reset"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 3000));
@@ -134,16 +134,16 @@ TEST_F(ManagerEndToEnd, TheSimulatorsConsoleAnswersOnTheWindowsDefaultPort) {
     auto simulator = BoardPeer::Simulator({"--discovery-port", "0", "--quiet"});
     ASSERT_TRUE(simulator->WaitReady());
     EXPECT_EQ(simulator->tcpPort, 2051);
-    get<QLineEdit>("medt1")->setText("127.0.0.1");
-    EXPECT_EQ(get<QLineEdit>("medt2")->text(), "2051");
-    get("btn1")->click();
+    Get<QLineEdit>("medt1")->setText("127.0.0.1");
+    EXPECT_EQ(Get<QLineEdit>("medt2")->text(), "2051");
+    Get("btn1")->click();
     ASSERT_TRUE(WaitLogged("[Info] Connected..."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulator->Log().contains("tcp connect"); }, 3000));
-    get("btnLIGREL")->click();
+    Get("btnLIGREL")->click();
     EXPECT_TRUE(WaitLogged("[Txd] B91B95;E;1S;L;\r\n"));
     EXPECT_TRUE(WaitLogged("[Rxd] B91B95;1S;1;\r\n"));
-    get<QLineEdit>("edtCOMANDO")->setText("E;9S;L;");
-    get("btnENVIAR")->click();
+    Get<QLineEdit>("edtCOMANDO")->setText("E;9S;L;");
+    Get("btnENVIAR")->click();
     EXPECT_TRUE(WaitLogged("[Rxd] B91B95;ERR;\r\n"));
     EXPECT_TRUE(errors.empty());
 }

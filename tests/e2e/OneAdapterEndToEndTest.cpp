@@ -6,7 +6,7 @@
 namespace orvalis::config {
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 using namespace testsupport;
 
 class OneAdapter : public TopologyTest {};

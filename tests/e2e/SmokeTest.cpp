@@ -35,12 +35,12 @@ void ExpectCleanEnd(QProcess& process) {
 }
 
 TEST(Smoke, OrvalisConfigBroadcastsItsRequestAndEndsCleanly) {
-    orvalis::config::testing::UdpPeer board(49400);
+    orvalis::config::testsupport::UdpPeer board(49400);
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProcess> process(Start(ORVALIS_CONFIG_PROGRAM));
     ASSERT_TRUE(process->waitForStarted(5000));
-    const auto request = board.receive(5000);
+    const auto request = board.Receive(5000);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->bytes, "KT-XL");
     // The request leaves 1000 ms after the window is shown.

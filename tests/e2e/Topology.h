@@ -61,10 +61,10 @@ protected:
         programa->frmPrincipal.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&programa->frmPrincipal));
     }
-    QTableWidget* list() { return programa->frmPrincipal.vlstedtrEquipamentos; }
-    TfrmConfiguracoes& dialog() { return programa->frmConfiguracoes; }
+    QTableWidget* List() { return programa->frmPrincipal.vlstedtrEquipamentos; }
+    TfrmConfiguracoes& Dialog() { return programa->frmConfiguracoes; }
     bool WaitRows(int n, int timeoutMs = 5000) {
-        return QTest::qWaitFor([&] { return state.TotalEquipamentos == n && list()->rowCount() == n; }, timeoutMs);
+        return QTest::qWaitFor([&] { return state.TotalEquipamentos == n && List()->rowCount() == n; }, timeoutMs);
     }
     void Refresh() { QTest::mouseClick(programa->frmPrincipal.btnAtualizar, Qt::LeftButton); }
 
@@ -87,9 +87,9 @@ protected:
         return 0;
     }
     void OpenRow(int row) {
-        const QPoint centre = list()->visualRect(list()->model()->index(row - 1, 0)).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centre);
+        const QPoint centre = List()->visualRect(List()->model()->index(row - 1, 0)).center();
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, centre);
     }
     void Retype(QWidget* field, const QString& text) {
         field->setFocus();
@@ -103,11 +103,11 @@ inline QString WriteLine(const QString& macHex) { return "udp 65 " + QByteArray(
 inline QString OrderLine(const char* order, const QString& macHex) {
     return "udp 11 " + QByteArray(order).toHex() + macHex;
 }
-inline bool LogHas(const orvalis::testing::BoardPeer& peer, const QString& prefix) {
+inline bool LogHas(const orvalis::testsupport::BoardPeer& peer, const QString& prefix) {
     const auto log = peer.Log();
     return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.startsWith(prefix); });
 }
-inline int CountOf(const orvalis::testing::BoardPeer& peer, const QString& line) {
+inline int CountOf(const orvalis::testsupport::BoardPeer& peer, const QString& line) {
     const auto log = peer.Log();
     return static_cast<int>(std::count(log.begin(), log.end(), line));
 }

@@ -17,7 +17,7 @@ namespace orvalis::manager {
 namespace {
 
 using ::testing::ElementsAre;
-using test::LoopbackPeer;
+using testsupport::LoopbackPeer;
 
 constexpr int kWait = 5000;
 
@@ -33,7 +33,7 @@ void PrintTo(const RenderRow& row, std::ostream* os) { *os << row.name; }
 
 class LogText : public ::testing::TestWithParam<RenderRow> {};
 
-TEST_P(LogText, ShowsEveryByte) { EXPECT_EQ(logText(GetParam().bytes), GetParam().shown); }
+TEST_P(LogText, ShowsEveryByte) { EXPECT_EQ(manager::LogText(GetParam().bytes), GetParam().shown); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LogText,
@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Windows1252, FieldTextToBytesAndBack) {
-    EXPECT_EQ(toWindows1252(u"B91B95;ação€"_qs), "B91B95;a\xE7\xE3o\x80");
-    EXPECT_EQ(toWindows1252(u"ł\U0001F600x"_qs), "???x");  // no byte for these: one "?" per UTF-16 unit
-    EXPECT_EQ(fromWindows1252("a\xE7\xE3o\x80"), u"ação€"_qs);
+    EXPECT_EQ(ToWindows1252(u"B91B95;ação€"_qs), "B91B95;a\xE7\xE3o\x80");
+    EXPECT_EQ(ToWindows1252(u"ł\U0001F600x"_qs), "???x");  // no byte for these: one "?" per UTF-16 unit
+    EXPECT_EQ(FromWindows1252("a\xE7\xE3o\x80"), u"ação€"_qs);
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(toWindows1252(fromWindows1252(all)), all);
+    EXPECT_EQ(ToWindows1252(FromWindows1252(all)), all);
 }
 
 // The message carries the system's own number and text for the error.
@@ -71,16 +71,16 @@ TEST(SocketErrorMessage, CarriesTheSystemsNumberAndText) {
     const std::string text = platform::ErrorText(platform::kConnectionReset);
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.back(), '.');
-    EXPECT_EQ(socketErrorMessage(platform::kConnectionReset, "recv"),
+    EXPECT_EQ(SocketErrorMessage(platform::kConnectionReset, "recv"),
               "Windows socket error: " + text + " (10054), on API 'recv'");
 #else
-    EXPECT_EQ(socketErrorMessage(platform::kConnectionReset, "recv"),
+    EXPECT_EQ(SocketErrorMessage(platform::kConnectionReset, "recv"),
               "Windows socket error: Connection reset by peer (104), on API 'recv'");
-    EXPECT_EQ(socketErrorMessage(platform::kHostNotFound, "ASync Lookup"),
+    EXPECT_EQ(SocketErrorMessage(platform::kHostNotFound, "ASync Lookup"),
               "Windows socket error: Name or service not known (-2), on API 'ASync Lookup'");
-    EXPECT_EQ(socketErrorMessage(platform::kNetworkUnreachable, "connect"),
+    EXPECT_EQ(SocketErrorMessage(platform::kNetworkUnreachable, "connect"),
               "Windows socket error: Network is unreachable (101), on API 'connect'");
-    EXPECT_EQ(socketErrorMessage(platform::kConnectionBroken, "send"),
+    EXPECT_EQ(SocketErrorMessage(platform::kConnectionBroken, "send"),
               "Windows socket error: Broken pipe (32), on API 'send'");
 #endif
 }
@@ -112,18 +112,18 @@ struct Recorder {
 
 class Client : public ::testing::Test {
 protected:
-    void openTo(const std::string& host, std::uint16_t port) {
-        client.setHost(host);
-        client.setPort(port);
-        client.open();
+    void OpenTo(const std::string& host, std::uint16_t port) {
+        client.SetHost(host);
+        client.SetPort(port);
+        client.Open();
     }
-    void connectToPeer() {
-        openTo("127.0.0.1", peer.port());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return client.connected() && peer.accept(); }, kWait));
+    void ConnectToPeer() {
+        OpenTo("127.0.0.1", peer.Port());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.Connected() && peer.Accept(); }, kWait));
     }
 public:
     // Runs what the event loop holds now.
-    static void settle() {
+    static void Settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
 
@@ -134,56 +134,56 @@ protected:
 };
 
 TEST_F(Client, OpenRaisesLookupConnectingConnectWriteInOrder) {
-    openTo("127.0.0.1", peer.port());
-    EXPECT_EQ(client.phase(), Phase::Connecting);  // a dotted address needs no lookup
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connected(); }, kWait));
-    settle();
+    OpenTo("127.0.0.1", peer.Port());
+    EXPECT_EQ(client.CurrentPhase(), Phase::Connecting);  // a dotted address needs no lookup
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.Connected(); }, kWait));
+    Settle();
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Connect", "Write"));
-    EXPECT_EQ(client.phase(), Phase::Connected);
+    EXPECT_EQ(client.CurrentPhase(), Phase::Connected);
 
-    openTo("127.0.0.1", peer.port());  // opening an established connection does nothing
-    settle();
+    OpenTo("127.0.0.1", peer.Port());  // opening an established connection does nothing
+    Settle();
     EXPECT_EQ(rec.events.size(), 4u);
 }
 
 TEST_F(Client, ResolvesANameOffTheUiThread) {
-    openTo("localhost", peer.port());
-    EXPECT_EQ(client.phase(), Phase::LookingUp);
+    OpenTo("localhost", peer.Port());
+    EXPECT_EQ(client.CurrentPhase(), Phase::LookingUp);
     EXPECT_THAT(rec.events, ElementsAre("Lookup"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connected(); }, kWait));
-    EXPECT_TRUE(peer.accept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.Connected(); }, kWait));
+    EXPECT_TRUE(peer.Accept());
 }
 
 TEST_F(Client, SendsAndReceivesEachPieceAsItArrives) {
-    connectToPeer();
-    EXPECT_EQ(client.send("B91B95;L;TE;\r\n"), 14u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received() == "B91B95;L;TE;\r\n"; }, kWait));
+    ConnectToPeer();
+    EXPECT_EQ(client.Send("B91B95;L;TE;\r\n"), 14u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == "B91B95;L;TE;\r\n"; }, kWait));
 
     std::vector<std::string> pieces;
-    client.onRead = [&] { pieces.push_back(client.receive()); };
-    peer.send("B91B95;E;");
+    client.onRead = [&] { pieces.push_back(client.Receive()); };
+    peer.Send("B91B95;E;");
     ASSERT_TRUE(QTest::qWaitFor([&] { return pieces.size() == 1; }, kWait));
-    peer.send(std::string("1E;\0\xFF\r\n", 7));
+    peer.Send(std::string("1E;\0\xFF\r\n", 7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pieces.size() == 2; }, kWait));
     EXPECT_THAT(pieces, ElementsAre("B91B95;E;", std::string("1E;\0\xFF\r\n", 7)));
-    EXPECT_EQ(client.receive(), "");  // nothing left: no bytes, no failure
-    EXPECT_TRUE(client.connected());
+    EXPECT_EQ(client.Receive(), "");  // nothing left: no bytes, no failure
+    EXPECT_TRUE(client.Connected());
 }
 
 TEST_F(Client, PausedReadingRaisesNoReadAndLosesNothing) {
-    connectToPeer();
+    ConnectToPeer();
     std::string received;
     int reads = 0;
     client.onRead = [&] {
         ++reads;
-        received += client.receive();
+        received += client.Receive();
     };
-    client.pauseReading(true);
+    client.PauseReading(true);
     const std::string flood(600 * 1024, 'z');
-    peer.send(flood);
-    settle();
+    peer.Send(flood);
+    Settle();
     EXPECT_EQ(reads, 0);
-    client.pauseReading(false);
+    client.PauseReading(false);
     // Taken in pieces of at most kMaxReceive bytes, all of it, in order.
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == flood.size(); }, kWait));
     EXPECT_EQ(received, flood);
@@ -192,174 +192,174 @@ TEST_F(Client, PausedReadingRaisesNoReadAndLosesNothing) {
 
 TEST_F(Client, FullSendBufferLosesNoByteAndKeepsTheOrder) {
     LoopbackPeer slow(4096);
-    openTo("127.0.0.1", slow.port());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connected() && slow.accept(); }, kWait));
-    slow.setReading(false);
+    OpenTo("127.0.0.1", slow.Port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.Connected() && slow.Accept(); }, kWait));
+    slow.SetReading(false);
 
     std::string expected;
     int queuedLines = 0;
     for (int i = 0; i < 400; ++i) {
         const std::string line = "L" + std::to_string(i) + ";" + std::string(20000, char('a' + i % 26)) + "\r\n";
-        client.send(line);
+        client.Send(line);
         expected += line;
-        if (client.pendingBytes() > 0) ++queuedLines;
+        if (client.PendingBytes() > 0) ++queuedLines;
     }
     ASSERT_GT(queuedLines, 0) << "the socket took everything: the buffer never filled";
     const auto writesBefore = std::count(rec.events.begin(), rec.events.end(), "Write");
 
-    slow.setReading(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slow.received().size() >= expected.size(); }, 30000));
-    EXPECT_TRUE(slow.received() == expected) << "bytes lost or out of order";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.pendingBytes() == 0; }, kWait));
-    settle();
+    slow.SetReading(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow.Received().size() >= expected.size(); }, 30000));
+    EXPECT_TRUE(slow.Received() == expected) << "bytes lost or out of order";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.PendingBytes() == 0; }, kWait));
+    Settle();
     // Write again once the kept bytes have all gone.
     EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "Write"), writesBefore + 1);
     EXPECT_TRUE(rec.errors.empty());
 }
 
 TEST_F(Client, CloseOnAnEstablishedConnection) {
-    connectToPeer();
-    client.close();
-    EXPECT_FALSE(client.connected());
-    EXPECT_EQ(client.phase(), Phase::Closed);
+    ConnectToPeer();
+    client.Close();
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
     EXPECT_EQ(rec.events.back(), "Disconnect");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.sawEnd(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.SawEnd(); }, kWait));
 
     const auto count = rec.events.size();
-    client.close();  // closed: nothing, no event
+    client.Close();  // closed: nothing, no event
     EXPECT_EQ(rec.events.size(), count);
 }
 
 TEST_F(Client, CloseWhileConnectingEndsTheAttempt) {
-    openTo("127.0.0.1", peer.port());
-    ASSERT_EQ(client.phase(), Phase::Connecting);
-    client.close();
-    settle();
+    OpenTo("127.0.0.1", peer.Port());
+    ASSERT_EQ(client.CurrentPhase(), Phase::Connecting);
+    client.Close();
+    Settle();
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Disconnect"));
-    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(client.Connected());
 }
 
 TEST_F(Client, AbandonRaisesNoEvent) {
-    connectToPeer();
+    ConnectToPeer();
     const auto count = rec.events.size();
-    client.abandon();
+    client.Abandon();
     EXPECT_EQ(rec.events.size(), count);
-    EXPECT_FALSE(client.connected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.sawEnd(); }, kWait));
+    EXPECT_FALSE(client.Connected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.SawEnd(); }, kWait));
 }
 
 TEST_F(Client, PeerClosingRaisesDisconnect) {
-    connectToPeer();
-    peer.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.connected(); }, kWait));
+    ConnectToPeer();
+    peer.Close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.Connected(); }, kWait));
     EXPECT_EQ(rec.events.back(), "Disconnect");
-    EXPECT_EQ(client.phase(), Phase::Closed);
+    EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
     EXPECT_TRUE(rec.errors.empty());
 }
 
 TEST_F(Client, RefusedAttemptFailsLaterWithoutDisconnect) {
-    openTo("127.0.0.1", test::closedPort());
+    OpenTo("127.0.0.1", testsupport::ClosedPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Error"));
     EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Connect, platform::kConnectionRefused)));
     EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(platform::kConnectionRefused)));
-    EXPECT_EQ(client.phase(), Phase::Closed);
+    EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
 }
 
 TEST_F(Client, ACodeSetToZeroByTheHandlerReportsNothing) {
     rec.changeCode = [](int& code) { code = 0; };
-    openTo("127.0.0.1", test::closedPort());
+    OpenTo("127.0.0.1", testsupport::ClosedPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.errors.empty(); }, kWait));
-    settle();
+    Settle();
     EXPECT_TRUE(rec.failures.empty());
-    EXPECT_EQ(client.phase(), Phase::Closed);
-    client.setHost("");
-    EXPECT_NO_THROW(client.open());
+    EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
+    client.SetHost("");
+    EXPECT_NO_THROW(client.Open());
 }
 
 TEST_F(Client, ResetIsAnErrorNoticeThenTheNextSendFails) {
-    connectToPeer();
-    peer.reset();
+    ConnectToPeer();
+    peer.Reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
     EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::General, platform::kConnectionReset)));
     EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(platform::kConnectionReset)));
-    settle();
-    EXPECT_TRUE(client.connected());  // the notice is dropped
+    Settle();
+    EXPECT_TRUE(client.Connected());  // the notice is dropped
     EXPECT_EQ(rec.errors.size(), 1u);
 
     rec.events.clear();
     try {
-        client.send("B91B95;L;TE;\r\n");
+        client.Send("B91B95;L;TE;\r\n");
         FAIL() << "the send after a reset succeeded";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), socketErrorMessage(platform::kConnectionBroken, "send"));
+        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(platform::kConnectionBroken, "send"));
     }
     EXPECT_THAT(rec.events, ElementsAre("Error", "Disconnect"));
     EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Send, platform::kConnectionBroken));
-    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(client.Connected());
 }
 
 TEST_F(Client, ReceiveThatFailsClosesTheConnection) {
-    connectToPeer();
-    peer.reset();  // on loopback the reset has arrived when this returns
+    ConnectToPeer();
+    peer.Reset();  // on loopback the reset has arrived when this returns
     try {
-        client.receive();
+        client.Receive();
         FAIL() << "receive after a reset succeeded";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), socketErrorMessage(platform::kConnectionReset, "recv"));
+        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(platform::kConnectionReset, "recv"));
     }
     EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Receive, platform::kConnectionReset));
     EXPECT_EQ(rec.events.back(), "Disconnect");
-    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(client.Connected());
 }
 
 TEST_F(Client, EmptyHostFailsInsideOpen) {
-    client.setHost("");
-    client.setPort(peer.port());
+    client.SetHost("");
+    client.SetPort(peer.Port());
     try {
-        client.open();
+        client.Open();
         FAIL() << "opened an empty host";
     } catch (const SocketError& e) {
         EXPECT_EQ(std::string(e.what()), "No address specified");
     }
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Error", "Disconnect"));
     EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Lookup, kNoAddressError)));
-    EXPECT_EQ(client.phase(), Phase::Closed);
+    EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
 }
 
 TEST_F(Client, NameThatCannotBeResolved) {
     // An empty label: the resolver refuses it without asking any server.
-    openTo("no..such", peer.port());
+    OpenTo("no..such", peer.Port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Error", "Disconnect"));
     EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Lookup, platform::kHostNotFound)));
-    EXPECT_THAT(rec.failures, ElementsAre(socketErrorMessage(platform::kHostNotFound, "ASync Lookup")));
-    EXPECT_EQ(client.phase(), Phase::Closed);
+    EXPECT_THAT(rec.failures, ElementsAre(SocketErrorMessage(platform::kHostNotFound, "ASync Lookup")));
+    EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
 }
 
 TEST(ClientSeam, ConnectThatFailsAtOnce) {
-    SocketSystem system = systemSockets();
+    SocketSystem system = SystemSockets();
     system.connect = [](platform::StreamSocket&, std::uint32_t, std::uint16_t) {
         return platform::kNetworkUnreachable;
     };
     TcpClient client(nullptr, system);
     Recorder rec(client);
-    client.setHost("127.0.0.1");
-    client.setPort(test::closedPort());
+    client.SetHost("127.0.0.1");
+    client.SetPort(testsupport::ClosedPort());
     try {
-        client.open();
+        client.Open();
         FAIL() << "the failing connect went unnoticed";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), socketErrorMessage(platform::kNetworkUnreachable, "connect"));
+        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(platform::kNetworkUnreachable, "connect"));
     }
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Disconnect"));
-    EXPECT_EQ(client.phase(), Phase::Closed);
+    EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
 }
 
 // A resolver that holds every lookup until the test lets it go.
 class HeldResolver {
 public:
-    LookupResult resolve(const std::string& host) {
+    LookupResult Resolve(const std::string& host) {
         std::unique_lock lock(mutex_);
         hosts_.push_back(host);
         changed_.notify_all();
@@ -368,16 +368,16 @@ public:
         result.address = platform::kLoopbackAddress;
         return result;
     }
-    void release() {
+    void Release() {
         const std::lock_guard lock(mutex_);
         released_ = true;
         changed_.notify_all();
     }
-    std::size_t calls() {
+    std::size_t Calls() {
         const std::lock_guard lock(mutex_);
         return hosts_.size();
     }
-    ~HeldResolver() { release(); }
+    ~HeldResolver() { Release(); }
 
 private:
     std::mutex mutex_;
@@ -386,70 +386,70 @@ private:
     bool released_ = false;
 };
 
-SocketSystem heldSystem(const std::shared_ptr<HeldResolver>& resolver) {
-    SocketSystem system = systemSockets();
-    system.resolve = [resolver](const std::string& host) { return resolver->resolve(host); };
+SocketSystem HeldSystem(const std::shared_ptr<HeldResolver>& resolver) {
+    SocketSystem system = SystemSockets();
+    system.resolve = [resolver](const std::string& host) { return resolver->Resolve(host); };
     return system;
 }
 
 // A client whose lookups wait for the test, and a peer to connect to.
 class HeldLookup : public ::testing::Test {
 protected:
-    HeldLookup() { client.setPort(peer.port()); }
-    void openTo(const std::string& host) {
-        client.setHost(host);
-        client.open();
+    HeldLookup() { client.SetPort(peer.Port()); }
+    void OpenTo(const std::string& host) {
+        client.SetHost(host);
+        client.Open();
     }
     // Every lookup has ended once only the test and the client hold the
     // resolver; then what they posted has been run.
-    void lookupsEnded() {
+    void LookupsEnded() {
         ASSERT_TRUE(QTest::qWaitFor([&] { return resolver.use_count() == 2; }, kWait));
-        Client::settle();
+        Client::Settle();
     }
 
     std::shared_ptr<HeldResolver> resolver = std::make_shared<HeldResolver>();
     LoopbackPeer peer;
-    TcpClient client{nullptr, heldSystem(resolver)};
+    TcpClient client{nullptr, HeldSystem(resolver)};
     Recorder rec{client};
 };
 
 TEST_F(HeldLookup, SecondOpenWhileLookingUpLeavesOneAttempt) {
-    openTo("first.example");
-    openTo("second.example");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resolver->calls() == 2; }, kWait));
-    resolver->release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.connected(); }, kWait));
-    lookupsEnded();
+    OpenTo("first.example");
+    OpenTo("second.example");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolver->Calls() == 2; }, kWait));
+    resolver->Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.Connected(); }, kWait));
+    LookupsEnded();
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Lookup", "Connecting", "Connect", "Write"));
-    EXPECT_TRUE(peer.accept());
-    EXPECT_FALSE(peer.anotherConnectionWaiting());
+    EXPECT_TRUE(peer.Accept());
+    EXPECT_FALSE(peer.AnotherConnectionWaiting());
 }
 
 TEST_F(HeldLookup, CloseWhileLookingUpDropsTheResult) {
-    openTo("board.example");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resolver->calls() == 1; }, kWait));
-    client.close();
+    OpenTo("board.example");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolver->Calls() == 1; }, kWait));
+    client.Close();
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Disconnect"));
-    resolver->release();
-    lookupsEnded();  // nothing of the abandoned lookup may come back
+    resolver->Release();
+    LookupsEnded();  // nothing of the abandoned lookup may come back
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Disconnect"));
-    EXPECT_EQ(client.phase(), Phase::Closed);
-    EXPECT_FALSE(peer.anotherConnectionWaiting());
+    EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
+    EXPECT_FALSE(peer.AnotherConnectionWaiting());
 }
 
 TEST(ClientSeam, ClientGoneBeforeItsLookupEnds) {
     auto resolver = std::make_shared<HeldResolver>();
     std::vector<std::string> events;
     {
-        TcpClient client(nullptr, heldSystem(resolver));
+        TcpClient client(nullptr, HeldSystem(resolver));
         client.onLookup = [&] { events.push_back("Lookup"); };
         client.onConnecting = [&] { events.push_back("Connecting"); };
         client.onDisconnect = [&] { events.push_back("Disconnect"); };
-        client.setHost("board.example");
-        client.open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return resolver->calls() == 1; }, kWait));
+        client.SetHost("board.example");
+        client.Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resolver->Calls() == 1; }, kWait));
     }
-    resolver->release();
+    resolver->Release();
     // The worker ends without an owner to post to (the sanitizers watch it).
     ASSERT_TRUE(QTest::qWaitFor([&] { return resolver.use_count() == 1; }, kWait));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -36,11 +36,11 @@ class IntegerText : public ::testing::TestWithParam<IntegerRow> {};
 TEST_P(IntegerText, ConvertsOrRefusesWithTheText) {
     const IntegerRow& row = GetParam();
     if (row.value) {
-        EXPECT_EQ(textToInteger(row.text), *row.value);
+        EXPECT_EQ(TextToInteger(row.text), *row.value);
         return;
     }
     try {
-        textToInteger(row.text);
+        TextToInteger(row.text);
         FAIL() << "converted " << row.text;
     } catch (const ConversionError& e) {
         EXPECT_EQ(std::string(e.what()), "'" + row.text + "' is not a valid integer value");
@@ -72,33 +72,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PortText, RefusesNumbersOutsideTheTcpRange) {
-    EXPECT_EQ(textToPort("0"), 0);
-    EXPECT_EQ(textToPort("65535"), 65535);
-    EXPECT_EQ(textToPort("$FFFF"), 65535);
+    EXPECT_EQ(TextToPort("0"), 0);
+    EXPECT_EQ(TextToPort("65535"), 65535);
+    EXPECT_EQ(TextToPort("$FFFF"), 65535);
     for (const char* text : {"65536", "-1", "70000"}) {
         try {
-            textToPort(text);
+            TextToPort(text);
             FAIL() << text;
         } catch (const ConversionError& e) {
             EXPECT_EQ(std::string(e.what()), "Port " + std::string(text) + " is out of range (0 to 65535)");
         }
     }
-    EXPECT_THROW(textToPort("abc"), ConversionError);
+    EXPECT_THROW(TextToPort("abc"), ConversionError);
 }
 
 TEST(ErrorText, FullStopOnlyAfterCharactersBeyondTheDot) {
-    EXPECT_EQ(withFullStop("No address specified"), "No address specified.");
-    EXPECT_EQ(withFullStop("Asynchronous socket error 111"), "Asynchronous socket error 111.");
-    EXPECT_EQ(withFullStop("on API 'send'"), "on API 'send'");  // "'" sorts before "."
-    EXPECT_EQ(withFullStop("done."), "done.");
-    EXPECT_EQ(withFullStop("(0 to 65535)"), "(0 to 65535)");
-    EXPECT_EQ(withFullStop("est\xE1"), "est\xE1.");  // a byte above 7F sorts after "."
-    EXPECT_EQ(withFullStop(""), "");
+    EXPECT_EQ(WithFullStop("No address specified"), "No address specified.");
+    EXPECT_EQ(WithFullStop("Asynchronous socket error 111"), "Asynchronous socket error 111.");
+    EXPECT_EQ(WithFullStop("on API 'send'"), "on API 'send'");  // "'" sorts before "."
+    EXPECT_EQ(WithFullStop("done."), "done.");
+    EXPECT_EQ(WithFullStop("(0 to 65535)"), "(0 to 65535)");
+    EXPECT_EQ(WithFullStop("est\xE1"), "est\xE1.");  // a byte above 7F sorts after "."
+    EXPECT_EQ(WithFullStop(""), "");
 }
 
 // ---- command lines ----
 
-OutputStates on(std::initializer_list<int> outputs) {
+OutputStates On(std::initializer_list<int> outputs) {
     OutputStates states{};
     for (int o : outputs) states[static_cast<std::size_t>(o - 1)] = 1;
     return states;
@@ -118,68 +118,68 @@ TEST_P(CommandLine, IsTheTokensAndCrLf) { EXPECT_EQ(GetParam().build(), GetParam
 
 const std::string A = "B91B95";
 const OutputStates none{};
-using namespace comando;
+using namespace commands;
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, CommandLine,
     ::testing::Values(
-        CommandRow{"ligar", [] { return ligarRele(A, 1); }, "B91B95;E;1S;L;"},
-        CommandRow{"desligar", [] { return desligarRele(A, 1); }, "B91B95;E;1S;D;"},
-        CommandRow{"inverter", [] { return inverterRele(A, 1); }, "B91B95;E;1S;I;"},
-        CommandRow{"temporizar", [] { return temporizarRele(A, 1, 500, 0); }, "B91B95;E;1S;T;500;m;"},
-        CommandRow{"pulsar", [] { return pulsarRele(A, 1, 10, 100, 0, 100); }, "B91B95;E;1S;P;10;100;m;100;m;"},
-        CommandRow{"todas_saidas", [] { return alterarTodasSaidas(A, 3, none); }, "B91B95;E;TS;00000000;"},
-        CommandRow{"ler_entrada", [] { return lerEntrada(A, 1); }, "B91B95;L;1E;"},
-        CommandRow{"ler_todas_entradas", [] { return lerTodasEntradas(A); }, "B91B95;L;TE;"},
-        CommandRow{"ler_entradas_saidas", [] { return lerEntradasSaidas(A); }, "B91B95;L;ES;"},
-        CommandRow{"ler_mensagens", [] { return lerMensagensNaoSolicitadas(A); }, "B91B95;L;NS;"},
-        CommandRow{"alterar_mensagens", [] { return alterarMensagensNaoSolicitadas(A, 0); }, "B91B95;E;NS;0;"},
-        CommandRow{"habilitar_mensagens", [] { return alterarMensagensNaoSolicitadas(A, 1); }, "B91B95;E;NS;1;"},
-        CommandRow{"ler_modo", [] { return lerModoEnergizacao(A); }, "B91B95;L;MM;"},
-        CommandRow{"alterar_modo", [] { return alterarModoEnergizacao(A, 0); }, "B91B95;E;MM;0;"},
-        CommandRow{"modo_memorizado", [] { return alterarModoEnergizacao(A, 1); }, "B91B95;E;MM;1;"},
-        CommandRow{"ler_estado_inicial", [] { return lerEstadoEnergizacao(A); }, "B91B95;L;EI;"},
-        CommandRow{"alterar_estado_inicial", [] { return alterarEstadoEnergizacao(A, 3, none); },
+        CommandRow{"ligar", [] { return LigarRele(A, 1); }, "B91B95;E;1S;L;"},
+        CommandRow{"desligar", [] { return DesligarRele(A, 1); }, "B91B95;E;1S;D;"},
+        CommandRow{"inverter", [] { return InverterRele(A, 1); }, "B91B95;E;1S;I;"},
+        CommandRow{"temporizar", [] { return TemporizarRele(A, 1, 500, 0); }, "B91B95;E;1S;T;500;m;"},
+        CommandRow{"pulsar", [] { return PulsarRele(A, 1, 10, 100, 0, 100); }, "B91B95;E;1S;P;10;100;m;100;m;"},
+        CommandRow{"todas_saidas", [] { return AlterarTodasSaidas(A, 3, none); }, "B91B95;E;TS;00000000;"},
+        CommandRow{"ler_entrada", [] { return LerEntrada(A, 1); }, "B91B95;L;1E;"},
+        CommandRow{"ler_todas_entradas", [] { return LerTodasEntradas(A); }, "B91B95;L;TE;"},
+        CommandRow{"ler_entradas_saidas", [] { return LerEntradasSaidas(A); }, "B91B95;L;ES;"},
+        CommandRow{"ler_mensagens", [] { return LerMensagensNaoSolicitadas(A); }, "B91B95;L;NS;"},
+        CommandRow{"alterar_mensagens", [] { return AlterarMensagensNaoSolicitadas(A, 0); }, "B91B95;E;NS;0;"},
+        CommandRow{"habilitar_mensagens", [] { return AlterarMensagensNaoSolicitadas(A, 1); }, "B91B95;E;NS;1;"},
+        CommandRow{"ler_modo", [] { return LerModoEnergizacao(A); }, "B91B95;L;MM;"},
+        CommandRow{"alterar_modo", [] { return AlterarModoEnergizacao(A, 0); }, "B91B95;E;MM;0;"},
+        CommandRow{"modo_memorizado", [] { return AlterarModoEnergizacao(A, 1); }, "B91B95;E;MM;1;"},
+        CommandRow{"ler_estado_inicial", [] { return LerEstadoEnergizacao(A); }, "B91B95;L;EI;"},
+        CommandRow{"alterar_estado_inicial", [] { return AlterarEstadoEnergizacao(A, 3, none); },
                    "B91B95;E;EI;00000000;"},
         // Edge cases.
-        CommandRow{"empty_prefix", [] { return ligarRele("", 1); }, ";E;1S;L;"},
-        CommandRow{"prefix_as_typed", [] { return ligarRele("ab12", 3); }, "ab12;E;3S;L;"},
-        CommandRow{"model_1E1S_output_1_on", [] { return alterarTodasSaidas(A, 0, on({1})); }, "B91B95;E;TS;1;"},
+        CommandRow{"empty_prefix", [] { return LigarRele("", 1); }, ";E;1S;L;"},
+        CommandRow{"prefix_as_typed", [] { return LigarRele("ab12", 3); }, "ab12;E;3S;L;"},
+        CommandRow{"model_1E1S_output_1_on", [] { return AlterarTodasSaidas(A, 0, On({1})); }, "B91B95;E;TS;1;"},
         CommandRow{"model_4E4S_ignores_5_to_8",
-                   [] { return alterarEstadoEnergizacao(A, 2, on({1, 3, 5, 6, 7, 8})); }, "B91B95;E;EI;1010;"},
-        CommandRow{"model_2E2S", [] { return alterarTodasSaidas(A, 1, on({2, 3})); }, "B91B95;E;TS;01;"},
-        CommandRow{"model_8E8S_all_read", [] { return alterarTodasSaidas(A, 3, on({1, 8})); },
+                   [] { return AlterarEstadoEnergizacao(A, 2, On({1, 3, 5, 6, 7, 8})); }, "B91B95;E;EI;1010;"},
+        CommandRow{"model_2E2S", [] { return AlterarTodasSaidas(A, 1, On({2, 3})); }, "B91B95;E;TS;01;"},
+        CommandRow{"model_8E8S_all_read", [] { return AlterarTodasSaidas(A, 3, On({1, 8})); },
                    "B91B95;E;TS;10000001;"},
-        CommandRow{"pulse_in_seconds_twice", [] { return pulsarRele(A, 2, 3, 40, 1, 50); },
+        CommandRow{"pulse_in_seconds_twice", [] { return PulsarRele(A, 2, 3, 40, 1, 50); },
                    "B91B95;E;2S;P;3;40;S;50;S;"},
-        CommandRow{"output_8_9999_hours", [] { return temporizarRele(A, 8, 9999, 3); }, "B91B95;E;8S;T;9999;H;"},
-        CommandRow{"minutes", [] { return temporizarRele(A, 1, 5, 2); }, "B91B95;E;1S;T;5;M;"},
-        CommandRow{"free_text_default", [] { return textoLivre(true, A, "E;1S;I;", true); }, "B91B95;E;1S;I;"},
-        CommandRow{"free_text_prefix_in_1252", [] { return textoLivre(true, "\xE3", "x", true); }, "\xE3;x"}),
+        CommandRow{"output_8_9999_hours", [] { return TemporizarRele(A, 8, 9999, 3); }, "B91B95;E;8S;T;9999;H;"},
+        CommandRow{"minutes", [] { return TemporizarRele(A, 1, 5, 2); }, "B91B95;E;1S;T;5;M;"},
+        CommandRow{"free_text_default", [] { return TextoLivre(true, A, "E;1S;I;", true); }, "B91B95;E;1S;I;"},
+        CommandRow{"free_text_prefix_in_1252", [] { return TextoLivre(true, "\xE3", "x", true); }, "\xE3;x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, LengthsCountEveryByteWithCrLf) {
-    EXPECT_EQ(ligarRele(A, 1).size(), 16u);
-    EXPECT_EQ(temporizarRele(A, 1, 500, 0).size(), 22u);
-    EXPECT_EQ(pulsarRele(A, 1, 10, 100, 0, 100).size(), 31u);
-    EXPECT_EQ(alterarTodasSaidas(A, 3, none).size(), 23u);
-    EXPECT_EQ(temporizarRele(A, 8, 9999, 3).size(), 23u);
-    EXPECT_EQ(alterarEstadoEnergizacao(A, 2, on({1, 3})).size(), 19u);
+    EXPECT_EQ(LigarRele(A, 1).size(), 16u);
+    EXPECT_EQ(TemporizarRele(A, 1, 500, 0).size(), 22u);
+    EXPECT_EQ(PulsarRele(A, 1, 10, 100, 0, 100).size(), 31u);
+    EXPECT_EQ(AlterarTodasSaidas(A, 3, none).size(), 23u);
+    EXPECT_EQ(TemporizarRele(A, 8, 9999, 3).size(), 23u);
+    EXPECT_EQ(AlterarEstadoEnergizacao(A, 2, On({1, 3})).size(), 19u);
 }
 
 TEST(CommandLine, FreeTextWithoutItsOptions) {
-    EXPECT_EQ(textoLivre(false, A, "E;1S;I;", false), "E;1S;I;");
-    EXPECT_EQ(textoLivre(true, A, "", false), "B91B95;");
+    EXPECT_EQ(TextoLivre(false, A, "E;1S;I;", false), "E;1S;I;");
+    EXPECT_EQ(TextoLivre(true, A, "", false), "B91B95;");
 }
 
 TEST(BoardModel, SizesAndTheirIndexes) {
-    EXPECT_EQ(boardSize(0), 1);
-    EXPECT_EQ(boardSize(1), 2);
-    EXPECT_EQ(boardSize(2), 4);
-    EXPECT_EQ(boardSize(kDefaultModel), 8);
-    EXPECT_THROW(boardSize(4), std::out_of_range);
-    EXPECT_THROW(unitToken(4), std::out_of_range);
-    EXPECT_EQ(unitToken(1), "S;");
+    EXPECT_EQ(BoardSize(0), 1);
+    EXPECT_EQ(BoardSize(1), 2);
+    EXPECT_EQ(BoardSize(2), 4);
+    EXPECT_EQ(BoardSize(kDefaultModel), 8);
+    EXPECT_THROW(BoardSize(4), std::out_of_range);
+    EXPECT_THROW(UnitToken(4), std::out_of_range);
+    EXPECT_EQ(UnitToken(1), "S;");
 }
 
 // ---- number field ----
@@ -200,16 +200,16 @@ class NumberFieldRules : public ::testing::TestWithParam<NumberRow> {};
 TEST_P(NumberFieldRules, ValueAndText) {
     const NumberRow& row = GetParam();
     NumberField field(1, 8, 1);
-    field.setText(row.typed);
-    field.setMaximum(row.maximum);
+    field.SetText(row.typed);
+    field.SetMaximum(row.maximum);
     if (row.act) row.act(field);
-    EXPECT_EQ(field.value(), row.value);
-    EXPECT_EQ(field.text(), row.text);
+    EXPECT_EQ(field.Value(), row.value);
+    EXPECT_EQ(field.Text(), row.text);
 }
 
-const auto up = [](NumberField& f) { f.step(+1); };
-const auto down = [](NumberField& f) { f.step(-1); };
-const auto leave = [](NumberField& f) { f.leave(); };
+const auto up = [](NumberField& f) { f.Step(+1); };
+const auto down = [](NumberField& f) { f.Step(-1); };
+const auto leave = [](NumberField& f) { f.Leave(); };
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, NumberFieldRules,
@@ -245,20 +245,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NumberFieldRules, TypedCharacters) {
-    for (char c : std::string("0123456789+-.,")) EXPECT_TRUE(NumberField::acceptsCharacter(c)) << c;
-    for (char c : std::string("aZ $e")) EXPECT_FALSE(NumberField::acceptsCharacter(c)) << c;
+    for (char c : std::string("0123456789+-.,")) EXPECT_TRUE(NumberField::AcceptsCharacter(c)) << c;
+    for (char c : std::string("aZ $e")) EXPECT_FALSE(NumberField::AcceptsCharacter(c)) << c;
 }
 
 // ---- radio group ----
 
 TEST(RadioGroupRules, SelectionStaysInsideTheItems) {
     RadioGroup group({"a", "b", "c"}, 1, 1);
-    EXPECT_EQ(group.itemIndex(), 1);
-    EXPECT_FALSE(group.select(3));
-    EXPECT_FALSE(group.select(-1));
-    EXPECT_EQ(group.itemIndex(), 1);
-    EXPECT_TRUE(group.select(2));
-    EXPECT_EQ(group.itemIndex(), 2);
+    EXPECT_EQ(group.ItemIndex(), 1);
+    EXPECT_FALSE(group.Select(3));
+    EXPECT_FALSE(group.Select(-1));
+    EXPECT_EQ(group.ItemIndex(), 1);
+    EXPECT_TRUE(group.Select(2));
+    EXPECT_EQ(group.ItemIndex(), 2);
 }
 
 TEST(RadioGroupRules, ArrowsStepRoundTheItems) {
@@ -267,25 +267,25 @@ TEST(RadioGroupRules, ArrowsStepRoundTheItems) {
         int from, step, to;
     };
     for (const Step& s : {Step{0, 1, 1}, Step{2, 1, 3}, Step{3, 1, 0}, Step{0, -1, 3}, Step{3, -1, 2}})
-        EXPECT_EQ(model.neighbour(s.from, s.step), s.to) << s.from << " " << s.step;
+        EXPECT_EQ(model.Neighbour(s.from, s.step), s.to) << s.from << " " << s.step;
     const RadioGroup output({"0 - Desliga", "1 - Liga"}, 1, 0);
-    EXPECT_EQ(output.neighbour(1, 1), 0);
-    EXPECT_EQ(output.neighbour(0, -1), 1);
+    EXPECT_EQ(output.Neighbour(1, 1), 0);
+    EXPECT_EQ(output.Neighbour(0, -1), 1);
 }
 
 TEST(RadioGroupRules, ArrangesDownEachColumnFirst) {
     // Four items in four columns: one row, columns share width less 10.
-    EXPECT_THAT(RadioGroup({"1E1S", "2E2S", "4E4S", "8E8S"}, 4, 3).arrange(473, 49, 13),
+    EXPECT_THAT(RadioGroup({"1E1S", "2E2S", "4E4S", "8E8S"}, 4, 3).Arrange(473, 49, 13),
                 ElementsAre(Rect{8, 14, 115, 31}, Rect{123, 14, 115, 31}, Rect{238, 14, 115, 31},
                             Rect{353, 14, 115, 31}));
     // Two items in one column: two rows under the caption.
-    EXPECT_THAT(RadioGroup({"0 - Desliga", "1 - Liga"}, 1, 0).arrange(85, 49, 13),
+    EXPECT_THAT(RadioGroup({"0 - Desliga", "1 - Liga"}, 1, 0).Arrange(85, 49, 13),
                 ElementsAre(Rect{8, 14, 75, 15}, Rect{8, 29, 75, 15}));
     // What the rows leave over (32 = 3 x 10 + 2) is split above and below.
-    EXPECT_THAT(RadioGroup({"a", "b", "c"}, 1, 0).arrange(85, 50, 13),
+    EXPECT_THAT(RadioGroup({"a", "b", "c"}, 1, 0).Arrange(85, 50, 13),
                 ElementsAre(Rect{8, 15, 75, 10}, Rect{8, 25, 75, 10}, Rect{8, 35, 75, 10}));
     // Three items in two columns: the first column holds two.
-    EXPECT_THAT(RadioGroup({"a", "b", "c"}, 2, 0).arrange(110, 60, 10),
+    EXPECT_THAT(RadioGroup({"a", "b", "c"}, 2, 0).Arrange(110, 60, 10),
                 ElementsAre(Rect{8, 11, 50, 22}, Rect{8, 33, 50, 22}, Rect{58, 11, 50, 22}));
 }
 
@@ -315,11 +315,11 @@ TEST(TrafficLog, EachEntryIsALineOfItsOwn) {
         TrafficLog log;
         std::vector<std::size_t> told;
         log.onAppend = [&](std::size_t e) { told.push_back(e); };
-        for (const std::string& e : row.entries) log.append(e);
+        for (const std::string& e : row.entries) log.Append(e);
         std::vector<std::string> lines;
-        for (std::size_t i = 0; i < log.lineCount(); ++i) lines.push_back(log.line(i));
+        for (std::size_t i = 0; i < log.LineCount(); ++i) lines.push_back(log.LineAt(i));
         EXPECT_EQ(lines, row.lines);
-        EXPECT_EQ(log.entries(), row.entries);
+        EXPECT_EQ(log.Entries(), row.entries);
         std::vector<std::size_t> indices(row.entries.size());
         std::iota(indices.begin(), indices.end(), 0);
         EXPECT_EQ(told, indices);
@@ -328,55 +328,55 @@ TEST(TrafficLog, EachEntryIsALineOfItsOwn) {
 
 TEST(TrafficLog, LinesKnowTheEntryTheyStartAndItsTime) {
     TrafficLog log;
-    log.append("a\r\nb", 1000);
-    log.append("c", 900);  // a clock set back: the time does not go back
-    ASSERT_EQ(log.lineCount(), 3u);
-    EXPECT_EQ(log.entryOfLine(0), 0u);
-    EXPECT_EQ(log.entryOfLine(1), TrafficLog::npos);
-    EXPECT_EQ(log.entryOfLine(2), 1u);
-    EXPECT_EQ(log.entryTime(1), 1000);
+    log.Append("a\r\nb", 1000);
+    log.Append("c", 900);  // a clock set back: the time does not go back
+    ASSERT_EQ(log.LineCount(), 3u);
+    EXPECT_EQ(log.EntryOfLine(0), 0u);
+    EXPECT_EQ(log.EntryOfLine(1), TrafficLog::npos);
+    EXPECT_EQ(log.EntryOfLine(2), 1u);
+    EXPECT_EQ(log.EntryTime(1), 1000);
     // A break typed in front of an entry takes the entry down with its text.
-    log.insert({2, 0}, "typed\n");
-    EXPECT_EQ(log.line(3), "c");
-    EXPECT_EQ(log.entryOfLine(3), 1u);
-    EXPECT_EQ(log.entryOfLine(2), TrafficLog::npos);
+    log.Insert({2, 0}, "typed\n");
+    EXPECT_EQ(log.LineAt(3), "c");
+    EXPECT_EQ(log.EntryOfLine(3), 1u);
+    EXPECT_EQ(log.EntryOfLine(2), TrafficLog::npos);
 }
 
 TEST(TrafficLog, OperatorEditsLeaveTheEntriesAlone) {
     TrafficLog log;
-    log.append("[Rxd] 1E;1;\r\n");
-    log.append("[Info] Write...");
-    EXPECT_EQ(log.insert({0, 6}, "ab\ncd"), (LogPos{1, 2}));
-    EXPECT_EQ(log.text(), "[Rxd] ab\ncd1E;1;\n\n[Info] Write...");
-    log.erase({0, 3}, {3, 7});
-    EXPECT_EQ(log.text(), "[RxWrite...");
-    log.erase({0, 0}, {99, 99});  // beyond the end: to the end
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(log.entries(), (std::vector<std::string>{"[Rxd] 1E;1;\r\n", "[Info] Write..."}));
-    log.append("next");  // the emptied log's one line takes it
-    EXPECT_EQ(log.text(), "next");
+    log.Append("[Rxd] 1E;1;\r\n");
+    log.Append("[Info] Write...");
+    EXPECT_EQ(log.Insert({0, 6}, "ab\ncd"), (LogPos{1, 2}));
+    EXPECT_EQ(log.Text(), "[Rxd] ab\ncd1E;1;\n\n[Info] Write...");
+    log.Erase({0, 3}, {3, 7});
+    EXPECT_EQ(log.Text(), "[RxWrite...");
+    log.Erase({0, 0}, {99, 99});  // beyond the end: to the end
+    EXPECT_TRUE(log.Empty());
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"[Rxd] 1E;1;\r\n", "[Info] Write..."}));
+    log.Append("next");  // the emptied log's one line takes it
+    EXPECT_EQ(log.Text(), "next");
 }
 
 TEST(TrafficLog, ClearKeepsOneLevelOfUndo) {
     TrafficLog log;
     int changes = 0;
     log.onChange = [&] { ++changes; };
-    EXPECT_FALSE(log.canUndoClear());
-    log.append("one");
-    log.append("two\r\n");
-    log.clear();
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(log.bytesLogged(), 0u);
-    log.clear();  // clearing the empty log keeps what the first clear kept
-    log.append("three");
-    ASSERT_TRUE(log.canUndoClear());
-    log.undoClear();
-    EXPECT_EQ(log.text(), "one\ntwo\n\nthree");
-    EXPECT_EQ(log.entries(), (std::vector<std::string>{"one", "two\r\n", "three"}));
-    EXPECT_EQ(log.bytesLogged(), 13u);
-    EXPECT_FALSE(log.canUndoClear());
-    log.undoClear();  // nothing left to undo
-    EXPECT_EQ(log.text(), "one\ntwo\n\nthree");
+    EXPECT_FALSE(log.CanUndoClear());
+    log.Append("one");
+    log.Append("two\r\n");
+    log.Clear();
+    EXPECT_TRUE(log.Empty());
+    EXPECT_EQ(log.BytesLogged(), 0u);
+    log.Clear();  // clearing the empty log keeps what the first clear kept
+    log.Append("three");
+    ASSERT_TRUE(log.CanUndoClear());
+    log.UndoClear();
+    EXPECT_EQ(log.Text(), "one\ntwo\n\nthree");
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"one", "two\r\n", "three"}));
+    EXPECT_EQ(log.BytesLogged(), 13u);
+    EXPECT_FALSE(log.CanUndoClear());
+    log.UndoClear();  // nothing left to undo
+    EXPECT_EQ(log.Text(), "one\ntwo\n\nthree");
     EXPECT_EQ(changes, 3);
 }
 
@@ -396,32 +396,32 @@ TEST(TrafficLog, MatchesTheStringModelOnRandomSteps) {
         const unsigned op = random() % 100;
         if (op < 50) {
             const std::string e = bytes();
-            log.append(e);
-            model.append(e);
+            log.Append(e);
+            model.Append(e);
         } else if (op < 70) {
             const LogPos at = place();
             const std::string e = bytes();
-            const std::size_t offset = model.offset(at);
-            const LogPos end = log.insert(at, e);
-            model.insert(at, e);
-            ASSERT_EQ(model.offset(end), offset + e.size()) << step;
+            const std::size_t offset = model.Offset(at);
+            const LogPos end = log.Insert(at, e);
+            model.Insert(at, e);
+            ASSERT_EQ(model.Offset(end), offset + e.size()) << step;
         } else if (op < 90) {
             const LogPos a = place(), b = place();
-            log.erase(a, b);
-            model.erase(a, b);
+            log.Erase(a, b);
+            model.Erase(a, b);
         } else if (op < 95) {
-            log.clear();
-            model.clear();
+            log.Clear();
+            model.Clear();
         } else {
-            ASSERT_EQ(log.canUndoClear(), model.canUndo) << step;
-            log.undoClear();
-            model.undoClear();
+            ASSERT_EQ(log.CanUndoClear(), model.canUndo) << step;
+            log.UndoClear();
+            model.UndoClear();
         }
-        ASSERT_EQ(log.text(), model.text) << step;
-        ASSERT_EQ(log.lineCount(), model.lineCount()) << step;
-        ASSERT_EQ(log.entryCount(), model.entries.size()) << step;
+        ASSERT_EQ(log.Text(), model.text) << step;
+        ASSERT_EQ(log.LineCount(), model.LineCount()) << step;
+        ASSERT_EQ(log.EntryCount(), model.entries.size()) << step;
     }
-    EXPECT_EQ(log.entries(), model.entries);
+    EXPECT_EQ(log.Entries(), model.entries);
 }
 
 // A log longer than one storage chunk reads back whole across the seams.
@@ -429,25 +429,25 @@ TEST(TrafficLog, LargeEntriesReadBackWhole) {
     TrafficLog log;
     std::string big;
     for (int i = 0; big.size() < 3'000'000; ++i) big += "E;" + std::to_string(i) + ";\r\n";
-    log.append("[Rxd] " + big);
-    log.append(big.substr(0, 999'999));
-    EXPECT_EQ(log.entry(0), "[Rxd] " + big);
-    EXPECT_EQ(log.entry(1), big.substr(0, 999'999));
-    EXPECT_EQ(log.bytesLogged(), 6 + big.size() + 999'999);
+    log.Append("[Rxd] " + big);
+    log.Append(big.substr(0, 999'999));
+    EXPECT_EQ(log.EntryAt(0), "[Rxd] " + big);
+    EXPECT_EQ(log.EntryAt(1), big.substr(0, 999'999));
+    EXPECT_EQ(log.BytesLogged(), 6 + big.size() + 999'999);
     // The first entry ends in CR LF: an empty line, then the second entry's own.
-    EXPECT_EQ(log.text(), [&] {
+    EXPECT_EQ(log.Text(), [&] {
         testsupport::LogModel m;
-        m.append("[Rxd] " + big);
-        m.append(big.substr(0, 999'999));
+        m.Append("[Rxd] " + big);
+        m.Append(big.substr(0, 999'999));
         return m.text;
     }());
 }
 
 TEST(TrafficLog, EntryTexts) {
-    EXPECT_EQ(entrada::error(1110), "[Info] Error: 1110");
-    EXPECT_EQ(entrada::receive(0), "[Info] Receive: 0 bytes");
-    EXPECT_EQ(entrada::received(std::string("a\0b", 3)), std::string("[Rxd] a\0b", 9));
-    EXPECT_EQ(entrada::notConnected(), "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...");
+    EXPECT_EQ(logentry::Error(1110), "[Info] Error: 1110");
+    EXPECT_EQ(logentry::Receive(0), "[Info] Receive: 0 bytes");
+    EXPECT_EQ(logentry::Received(std::string("a\0b", 3)), std::string("[Rxd] a\0b", 9));
+    EXPECT_EQ(logentry::NotConnected(), "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...");
 }
 
 } // namespace

@@ -30,26 +30,26 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    void append(const std::vector<std::string>& entries) {
-        for (const std::string& e : entries) log.append(e);
+    void Append(const std::vector<std::string>& entries) {
+        for (const std::string& e : entries) log.Append(e);
     }
     // Waits until the view has caught up with the log and painted.
-    void settle() {
+    void Settle() {
         QTest::qWait(0);
-        QTest::qWaitFor([&] { return view->entriesShown() == log.entryCount() || !view->atEnd(); }, 1000);
+        QTest::qWaitFor([&] { return view->EntriesShown() == log.EntryCount() || !view->AtEnd(); }, 1000);
         view->viewport()->repaint();
     }
-    QAccessibleTextInterface* text() const {
+    QAccessibleTextInterface* Text() const {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
         return a ? a->textInterface() : nullptr;
     }
     // A point on the row of `line` (counted from the top of the view) after
     // the first `chars` characters of `text`.
-    QPoint at(int row, const QString& before) const {
+    QPoint At(int row, const QString& before) const {
         const QFontMetricsF m(view->font());
         return QPoint(static_cast<int>(4 + m.horizontalAdvance(before)) + 1, 4 + row * 12 + 6);
     }
-    void drag(QPoint from, QPoint to) {
+    void Drag(QPoint from, QPoint to) {
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
@@ -85,11 +85,11 @@ const std::vector<ShownRow> kShownRows = {
 TEST_F(LogViewTest, PersonAndScreenReaderSeeTheLogsRendering) {
     for (const ShownRow& row : kShownRows) {
         SCOPED_TRACE(row.name);
-        log.clear();
-        append(row.entries);
-        settle();
-        EXPECT_EQ(view->shownText(), row.shown);
-        QAccessibleTextInterface* reader = text();
+        log.Clear();
+        Append(row.entries);
+        Settle();
+        EXPECT_EQ(view->ShownText(), row.shown);
+        QAccessibleTextInterface* reader = Text();
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->characterCount(), row.shown.size());
         EXPECT_EQ(reader->text(0, reader->characterCount()), row.shown);
@@ -114,21 +114,21 @@ TEST_F(LogViewTest, PaintsAsThePlainTextEditDid) {
     old->show();
     QStringList shown;
     for (const ShownRow& row : kShownRows) {
-        append(row.entries);
-        for (const std::string& e : row.entries) shown << logText(e);
+        Append(row.entries);
+        for (const std::string& e : row.entries) shown << LogText(e);
     }
     for (int i = 0; i < 20; ++i) {
         const std::string e = "[Info] Receive: " + std::to_string(i) + " bytes";
-        log.append(e);
+        log.Append(e);
         shown << QString::fromStdString(e);
     }
     old->setPlainText(shown.join(u'\n'));
-    settle();
+    Settle();
     for (const bool end : {false, true}) {
         SCOPED_TRACE(end ? "at the end" : "at the top");
         for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(old), static_cast<QAbstractScrollArea*>(view)})
             area->verticalScrollBar()->setValue(end ? area->verticalScrollBar()->maximum() : 0);
-        settle();
+        Settle();
         const QImage before = old->viewport()->grab().toImage();
         const QImage now = view->viewport()->grab().toImage();
         ASSERT_EQ(before.size(), now.size());
@@ -140,43 +140,43 @@ TEST_F(LogViewTest, PaintsAsThePlainTextEditDid) {
 }
 
 TEST_F(LogViewTest, SelectionByMouseAndKeysAndCopy) {
-    append({"alpha", "beta gamma", "delta"});
-    settle();
+    Append({"alpha", "beta gamma", "delta"});
+    Settle();
     view->setFocus();
     // Dragging from after "al" to after "beta g".
-    drag(at(0, u"al"_qs), at(1, u"beta g"_qs));
-    EXPECT_EQ(view->selectedText(), u"pha\nbeta g"_qs);
+    Drag(At(0, u"al"_qs), At(1, u"beta g"_qs));
+    EXPECT_EQ(view->SelectedText(), u"pha\nbeta g"_qs);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), u"pha\nbeta g"_qs);
 
     // The keyboard grows it: two more characters, then down a line.
     QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(view->selectedText(), u"pha\nbeta gam"_qs);
+    EXPECT_EQ(view->SelectedText(), u"pha\nbeta gam"_qs);
     QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(view->selectedText(), u"pha\nbeta gamma\ndelta"_qs);
+    EXPECT_EQ(view->SelectedText(), u"pha\nbeta gamma\ndelta"_qs);
 
     // The context menu copies, and selects all.
     QApplication::clipboard()->clear();
-    std::unique_ptr<QMenu> menu = view->createContextMenu();
+    std::unique_ptr<QMenu> menu = view->CreateContextMenu();
     QStringList captions;
     for (QAction* a : menu->actions()) captions << a->text();
     ASSERT_THAT(captions, ::testing::ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs));
     menu->actions()[0]->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), u"pha\nbeta gamma\ndelta"_qs);
     menu->actions()[1]->trigger();
-    EXPECT_EQ(view->selectedText(), u"alpha\nbeta gamma\ndelta"_qs);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(0, u"a"_qs));
-    EXPECT_FALSE(view->hasSelection());
-    EXPECT_FALSE(view->createContextMenu()->actions()[0]->isEnabled());  // nothing to copy
+    EXPECT_EQ(view->SelectedText(), u"alpha\nbeta gamma\ndelta"_qs);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At(0, u"a"_qs));
+    EXPECT_FALSE(view->HasSelection());
+    EXPECT_FALSE(view->CreateContextMenu()->actions()[0]->isEnabled());  // nothing to copy
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(view->selectedText(), u"alpha\nbeta gamma\ndelta"_qs);
+    EXPECT_EQ(view->SelectedText(), u"alpha\nbeta gamma\ndelta"_qs);
 
     // A screen reader's selection is the view's, in the same characters.
-    QAccessibleTextInterface* reader = text();
+    QAccessibleTextInterface* reader = Text();
     reader->setSelection(0, 2, 8);
-    EXPECT_EQ(view->selectedText(), u"pha\nbe"_qs);
+    EXPECT_EQ(view->SelectedText(), u"pha\nbe"_qs);
     int start = -1, end = -1;
     reader->selection(0, &start, &end);
     EXPECT_EQ(std::pair(start, end), std::pair(2, 8));
@@ -184,8 +184,8 @@ TEST_F(LogViewTest, SelectionByMouseAndKeysAndCopy) {
 }
 
 TEST_F(LogViewTest, TheOperatorTypesIntoTheLogAndTheEntriesStay) {
-    append({"[Info] Write...", "[Rxd] 1E;1;\r\n"});
-    settle();
+    Append({"[Info] Write...", "[Rxd] 1E;1;\r\n"});
+    Settle();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(view, "nota: ok");
@@ -193,72 +193,72 @@ TEST_F(LogViewTest, TheOperatorTypesIntoTheLogAndTheEntriesStay) {
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, "fim");
     QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, u"ç"_qs, Qt::NoModifier);
-    EXPECT_EQ(view->shownText(), u"[Info] Write...\n[Rxd] 1E;1;\nnota: o\nfimç"_qs);
+    EXPECT_EQ(view->ShownText(), u"[Info] Write...\n[Rxd] 1E;1;\nnota: o\nfimç"_qs);
     // A selection typed over is replaced; Delete takes the character after the cursor.
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 6; ++i) QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClicks(view, "[I]");
     QTest::keyClick(view, Qt::Key_Delete);
-    EXPECT_EQ(view->shownText().section(u'\n', 0, 0), u"[I]Write..."_qs);
-    EXPECT_EQ(log.entries(), (std::vector<std::string>{"[Info] Write...", "[Rxd] 1E;1;\r\n"}));
+    EXPECT_EQ(view->ShownText().section(u'\n', 0, 0), u"[I]Write..."_qs);
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"[Info] Write...", "[Rxd] 1E;1;\r\n"}));
     // Entries still come at the end, each a line of its own.
-    log.append("[Info] Disconnect...");
-    EXPECT_TRUE(view->shownText().endsWith(u"\nfimç\n[Info] Disconnect..."_qs));
+    log.Append("[Info] Disconnect...");
+    EXPECT_TRUE(view->ShownText().endsWith(u"\nfimç\n[Info] Disconnect..."_qs));
 }
 
 TEST_F(LogViewTest, FollowsTheEndUntilScrolledAway) {
     QScrollBar* bar = view->verticalScrollBar();
-    for (int i = 0; i < 100; ++i) log.append("[Info] Receive: " + std::to_string(i) + " bytes");
-    settle();
+    for (int i = 0; i < 100; ++i) log.Append("[Info] Receive: " + std::to_string(i) + " bytes");
+    Settle();
     ASSERT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(view->entriesShown(), 100u);  // the last line was painted
+    EXPECT_EQ(view->EntriesShown(), 100u);  // the last line was painted
     // Scrolled up, new entries leave the view where it is.
     bar->setValue(10);
-    for (int i = 0; i < 50; ++i) log.append("[Info] Write...");
-    settle();
+    for (int i = 0; i < 50; ++i) log.Append("[Info] Write...");
+    Settle();
     EXPECT_EQ(bar->value(), 10);
-    EXPECT_EQ(view->firstVisibleLine(), 10u);
-    EXPECT_EQ(view->entriesShown(), 100u);  // the end is not on screen
+    EXPECT_EQ(view->FirstVisibleLine(), 10u);
+    EXPECT_EQ(view->EntriesShown(), 100u);  // the end is not on screen
     // Back at the end, it follows again.
     bar->setValue(bar->maximum());
-    log.append("[Info] Disconnect...");
-    settle();
+    log.Append("[Info] Disconnect...");
+    Settle();
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(view->entriesShown(), 151u);
+    EXPECT_EQ(view->EntriesShown(), 151u);
     // A cleared log starts at the top.
-    log.clear();
-    settle();
+    log.Clear();
+    Settle();
     EXPECT_EQ(bar->maximum(), 0);
-    EXPECT_EQ(view->shownText(), QString());
+    EXPECT_EQ(view->ShownText(), QString());
 }
 
 // A line far longer than the view wraps into rows the scroll bar counts, so
 // that its end can be scrolled to.
 TEST_F(LogViewTest, ALongLineWrapsIntoRowsThatScroll) {
-    log.append("[Rxd] " + std::string(20000, 'L'));
-    log.append("[Info] Write...");
-    settle();
+    log.Append("[Rxd] " + std::string(20000, 'L'));
+    log.Append("[Info] Write...");
+    Settle();
     QScrollBar* bar = view->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 100);  // some 20000 characters of 7 pixels over 774 pixels
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(view->entriesShown(), 2u);
+    EXPECT_EQ(view->EntriesShown(), 2u);
     // Selecting from the top to the end of the document takes the whole line.
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(view->selectedText(), u"[Rxd] "_qs + QString(20000, u'L') + u"\n[Info] Write..."_qs);
+    EXPECT_EQ(view->SelectedText(), u"[Rxd] "_qs + QString(20000, u'L') + u"\n[Info] Write..."_qs);
     bar->setValue(0);
-    settle();
-    EXPECT_EQ(view->firstVisibleLine(), 0u);
+    Settle();
+    EXPECT_EQ(view->FirstVisibleLine(), 0u);
     // Down walks the rows of the line ("[Rxd] " has a row of its own: the
     // word after it is longer than a row).
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(view->cursorPosition(), (LogPos{0, 6}));
+    EXPECT_EQ(view->CursorPosition(), (LogPos{0, 6}));
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(view->cursorPosition().line, 0u);
-    EXPECT_GT(view->cursorPosition().column, 50u);
+    EXPECT_EQ(view->CursorPosition().line, 0u);
+    EXPECT_GT(view->CursorPosition().column, 50u);
 }
 
 } // namespace

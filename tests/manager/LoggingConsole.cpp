@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
     ReturnLargeBuffersToTheSystem();
     UseLargePagesForTheLog();
     QApplication app(argc, argv);
-    setErrorBoxObserver([](const QString&, const QString& text) {
+    SetErrorBoxObserver([](const QString&, const QString& text) {
         std::printf("box %s\n", text.toUtf8().constData());
         std::fflush(stdout);
     });
     TForm1 form;
-    form.startFileLog(QString::fromLocal8Bit(argv[1]));
+    form.StartFileLog(QString::fromLocal8Bit(argv[1]));
     form.show();
     form.findChild<QLineEdit*>("medt1")->setText("127.0.0.1");
     form.findChild<QLineEdit*>("medt2")->setText(QString::fromLatin1(argv[2]));
@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
     std::size_t counted = 0, shown = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        const TrafficLog& log = form.log();
-        for (; counted < view->entriesShown() && counted < log.entryCount(); ++counted)
-            if (log.entryStart(counted, 6) == "[Rxd] ") shown += log.entryLength(counted) - 6;
+        const TrafficLog& log = form.Log();
+        for (; counted < view->EntriesShown() && counted < log.EntryCount(); ++counted)
+            if (log.EntryStart(counted, 6) == "[Rxd] ") shown += log.EntryLength(counted) - 6;
         std::printf("shown %zu\n", shown);
         std::fflush(stdout);
     });

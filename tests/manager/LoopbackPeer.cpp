@@ -3,45 +3,45 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace orvalis::manager::test {
+namespace orvalis::manager::testsupport {
 
 namespace {
 
-[[noreturn]] void fail(int error, const char* what) {
+[[noreturn]] void Fail(int error, const char* what) {
     throw std::runtime_error(std::string(what) + ": " + platform::ErrorText(error));
 }
 
-void check(int error, const char* what) {
-    if (error != 0) fail(error, what);
+void Check(int error, const char* what) {
+    if (error != 0) Fail(error, what);
 }
 
 // A listener on 127.0.0.1 with an ephemeral port; returns its port.
-std::uint16_t listenOnLoopback(platform::StreamSocket& listener, int receiveBuffer) {
-    check(listener.Open(), "socket");
+std::uint16_t ListenOnLoopback(platform::StreamSocket& listener, int receiveBuffer) {
+    Check(listener.Open(), "socket");
     if (receiveBuffer > 0) listener.SetReceiveBuffer(receiveBuffer);
-    check(listener.Listen(platform::kLoopbackAddress, 0, 8), "listen");
+    Check(listener.Listen(platform::kLoopbackAddress, 0, 8), "listen");
     std::uint16_t port = 0;
-    check(listener.LocalPort(port), "getsockname");
+    Check(listener.LocalPort(port), "getsockname");
     return port;
 }
 
 } // namespace
 
 LoopbackPeer::LoopbackPeer(int receiveBuffer) : receiveBuffer_(receiveBuffer) {
-    port_ = listenOnLoopback(listener_, receiveBuffer);
+    port_ = ListenOnLoopback(listener_, receiveBuffer);
 }
 
 LoopbackPeer::~LoopbackPeer() = default;
 
-bool LoopbackPeer::accept() {
+bool LoopbackPeer::Accept() {
     if (connection_.IsOpen()) return true;
     if (listener_.Accept(connection_) != 0) return false;
     if (receiveBuffer_ > 0) connection_.SetReceiveBuffer(receiveBuffer_);
     return true;
 }
 
-const std::string& LoopbackPeer::received() {
-    if (!accept() || !reading_ || end_) return received_;
+const std::string& LoopbackPeer::Received() {
+    if (!Accept() || !reading_ || end_) return received_;
     char buffer[65536];
     for (;;) {
         std::size_t got = 0;
@@ -56,18 +56,18 @@ const std::string& LoopbackPeer::received() {
     return received_;
 }
 
-bool LoopbackPeer::anotherConnectionWaiting() {
+bool LoopbackPeer::AnotherConnectionWaiting() {
     platform::StreamSocket extra;
     return listener_.Accept(extra) == 0;
 }
 
-bool LoopbackPeer::sawEnd() {
-    received();
+bool LoopbackPeer::SawEnd() {
+    Received();
     return end_;
 }
 
-void LoopbackPeer::send(std::string_view bytes) {
-    if (!accept()) throw std::logic_error("no connection to send on");
+void LoopbackPeer::Send(std::string_view bytes) {
+    if (!Accept()) throw std::logic_error("no connection to send on");
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         std::size_t n = 0;
@@ -77,18 +77,18 @@ void LoopbackPeer::send(std::string_view bytes) {
         } else if (platform::WouldBlock(error)) {
             platform::WaitWritable(connection_, std::chrono::milliseconds(1000));
         } else {
-            fail(error, "send");
+            Fail(error, "send");
         }
     }
 }
 
-void LoopbackPeer::close() { connection_.Close(); }
+void LoopbackPeer::Close() { connection_.Close(); }
 
-void LoopbackPeer::reset() { connection_.Abort(); }
+void LoopbackPeer::Reset() { connection_.Abort(); }
 
-std::uint16_t closedPort() {
+std::uint16_t ClosedPort() {
     platform::StreamSocket listener;
-    return listenOnLoopback(listener, 0);
+    return ListenOnLoopback(listener, 0);
 }
 
-} // namespace orvalis::manager::test
+} // namespace orvalis::manager::testsupport

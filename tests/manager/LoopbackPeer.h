@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvalis::manager::test {
+namespace orvalis::manager::testsupport {
 
 class LoopbackPeer {
 public:
@@ -21,24 +21,24 @@ public:
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
 
     // Takes the waiting connection, if any; true once one has been taken.
-    bool accept();
+    bool Accept();
     // Whether a connection beyond the one taken is waiting (it is dropped).
-    bool anotherConnectionWaiting();
+    bool AnotherConnectionWaiting();
     // Reads what has arrived (when reading is on) and returns all bytes so far.
-    const std::string& received();
+    const std::string& Received();
     // Whether the client has closed its end (everything before it was read).
-    bool sawEnd();
-    void setReading(bool on) { reading_ = on; }
+    bool SawEnd();
+    void SetReading(bool on) { reading_ = on; }
 
     // Sends all of `bytes` (blocking).
-    void send(std::string_view bytes);
+    void Send(std::string_view bytes);
     // Closes the connection in order (FIN).
-    void close();
+    void Close();
     // Aborts the connection (RST).
-    void reset();
+    void Reset();
 
 private:
     platform::StreamSocket listener_;
@@ -51,6 +51,6 @@ private:
 };
 
 // A loopback port with no listener: a connection to it is refused.
-std::uint16_t closedPort();
+std::uint16_t ClosedPort();
 
-} // namespace orvalis::manager::test
+} // namespace orvalis::manager::testsupport

@@ -47,7 +47,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using test::LoopbackPeer;
+using testsupport::LoopbackPeer;
 
 constexpr int kWait = 5000;
 const std::string kNotConnected = "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...";
@@ -55,7 +55,7 @@ const std::string kNotConnected = "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida
 class Console : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = setErrorBoxObserver([this](const QString& caption, const QString& text) {
+        previous_ = SetErrorBoxObserver([this](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, u"Dravik Orvalis Manager"_qs);
             boxes.push_back(text);
         });
@@ -65,34 +65,34 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        setErrorBoxObserver(previous_);
+        SetErrorBoxObserver(previous_);
     }
 
-    template <typename T = QWidget> T* get(const char* name) const {
+    template <typename T = QWidget> T* Get(const char* name) const {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
     // Brings the pages that hold `w` to the front.
-    static void bringToFront(QWidget* w) {
+    static void BringToFront(QWidget* w) {
         for (QWidget* p = w; p; p = p->parentWidget())
             if (auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget())) stack->setCurrentWidget(p);
     }
-    void click(const char* name) {
-        auto* w = get(name);
-        bringToFront(w);
+    void Click(const char* name) {
+        auto* w = Get(name);
+        BringToFront(w);
         QTest::mouseClick(w, Qt::LeftButton);
     }
-    void chooseItem(const char* group, int index) {
-        auto* g = get<RadioGroupBox>(group);
-        bringToFront(g);
-        QRadioButton* item = g->button(index);
+    void ChooseItem(const char* group, int index) {
+        auto* g = Get<RadioGroupBox>(group);
+        BringToFront(g);
+        QRadioButton* item = g->Button(index);
         // On the indicator: a radio button takes clicks on its indicator and text only.
         QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
     }
-    void type(const char* name, const QString& text) {
-        auto* w = get(name);
-        bringToFront(w);
+    void Type(const char* name, const QString& text) {
+        auto* w = Get(name);
+        BringToFront(w);
         w->setFocus();
         QLineEdit* edit = qobject_cast<QLineEdit*>(w);
         if (!edit) edit = w->findChild<QLineEdit*>();
@@ -105,32 +105,32 @@ protected:
                 QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-    void openTo(std::uint16_t port) {
-        type("medt1", u"127.0.0.1"_qs);
-        type("medt2", QString::number(port));
-        click("btn1");
+    void OpenTo(std::uint16_t port) {
+        Type("medt1", u"127.0.0.1"_qs);
+        Type("medt2", QString::number(port));
+        Click("btn1");
     }
-    void connectToPeer() {
-        openTo(peer.port());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return has("[Info] Write...") && peer.accept(); }, kWait));
+    void ConnectToPeer() {
+        OpenTo(peer.Port());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Has("[Info] Write...") && peer.Accept(); }, kWait));
     }
-    std::vector<std::string> entries() const { return form->log().entries(); }
+    std::vector<std::string> Entries() const { return form->Log().Entries(); }
     // The entries from `first` on.
-    std::vector<std::string> entriesFrom(std::size_t first) const {
-        const auto all = entries();
+    std::vector<std::string> EntriesFrom(std::size_t first) const {
+        const auto all = Entries();
         return {all.begin() + static_cast<long>(std::min(first, all.size())), all.end()};
     }
-    bool has(const std::string& entry) const {
-        const auto all = entries();
+    bool Has(const std::string& entry) const {
+        const auto all = Entries();
         return std::find(all.begin(), all.end(), entry) != all.end();
     }
     // What the log view shows, once it has caught up with the log.
-    QString shown() const {
-        LogView* view = get<LogView>("mmo1");
+    QString Shown() const {
+        LogView* view = Get<LogView>("mmo1");
         QCoreApplication::processEvents();
-        return view->shownText();
+        return view->ShownText();
     }
-    bool enabled(const char* name) const { return get(name)->isEnabled(); }
+    bool Enabled(const char* name) const { return Get(name)->isEnabled(); }
 
     std::unique_ptr<TForm1> form;
     std::vector<QString> boxes;
@@ -155,7 +155,7 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
         {"seREPPUL", u"10"_qs},         {"seDURPUL", u"100"_qs}, {"seINTPUL", u"100"_qs},
         {"seNUMENT", u"1"_qs},          {"lbl3", u"SUB MAC  Address"_qs}};
     for (const auto& [name, text] : texts) {
-        auto* w = get(name);
+        auto* w = Get(name);
         QString actual;
         if (auto* e = qobject_cast<QLineEdit*>(w)) actual = e->text();
         else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) actual = s->text();
@@ -163,25 +163,25 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
         EXPECT_EQ(actual, text) << name;
     }
     for (const char* name : {"chkADDSUBMAC", "chkADDCRLF"}) {
-        EXPECT_TRUE(get<QCheckBox>(name)->isChecked()) << name;
-        EXPECT_FALSE(enabled(name)) << name;
+        EXPECT_TRUE(Get<QCheckBox>(name)->isChecked()) << name;
+        EXPECT_FALSE(Enabled(name)) << name;
     }
-    EXPECT_TRUE(enabled("btn1"));
-    EXPECT_FALSE(enabled("btn2"));
-    EXPECT_EQ(get<RadioGroupBox>("rgMODPLA")->itemIndex(), 3);
+    EXPECT_TRUE(Enabled("btn1"));
+    EXPECT_FALSE(Enabled("btn2"));
+    EXPECT_EQ(Get<RadioGroupBox>("rgMODPLA")->ItemIndex(), 3);
     for (const char* name : {"rgUNITEMTEM", "rgUNITEMPUL", "rgMENNAOSOL", "rgMODOPESAIAPOENE", "rg1", "rg8",
                              "rgSAI1", "rgSAI8"})
-        EXPECT_EQ(get<RadioGroupBox>(name)->itemIndex(), 0) << name;
+        EXPECT_EQ(Get<RadioGroupBox>(name)->ItemIndex(), 0) << name;
     // The "8E8S" state without the model handler having run.
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->maximum(), 8);
-    EXPECT_EQ(get<NumberEdit>("seNUMENT")->maximum(), 8);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), 8);
+    EXPECT_EQ(Get<NumberEdit>("seNUMENT")->Maximum(), 8);
     for (int i = 1; i <= 8; ++i) {
-        EXPECT_FALSE(get(("rg" + std::to_string(i)).c_str())->isHidden());
-        EXPECT_FALSE(get(("rgSAI" + std::to_string(i)).c_str())->isHidden());
+        EXPECT_FALSE(Get(("rg" + std::to_string(i)).c_str())->isHidden());
+        EXPECT_FALSE(Get(("rgSAI" + std::to_string(i)).c_str())->isHidden());
     }
-    EXPECT_EQ(get<QTabWidget>("pgc1")->currentWidget(), get("ts1"));
-    EXPECT_EQ(get<QTabWidget>("pgc2")->currentWidget(), get("ts5"));
-    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(Get<QTabWidget>("pgc1")->currentWidget(), Get("ts1"));
+    EXPECT_EQ(Get<QTabWidget>("pgc2")->currentWidget(), Get("ts5"));
+    EXPECT_TRUE(Shown().isEmpty());
 }
 
 // Every caption inside its control, and no two controls of one container on
@@ -196,7 +196,7 @@ TEST_F(Console, CaptionsFitAndControlsDoNotOverlap) {
     for (auto* c : form->findChildren<QCheckBox*>())
         EXPECT_LE(c->fontMetrics().horizontalAdvance(c->text()) + indicator, c->width());
     for (auto* r : form->findChildren<QRadioButton*>()) {
-        bringToFront(r);  // a page's groups are arranged once it is shown
+        BringToFront(r);  // a page's groups are arranged once it is shown
         EXPECT_LE(r->fontMetrics().horizontalAdvance(r->text()) + radio, r->width()) << r->text().toStdString();
     }
     for (auto* g : form->findChildren<RadioGroupBox*>())
@@ -239,7 +239,7 @@ TEST_F(Console, TabOrderOfEachRegion) {
         {"mmo1", "btn4"}};
     for (const auto& chain : chains) {
         std::vector<std::string> seen;
-        QWidget* w = get(chain.front().c_str());
+        QWidget* w = Get(chain.front().c_str());
         for (int steps = 0; steps < 1000 && seen.size() < chain.size(); ++steps, w = w->nextInFocusChain()) {
             if (!(w->focusPolicy() & Qt::TabFocus)) continue;
             // A radio button or a field's editor stands for its named control.
@@ -263,10 +263,10 @@ const char* const kCommandButtons[] = {"btnLIGREL", "btnDESREL", "btnINVREL", "b
                                        "btnLERESTINISAIAPOENE", "btnALTESTINISAIAPOENE"};
 
 TEST_F(Console, CommandsWithoutAConnectionOnlySayIt) {
-    for (const char* name : kCommandButtons) click(name);
-    click("btnENVIAR");
-    EXPECT_EQ(entries(), std::vector<std::string>(std::size(kCommandButtons) + 1, kNotConnected));
-    EXPECT_TRUE(shown().startsWith(u"[Info] Conexão não está estabelecida...\n"_qs));
+    for (const char* name : kCommandButtons) Click(name);
+    Click("btnENVIAR");
+    EXPECT_EQ(Entries(), std::vector<std::string>(std::size(kCommandButtons) + 1, kNotConnected));
+    EXPECT_TRUE(Shown().startsWith(u"[Info] Conexão não está estabelecida...\n"_qs));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -284,14 +284,14 @@ class OpenFailure : public Console, public ::testing::WithParamInterface<OpenFai
 
 TEST_P(OpenFailure, ShowsTheBoxAndLeavesTheButtons) {
     const OpenFailureRow& row = GetParam();
-    type("medt1", row.host);
-    type("medt2", row.port);
-    click("btn1");
-    EXPECT_EQ(entries(), row.entries);
+    Type("medt1", row.host);
+    Type("medt2", row.port);
+    Click("btn1");
+    EXPECT_EQ(Entries(), row.entries);
     EXPECT_THAT(boxes, ElementsAre(row.box));
-    EXPECT_TRUE(enabled("btn1"));
-    EXPECT_FALSE(enabled("btn2"));
-    EXPECT_FALSE(peer.accept());
+    EXPECT_TRUE(Enabled("btn1"));
+    EXPECT_FALSE(Enabled("btn2"));
+    EXPECT_FALSE(peer.Accept());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,88 +309,88 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Console, UnresolvableNameIsLoggedAndReported) {
-    type("medt1", u"no..such"_qs);
-    type("medt2", QString::number(peer.port()));
-    click("btn1");
+    Type("medt1", u"no..such"_qs);
+    Type("medt2", QString::number(peer.Port()));
+    Click("btn1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kWait));
-    EXPECT_THAT(entries(), ElementsAre("[Info] Lookup...", "[Info] Error: -2", "[Info] Disconnect..."));
+    EXPECT_THAT(Entries(), ElementsAre("[Info] Lookup...", "[Info] Error: -2", "[Info] Disconnect..."));
     EXPECT_THAT(boxes, ElementsAre(u"Windows socket error: Name or service not known (-2), on API 'ASync Lookup'"_qs));
-    EXPECT_TRUE(enabled("btn1"));
+    EXPECT_TRUE(Enabled("btn1"));
 }
 
 TEST_F(Console, RefusedAttemptKeepsAbrirDisabled) {
-    openTo(test::closedPort());
+    OpenTo(testsupport::ClosedPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kWait));
-    EXPECT_THAT(entries(), ElementsAre("[Info] Lookup...", "[Info] Connecting...",
+    EXPECT_THAT(Entries(), ElementsAre("[Info] Lookup...", "[Info] Connecting...",
                                        "[Info] Error: " + std::to_string(ECONNREFUSED)));
     EXPECT_THAT(boxes, ElementsAre(QString("Asynchronous socket error %1.").arg(ECONNREFUSED)));
-    EXPECT_FALSE(enabled("btn1"));
-    click("btn2");
-    EXPECT_TRUE(enabled("btn1"));
-    EXPECT_FALSE(enabled("btn2"));
-    EXPECT_EQ(entries().size(), 3u);  // "Fechar" while closed logs nothing
+    EXPECT_FALSE(Enabled("btn1"));
+    Click("btn2");
+    EXPECT_TRUE(Enabled("btn1"));
+    EXPECT_FALSE(Enabled("btn2"));
+    EXPECT_EQ(Entries().size(), 3u);  // "Fechar" while closed logs nothing
 }
 
 TEST_F(Console, OpenLogsFourEntriesAndFecharCloses) {
-    connectToPeer();
-    EXPECT_THAT(entries(),
+    ConnectToPeer();
+    EXPECT_THAT(Entries(),
                 ElementsAre("[Info] Lookup...", "[Info] Connecting...", "[Info] Connected...", "[Info] Write..."));
-    EXPECT_EQ(shown(), u"[Info] Lookup...\n[Info] Connecting...\n[Info] Connected...\n[Info] Write..."_qs);
-    EXPECT_FALSE(enabled("btn1"));
-    EXPECT_TRUE(enabled("btn2"));
+    EXPECT_EQ(Shown(), u"[Info] Lookup...\n[Info] Connecting...\n[Info] Connected...\n[Info] Write..."_qs);
+    EXPECT_FALSE(Enabled("btn1"));
+    EXPECT_TRUE(Enabled("btn2"));
 
-    click("btn2");
-    EXPECT_EQ(entries().back(), "[Info] Disconnect...");
-    EXPECT_TRUE(enabled("btn1"));
-    EXPECT_FALSE(enabled("btn2"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.sawEnd(); }, kWait));
+    Click("btn2");
+    EXPECT_EQ(Entries().back(), "[Info] Disconnect...");
+    EXPECT_TRUE(Enabled("btn1"));
+    EXPECT_FALSE(Enabled("btn2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.SawEnd(); }, kWait));
 }
 
 TEST_F(Console, FecharWhileConnectingEndsTheAttempt) {
-    type("medt1", u"127.0.0.1"_qs);
-    type("medt2", QString::number(peer.port()));
+    Type("medt1", u"127.0.0.1"_qs);
+    Type("medt2", QString::number(peer.Port()));
     form->btn1Click();  // the handlers themselves, with no event loop between
     form->btn2Click();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    EXPECT_THAT(entries(), ElementsAre("[Info] Lookup...", "[Info] Connecting...", "[Info] Disconnect..."));
-    EXPECT_TRUE(enabled("btn1"));
-    EXPECT_FALSE(enabled("btn2"));
+    EXPECT_THAT(Entries(), ElementsAre("[Info] Lookup...", "[Info] Connecting...", "[Info] Disconnect..."));
+    EXPECT_TRUE(Enabled("btn1"));
+    EXPECT_FALSE(Enabled("btn2"));
 }
 
 TEST_F(Console, PeerClosingLeavesFecharToTheOperator) {
-    connectToPeer();
-    peer.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return has("[Info] Disconnect..."); }, kWait));
-    EXPECT_FALSE(enabled("btn1"));
-    EXPECT_TRUE(enabled("btn2"));
-    click("btnLIGREL");
-    EXPECT_EQ(entries().back(), kNotConnected);
+    ConnectToPeer();
+    peer.Close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Has("[Info] Disconnect..."); }, kWait));
+    EXPECT_FALSE(Enabled("btn1"));
+    EXPECT_TRUE(Enabled("btn2"));
+    Click("btnLIGREL");
+    EXPECT_EQ(Entries().back(), kNotConnected);
 }
 
 TEST_F(Console, ResetIsReportedAndTheNextSendFails) {
-    connectToPeer();
-    peer.reset();
+    ConnectToPeer();
+    peer.Reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kWait));
-    EXPECT_EQ(entries().back(), "[Info] Error: " + std::to_string(ECONNRESET));
-    const std::size_t before = entries().size();
-    click("btnLIGREL");
-    EXPECT_THAT(entriesFrom(before),
+    EXPECT_EQ(Entries().back(), "[Info] Error: " + std::to_string(ECONNRESET));
+    const std::size_t before = Entries().size();
+    Click("btnLIGREL");
+    EXPECT_THAT(EntriesFrom(before),
                 ElementsAre("[Info] Error: " + std::to_string(EPIPE), "[Info] Disconnect..."));
     EXPECT_EQ(boxes.back(), u"Windows socket error: Broken pipe (32), on API 'send'"_qs);
 }
 
 TEST_F(Console, EveryCommandButtonSendsItsLine) {
-    connectToPeer();
+    ConnectToPeer();
     const std::vector<std::string> lines{
         "B91B95;E;1S;L;",        "B91B95;E;1S;D;",   "B91B95;E;1S;I;", "B91B95;E;1S;T;500;m;",
         "B91B95;E;1S;P;10;100;m;100;m;", "B91B95;E;TS;00000000;", "B91B95;L;1E;", "B91B95;L;TE;",
         "B91B95;L;ES;",          "B91B95;L;NS;",     "B91B95;E;NS;0;", "B91B95;L;MM;",
         "B91B95;E;MM;0;",        "B91B95;L;EI;",     "B91B95;E;EI;00000000;"};
     std::string wire;
-    std::vector<std::string> expected(entries());
-    QString view = shown();
+    std::vector<std::string> expected(Entries());
+    QString view = Shown();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        click(kCommandButtons[i]);
+        Click(kCommandButtons[i]);
         const std::string line = lines[i] + "\r\n";
         wire += line;
         expected.push_back("[Info] Transmit: " + std::to_string(line.size()) + " bytes");
@@ -398,64 +398,64 @@ TEST_F(Console, EveryCommandButtonSendsItsLine) {
         view += QString::fromStdString("\n[Info] Transmit: " + std::to_string(line.size()) + " bytes\n[Txd] " +
                                        lines[i] + "\n");
     }
-    click("btnENVIAR");
+    Click("btnENVIAR");
     wire += "B91B95;E;1S;I;\r\n";
     expected.push_back("[Info] Transmit: 16 bytes");
     expected.push_back("[Txd] B91B95;E;1S;I;\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received().size() >= wire.size(); }, kWait));
-    EXPECT_EQ(peer.received(), wire);
-    EXPECT_EQ(entries(), expected);
-    EXPECT_EQ(shown(), view + u"\n[Info] Transmit: 16 bytes\n[Txd] B91B95;E;1S;I;\n"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received().size() >= wire.size(); }, kWait));
+    EXPECT_EQ(peer.Received(), wire);
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(Shown(), view + u"\n[Info] Transmit: 16 bytes\n[Txd] B91B95;E;1S;I;\n"_qs);
 }
 
 TEST_F(Console, FreeTextIsSentAsTypedInWindows1252) {
-    connectToPeer();
-    type("edtSUBMAC", u"b9"_qs);
-    type("edtCOMANDO", u"L;ação;"_qs);
-    click("btnENVIAR");
+    ConnectToPeer();
+    Type("edtSUBMAC", u"b9"_qs);
+    Type("edtCOMANDO", u"L;ação;"_qs);
+    Click("btnENVIAR");
     const std::string line = "b9;L;a\xE7\xE3o;\r\n";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received() == line; }, kWait));
-    EXPECT_EQ(entries().back(), "[Txd] " + line);
-    EXPECT_TRUE(shown().endsWith(u"[Info] Transmit: 12 bytes\n[Txd] b9;L;ação;\n"_qs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == line; }, kWait));
+    EXPECT_EQ(Entries().back(), "[Txd] " + line);
+    EXPECT_TRUE(Shown().endsWith(u"[Info] Transmit: 12 bytes\n[Txd] b9;L;ação;\n"_qs));
 }
 
 TEST_F(Console, EachPieceReceivedIsOnePairOfEntries) {
-    connectToPeer();
-    peer.send("B91B95;E;");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return has("[Rxd] B91B95;E;"); }, kWait));
-    peer.send(std::string("1E;\0\xE3\r\n", 7));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entries().size() == 8; }, kWait));
-    EXPECT_THAT(entriesFrom(4),
+    ConnectToPeer();
+    peer.Send("B91B95;E;");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Has("[Rxd] B91B95;E;"); }, kWait));
+    peer.Send(std::string("1E;\0\xE3\r\n", 7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries().size() == 8; }, kWait));
+    EXPECT_THAT(EntriesFrom(4),
                 ElementsAre("[Info] Receive: 9 bytes", "[Rxd] B91B95;E;", "[Info] Receive: 7 bytes",
                             "[Rxd] " + std::string("1E;\0\xE3\r\n", 7)));
-    EXPECT_TRUE(shown().endsWith(u"[Info] Receive: 7 bytes\n[Rxd] 1E;\u2400ã\n"_qs));
+    EXPECT_TRUE(Shown().endsWith(u"[Info] Receive: 7 bytes\n[Rxd] 1E;\u2400ã\n"_qs));
 }
 
 TEST_F(Console, ReadWithNoBytesLogsAnEmptyPair) {
-    connectToPeer();
+    ConnectToPeer();
     form->clntsckt1Read();
-    EXPECT_THAT(entriesFrom(entries().size() - 2),
+    EXPECT_THAT(EntriesFrom(Entries().size() - 2),
                 ElementsAre("[Info] Receive: 0 bytes", "[Rxd] "));
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Console, FloodKeepsEveryEventsEntriesInOrder) {
-    connectToPeer();
+    ConnectToPeer();
     std::string flood;
     for (int i = 0; flood.size() < 4'000'000; ++i) flood += "E;" + std::to_string(i) + "S;1;\r\n";
-    std::thread sender([&] { peer.send(flood); });
+    std::thread sender([&] { peer.Send(flood); });
     std::size_t counted = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             counted = 0;
-            for (std::size_t i = 0; i < form->log().entryCount(); ++i)
-                if (form->log().entry(i).rfind("[Rxd] ", 0) == 0) counted += form->log().entry(i).size() - 6;
+            for (std::size_t i = 0; i < form->Log().EntryCount(); ++i)
+                if (form->Log().EntryAt(i).rfind("[Rxd] ", 0) == 0) counted += form->Log().EntryAt(i).size() - 6;
             return counted >= flood.size();
         },
         30000));
     sender.join();
     std::string joined;
-    const auto all = entries();
+    const auto all = Entries();
     for (std::size_t i = 4; i < all.size(); i += 2) {
         const std::string& data = all[i + 1];
         ASSERT_EQ(all[i], "[Info] Receive: " + std::to_string(data.size() - 6) + " bytes");
@@ -465,76 +465,76 @@ TEST_F(Console, FloodKeepsEveryEventsEntriesInOrder) {
 }
 
 TEST_F(Console, LimparAndDoubleClickClearTheLog) {
-    click("btnLIGREL");
-    ASSERT_FALSE(shown().isEmpty());
-    click("btn4");
-    EXPECT_TRUE(entries().empty());
-    EXPECT_TRUE(shown().isEmpty());
+    Click("btnLIGREL");
+    ASSERT_FALSE(Shown().isEmpty());
+    Click("btn4");
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_TRUE(Shown().isEmpty());
 
-    connectToPeer();
-    ASSERT_FALSE(shown().isEmpty());
-    QTest::mouseDClick(get<LogView>("mmo1")->viewport(), Qt::LeftButton);
-    EXPECT_TRUE(shown().isEmpty());
-    EXPECT_TRUE(form->log().entries().empty());
-    click("btnLIGREL");  // the connection is untouched
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received() == "B91B95;E;1S;L;\r\n"; }, kWait));
+    ConnectToPeer();
+    ASSERT_FALSE(Shown().isEmpty());
+    QTest::mouseDClick(Get<LogView>("mmo1")->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_TRUE(form->Log().Entries().empty());
+    Click("btnLIGREL");  // the connection is untouched
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == "B91B95;E;1S;L;\r\n"; }, kWait));
 }
 
 TEST_F(Console, ClosingTheWindowEndsTheConnectionQuietly) {
-    connectToPeer();
-    const auto before = entries();
+    ConnectToPeer();
+    const auto before = Entries();
     form->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.sawEnd(); }, kWait));
-    EXPECT_EQ(entries(), before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.SawEnd(); }, kWait));
+    EXPECT_EQ(Entries(), before);
 }
 
 // ---- board model and number fields ----
 
 TEST_F(Console, ModelSetsMaximaAndShownOutputs) {
     for (int model : {0, 1, 2, 3}) {
-        chooseItem("rgMODPLA", model);
+        ChooseItem("rgMODPLA", model);
         const int n = 1 << model;
-        EXPECT_EQ(get<NumberEdit>("seNUMSAI")->maximum(), n);
-        EXPECT_EQ(get<NumberEdit>("seNUMENT")->maximum(), n);
+        EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), n);
+        EXPECT_EQ(Get<NumberEdit>("seNUMENT")->Maximum(), n);
         for (int i = 1; i <= 8; ++i) {
-            EXPECT_EQ(get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << model << " " << i;
-            EXPECT_EQ(get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << model << " " << i;
+            EXPECT_EQ(Get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << model << " " << i;
+            EXPECT_EQ(Get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << model << " " << i;
         }
     }
-    EXPECT_TRUE(entries().empty());  // nothing sent, nothing logged
+    EXPECT_TRUE(Entries().empty());  // nothing sent, nothing logged
 }
 
 TEST_F(Console, ModelSwitchChangesTheStateCommands) {
-    connectToPeer();
-    for (const char* g : {"rgSAI5", "rgSAI6", "rgSAI7", "rgSAI8", "rg3"}) chooseItem(g, 1);
-    chooseItem("rgMODPLA", 0);
-    chooseItem("rg1", 1);
-    click("btn5");
-    chooseItem("rgMODPLA", 2);
-    chooseItem("rgSAI1", 1);
-    chooseItem("rgSAI3", 1);
-    click("btnALTESTINISAIAPOENE");
-    chooseItem("rgMODPLA", 3);  // hidden selectors come back as they were
-    EXPECT_EQ(get<RadioGroupBox>("rgSAI8")->itemIndex(), 1);
-    click("btn5");
+    ConnectToPeer();
+    for (const char* g : {"rgSAI5", "rgSAI6", "rgSAI7", "rgSAI8", "rg3"}) ChooseItem(g, 1);
+    ChooseItem("rgMODPLA", 0);
+    ChooseItem("rg1", 1);
+    Click("btn5");
+    ChooseItem("rgMODPLA", 2);
+    ChooseItem("rgSAI1", 1);
+    ChooseItem("rgSAI3", 1);
+    Click("btnALTESTINISAIAPOENE");
+    ChooseItem("rgMODPLA", 3);  // hidden selectors come back as they were
+    EXPECT_EQ(Get<RadioGroupBox>("rgSAI8")->ItemIndex(), 1);
+    Click("btn5");
     const std::string wire = "B91B95;E;TS;1;\r\nB91B95;E;EI;1010;\r\nB91B95;E;TS;10100000;\r\n";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received().size() >= wire.size(); }, kWait));
-    EXPECT_EQ(peer.received(), wire);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received().size() >= wire.size(); }, kWait));
+    EXPECT_EQ(peer.Received(), wire);
 }
 
 TEST_F(Console, ShownNumberKeptUntilSteppedOrLeft) {
-    connectToPeer();
-    type("seNUMSAI", u"8"_qs);
-    chooseItem("rgMODPLA", 1);  // "2E2S": the field still shows 8
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->text(), u"8"_qs);
-    click("btnLIGREL");
-    get("seNUMSAI")->setFocus();
-    QTest::keyClick(get("seNUMSAI"), Qt::Key_Up);
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->text(), u"2"_qs);
-    click("btnLIGREL");
+    ConnectToPeer();
+    Type("seNUMSAI", u"8"_qs);
+    ChooseItem("rgMODPLA", 1);  // "2E2S": the field still shows 8
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->text(), u"8"_qs);
+    Click("btnLIGREL");
+    Get("seNUMSAI")->setFocus();
+    QTest::keyClick(Get("seNUMSAI"), Qt::Key_Up);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->text(), u"2"_qs);
+    Click("btnLIGREL");
     const std::string wire = "B91B95;E;8S;L;\r\nB91B95;E;2S;L;\r\n";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received().size() >= wire.size(); }, kWait));
-    EXPECT_EQ(peer.received(), wire);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received().size() >= wire.size(); }, kWait));
+    EXPECT_EQ(peer.Received(), wire);
 }
 
 struct TypedRow {
@@ -549,13 +549,13 @@ void PrintTo(const TypedRow& row, std::ostream* os) { *os << row.name; }
 class TypedNumber : public Console, public ::testing::WithParamInterface<TypedRow> {};
 
 TEST_P(TypedNumber, IsBroughtIntoRangeWhenTheButtonTakesTheFocus) {
-    connectToPeer();
-    type("seNUMSAI", GetParam().typed);
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->text(), GetParam().typed);  // typing alone changes nothing
-    click("btnLIGREL");
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->text(), GetParam().after);
+    ConnectToPeer();
+    Type("seNUMSAI", GetParam().typed);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->text(), GetParam().typed);  // typing alone changes nothing
+    Click("btnLIGREL");
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->text(), GetParam().after);
     const std::string line = "B91B95;E;" + GetParam().output + "S;L;\r\n";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received() == line; }, kWait)) << peer.received();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == line; }, kWait)) << peer.Received();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TypedNumber,
@@ -567,19 +567,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypedNumber,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Console, NumberFieldKeysAndLimits) {
-    auto* field = get<NumberEdit>("seDURTEM");
-    bringToFront(field);
-    type("seDURTEM", u"9998x"_qs);  // a letter is not taken
+    auto* field = Get<NumberEdit>("seDURTEM");
+    BringToFront(field);
+    Type("seDURTEM", u"9998x"_qs);  // a letter is not taken
     EXPECT_EQ(field->text(), u"9998"_qs);
     for (int i = 0; i < 3; ++i) QTest::keyClick(field, Qt::Key_Up);
     EXPECT_EQ(field->text(), u"9999"_qs);
     QTest::keyClick(field, Qt::Key_PageDown);  // steps are of one, by the arrows
     EXPECT_EQ(field->text(), u"9999"_qs);
 
-    chooseItem("rgMODPLA", 0);  // "1E1S"
-    auto* output = get<NumberEdit>("seNUMSAI");
-    type("seNUMSAI", u"5"_qs);
-    get("medt1")->setFocus();  // leaving the field
+    ChooseItem("rgMODPLA", 0);  // "1E1S"
+    auto* output = Get<NumberEdit>("seNUMSAI");
+    Type("seNUMSAI", u"5"_qs);
+    Get("medt1")->setFocus();  // leaving the field
     EXPECT_EQ(output->text(), u"1"_qs);
     output->setFocus();
     QTest::keyClick(output, Qt::Key_Up);
@@ -589,34 +589,34 @@ TEST_F(Console, NumberFieldKeysAndLimits) {
 }
 
 TEST_F(Console, ModelChosenByKeyboardRunsTheHandler) {
-    auto* model = get<RadioGroupBox>("rgMODPLA");
-    model->button(3)->setFocus();
-    QTest::keyClick(model->button(3), Qt::Key_Left);
-    EXPECT_EQ(model->itemIndex(), 2);
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->maximum(), 4);
-    EXPECT_TRUE(get("rg5")->isHidden());
+    auto* model = Get<RadioGroupBox>("rgMODPLA");
+    model->Button(3)->setFocus();
+    QTest::keyClick(model->Button(3), Qt::Key_Left);
+    EXPECT_EQ(model->ItemIndex(), 2);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), 4);
+    EXPECT_TRUE(Get("rg5")->isHidden());
 }
 
 // ---- keyboard and accessibility ----
 
 TEST_F(Console, EnterInTheCommandFieldSendsItAsEnviarDoes) {
-    connectToPeer();
-    type("edtCOMANDO", u"L;TE;"_qs);
+    ConnectToPeer();
+    Type("edtCOMANDO", u"L;TE;"_qs);
     const std::string line = "B91B95;L;TE;\r\n";
-    QTest::keyClick(get("edtCOMANDO"), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received() == line; }, kWait));
-    QTest::keyClick(get("edtCOMANDO"), Qt::Key_Enter, Qt::KeypadModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received() == line + line; }, kWait));
-    EXPECT_EQ(entries().back(), "[Txd] " + line);
+    QTest::keyClick(Get("edtCOMANDO"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == line; }, kWait));
+    QTest::keyClick(Get("edtCOMANDO"), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received() == line + line; }, kWait));
+    EXPECT_EQ(Entries().back(), "[Txd] " + line);
 }
 
 TEST_F(Console, EnterInAnotherFieldSendsNothing) {
-    connectToPeer();
-    const std::size_t before = entries().size();
-    QTest::keyClick(get("edtSUBMAC"), Qt::Key_Return);
-    QTest::keyClick(get("medt1"), Qt::Key_Return);
+    ConnectToPeer();
+    const std::size_t before = Entries().size();
+    QTest::keyClick(Get("edtSUBMAC"), Qt::Key_Return);
+    QTest::keyClick(Get("medt1"), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(entries().size(), before);
+    EXPECT_EQ(Entries().size(), before);
 }
 
 // Fields by their labels' texts, buttons and boxes by their captions.
@@ -633,26 +633,26 @@ TEST_F(Console, EveryControlHasAnAccessibleName) {
         {"chkADDCRLF", u"Adiciona CR (carriage return) + LF (line feed) no final da mensagem"_qs},
     };
     std::vector<std::pair<QWidget*, QString>> expected{
-        {get<QTabWidget>("pgc1")->tabBar(), u"Comandos"_qs},
-        {get<QTabWidget>("pgc2")->tabBar(), u"Variáveis operacionais"_qs},
-        {get<RadioGroupBox>("rgMODPLA")->button(0), u"1E1S"_qs},
-        {get<RadioGroupBox>("rgUNITEMPUL")->button(3), u"H (hora)"_qs}};
-    for (const auto& [name, text] : names) expected.emplace_back(get(name), text);
-    testing_support::ExpectAccessibleNames(form.get(), expected);
+        {Get<QTabWidget>("pgc1")->tabBar(), u"Comandos"_qs},
+        {Get<QTabWidget>("pgc2")->tabBar(), u"Variáveis operacionais"_qs},
+        {Get<RadioGroupBox>("rgMODPLA")->Button(0), u"1E1S"_qs},
+        {Get<RadioGroupBox>("rgUNITEMPUL")->Button(3), u"H (hora)"_qs}};
+    for (const auto& [name, text] : names) expected.emplace_back(Get(name), text);
+    orvalis::testsupport::ExpectAccessibleNames(form.get(), expected);
 
     // A radio group is reached through its buttons and gives them their context.
     const std::vector<std::pair<const char*, QString>> groups = {
         {"rgMODPLA", u"Modelo da placa"_qs}, {"rgSAI8", u"Saída 8"_qs}, {"rgMENNAOSOL", u"Mensagens não solicitadas"_qs},
         {"rgUNITEMTEM", u"Unidade de tempo (temporizar)"_qs}, {"rgUNITEMPUL", u"Unidade de tempo (pulsar)"_qs}};
-    for (const auto& [name, text] : groups) EXPECT_EQ(get(name)->accessibleName(), text) << name;
+    for (const auto& [name, text] : groups) EXPECT_EQ(Get(name)->accessibleName(), text) << name;
     // What a listener hears is what the names say; the captions stay.
     for (const char* name : {"seDURTEM", "seDURPUL", "rgUNITEMTEM", "rgUNITEMPUL"})
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(get(name))->text(QAccessible::Name), get(name)->accessibleName())
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Get(name))->text(QAccessible::Name), Get(name)->accessibleName())
             << name;
-    EXPECT_EQ(get<QLabel>("lbl4")->text(), u"Duração"_qs);
-    EXPECT_EQ(get<QLabel>("lbl8")->text(), u"Duração"_qs);
-    EXPECT_EQ(get<QGroupBox>("rgUNITEMTEM")->title(), u" Unidade de tempo "_qs);
-    EXPECT_EQ(get<QGroupBox>("rgUNITEMPUL")->title(), u" Unidade de tempo "_qs);
+    EXPECT_EQ(Get<QLabel>("lbl4")->text(), u"Duração"_qs);
+    EXPECT_EQ(Get<QLabel>("lbl8")->text(), u"Duração"_qs);
+    EXPECT_EQ(Get<QGroupBox>("rgUNITEMTEM")->title(), u" Unidade de tempo "_qs);
+    EXPECT_EQ(Get<QGroupBox>("rgUNITEMPUL")->title(), u" Unidade de tempo "_qs);
 }
 
 // ---- selectors through the accessibility interface and the keyboard ----
@@ -699,35 +699,35 @@ class Selector : public Console, public ::testing::WithParamInterface<SelectorRo
 TEST_P(Selector, AnAccessibleActionChoosesAsAClickDoes) {
     const SelectorRow& row = GetParam();
     const char* action = "Toggle";
-    auto* group = get<RadioGroupBox>(row.group);
-    bringToFront(group);
-    QRadioButton* item = group->button(row.item);
+    auto* group = Get<RadioGroupBox>(row.group);
+    BringToFront(group);
+    QRadioButton* item = group->Button(row.item);
     ASSERT_FALSE(item->isChecked());
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
     ASSERT_NE(accessible, nullptr);
     ASSERT_NE(accessible->actionInterface(), nullptr);
     ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QString::fromLatin1(action)))
         << accessible->actionInterface()->actionNames().join(u',').toStdString();
-    if (row.button) connectToPeer();
+    if (row.button) ConnectToPeer();
     accessible->actionInterface()->doAction(QString::fromLatin1(action));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return group->itemIndex() == row.item; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return group->ItemIndex() == row.item; }, kWait));
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(accessible->state().checked);
 
     if (!row.button) {
         const int n = 1 << row.item;
-        EXPECT_EQ(get<NumberEdit>("seNUMSAI")->maximum(), n);
-        EXPECT_EQ(get<NumberEdit>("seNUMENT")->maximum(), n);
+        EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), n);
+        EXPECT_EQ(Get<NumberEdit>("seNUMENT")->Maximum(), n);
         for (int i = 1; i <= 8; ++i) {
-            EXPECT_EQ(get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
-            EXPECT_EQ(get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
+            EXPECT_EQ(Get(("rg" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
+            EXPECT_EQ(Get(("rgSAI" + std::to_string(i)).c_str())->isHidden(), i > n) << i;
         }
         return;
     }
-    click(row.button);
+    Click(row.button);
     const std::string line = row.line + "\r\n";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.received().size() >= line.size(); }, kWait));
-    EXPECT_EQ(peer.received(), line);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Received().size() >= line.size(); }, kWait));
+    EXPECT_EQ(peer.Received(), line);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySelector, Selector, ::testing::ValuesIn(SelectorRows()),
@@ -736,34 +736,34 @@ INSTANTIATE_TEST_SUITE_P(EverySelector, Selector, ::testing::ValuesIn(SelectorRo
 // Tab into a selector lands on its checked item; the arrow keys move the
 // checked item round the group and run the handler.
 TEST_F(Console, TabLandsOnTheCheckedItemAndArrowsMoveIt) {
-    auto* model = get<RadioGroupBox>("rgMODPLA");
-    auto* medt2 = get("medt2");
+    auto* model = Get<RadioGroupBox>("rgMODPLA");
+    auto* medt2 = Get("medt2");
     medt2->setFocus();
     QTest::keyClick(medt2, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), model->button(3));
-    QTest::keyClick(model->button(3), Qt::Key_Right);  // past the last: round to "1E1S"
-    EXPECT_EQ(model->itemIndex(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), model->button(0));
-    EXPECT_TRUE(get("rg2")->isHidden());
-    QTest::keyClick(model->button(0), Qt::Key_Down);
-    EXPECT_EQ(model->itemIndex(), 1);
-    EXPECT_EQ(get<NumberEdit>("seNUMSAI")->maximum(), 2);
-    QTest::keyClick(model->button(1), Qt::Key_Up);
-    EXPECT_EQ(model->itemIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), model->Button(3));
+    QTest::keyClick(model->Button(3), Qt::Key_Right);  // past the last: round to "1E1S"
+    EXPECT_EQ(model->ItemIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), model->Button(0));
+    EXPECT_TRUE(Get("rg2")->isHidden());
+    QTest::keyClick(model->Button(0), Qt::Key_Down);
+    EXPECT_EQ(model->ItemIndex(), 1);
+    EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), 2);
+    QTest::keyClick(model->Button(1), Qt::Key_Up);
+    EXPECT_EQ(model->ItemIndex(), 0);
 
     // Leaving and coming back lands on the item now checked.
-    QTest::keyClick(model->button(0), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(model->Button(0), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), medt2);
     QTest::keyClick(medt2, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), model->button(0));
+    EXPECT_EQ(QApplication::focusWidget(), model->Button(0));
 
     // An output selector: its arrow sends its new state with the next line.
-    auto* output = get<RadioGroupBox>("rg1");
-    bringToFront(output);
-    output->button(0)->setFocus();
-    QTest::keyClick(output->button(0), Qt::Key_Down);
-    EXPECT_EQ(output->itemIndex(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), output->button(1));
+    auto* output = Get<RadioGroupBox>("rg1");
+    BringToFront(output);
+    output->Button(0)->setFocus();
+    QTest::keyClick(output->Button(0), Qt::Key_Down);
+    EXPECT_EQ(output->ItemIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), output->Button(1));
 }
 
 // ---- placement ----
@@ -824,15 +824,15 @@ TEST(PlacementRule, KeepsMovesOrPinsEachSide) {
         {{0, 0, 640, 480}, {519, 231}, 784, 602, {0, 0}},        // larger both ways
     };
     for (const Row& r : rows)
-        EXPECT_EQ(placeOnScreen(r.area, r.design, r.width, r.height), r.expected)
+        EXPECT_EQ(PlaceOnScreen(r.area, r.design, r.width, r.height), r.expected)
             << r.area.width << "x" << r.area.height << "+" << r.area.x << "+" << r.area.y;
 }
 
 // ---- the traffic log's keys and menu ----
 
 // Runs the log menu's entry with this caption (as a click on it would).
-void chooseInLogMenu(LogView* view, const QString& caption) {
-    std::unique_ptr<QMenu> menu = view->createContextMenu();
+void ChooseInLogMenu(LogView* view, const QString& caption) {
+    std::unique_ptr<QMenu> menu = view->CreateContextMenu();
     for (QAction* action : menu->actions())
         if (action->text() == caption) return action->trigger();
     ADD_FAILURE() << "no menu entry " << caption.toStdString();
@@ -842,29 +842,29 @@ void chooseInLogMenu(LogView* view, const QString& caption) {
 class Answers {
 public:
     explicit Answers(std::function<QString(Question)> answer)
-        : previous_(setResponder([answer](Question q, const QString&) { return answer(q); })) {}
-    ~Answers() { setResponder(previous_); }
+        : previous_(SetResponder([answer](Question q, const QString&) { return answer(q); })) {}
+    ~Answers() { SetResponder(previous_); }
 
 private:
     Responder previous_;
 };
 
 TEST_F(Console, TabFromTheLogMovesTheFocus) {
-    click("btnLIGREL");
-    LogView* log = get<LogView>("mmo1");
+    Click("btnLIGREL");
+    LogView* log = Get<LogView>("mmo1");
     log->setFocus();
-    const QString before = shown();
+    const QString before = Shown();
     QTest::keyClick(log, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), get("btn4"));
-    QTest::keyClick(get("btn4"), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), Get("btn4"));
+    QTest::keyClick(Get("btn4"), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), log);
     QTest::keyClick(log, Qt::Key_Backtab);
     EXPECT_NE(QApplication::focusWidget(), log);
-    EXPECT_EQ(shown(), before);  // no tab typed into the log
+    EXPECT_EQ(Shown(), before);  // no tab typed into the log
 }
 
 TEST_F(Console, LogMenuCaptions) {
-    std::unique_ptr<QMenu> menu = get<LogView>("mmo1")->createContextMenu();
+    std::unique_ptr<QMenu> menu = Get<LogView>("mmo1")->CreateContextMenu();
     QStringList captions;
     for (QAction* a : menu->actions()) captions << (a->isSeparator() ? u"-"_qs : a->text());
     EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Localizar…"_qs,
@@ -873,28 +873,28 @@ TEST_F(Console, LogMenuCaptions) {
 }
 
 TEST_F(Console, FindAndFindNextWrapAround) {
-    for (int i = 0; i < 3; ++i) click("btnLIGREL");  // three "not established" entries
-    LogView* log = get<LogView>("mmo1");
+    for (int i = 0; i < 3; ++i) Click("btnLIGREL");  // three "not established" entries
+    LogView* log = Get<LogView>("mmo1");
     QString asked = u"ESTABELECIDA"_qs;
     Answers answers([&](Question q) { return q == Question::FindText ? asked : QString(); });
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(log->selectedText(), u"estabelecida"_qs);  // case does not matter
-    EXPECT_EQ(log->cursorPosition().line, 0u);
+    EXPECT_EQ(log->SelectedText(), u"estabelecida"_qs);  // case does not matter
+    EXPECT_EQ(log->CursorPosition().line, 0u);
     QTest::keyClick(form.get(), Qt::Key_F3);
-    EXPECT_EQ(log->cursorPosition().line, 1u);
+    EXPECT_EQ(log->CursorPosition().line, 1u);
     QTest::keyClick(form.get(), Qt::Key_F3);
-    EXPECT_EQ(log->cursorPosition().line, 2u);
+    EXPECT_EQ(log->CursorPosition().line, 2u);
     QTest::keyClick(form.get(), Qt::Key_F3);  // from the last back to the first
-    EXPECT_EQ(log->cursorPosition().line, 0u);
-    EXPECT_EQ(log->selectedText(), u"estabelecida"_qs);
+    EXPECT_EQ(log->CursorPosition().line, 0u);
+    EXPECT_EQ(log->SelectedText(), u"estabelecida"_qs);
     // Not there: the selection stays.
     asked = u"Rxd"_qs;
-    chooseInLogMenu(log, u"Localizar…"_qs);
-    EXPECT_EQ(log->selectedText(), u"estabelecida"_qs);
+    ChooseInLogMenu(log, u"Localizar…"_qs);
+    EXPECT_EQ(log->SelectedText(), u"estabelecida"_qs);
     // Rendered text is found as shown: "ã" of the entry.
     asked = u"Conexão não"_qs;
-    chooseInLogMenu(log, u"Localizar…"_qs);
-    EXPECT_EQ(log->selectedText(), u"Conexão não"_qs);
+    ChooseInLogMenu(log, u"Localizar…"_qs);
+    EXPECT_EQ(log->SelectedText(), u"Conexão não"_qs);
 }
 
 // Every way to clear, every way to undo: the cleared log comes back in front
@@ -905,43 +905,43 @@ TEST_F(Console, UndoAClearBringsTheLogBackInFront) {
         std::function<void()> clearIt;
         std::function<void()> undoIt;
     };
-    LogView* log = get<LogView>("mmo1");
+    LogView* log = Get<LogView>("mmo1");
     const std::vector<Row> rows = {
-        {"Limpar, then Ctrl+Z", [&] { click("btn4"); }, [&] { QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier); }},
+        {"Limpar, then Ctrl+Z", [&] { Click("btn4"); }, [&] { QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier); }},
         {"a double-click, then the menu",
          [&] { QTest::mouseDClick(log->viewport(), Qt::LeftButton); },
-         [&] { chooseInLogMenu(log, u"Desfazer limpeza"_qs); }},
+         [&] { ChooseInLogMenu(log, u"Desfazer limpeza"_qs); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        click("btn4");
-        click("btnLIGREL");
-        click("btnDESREL");
-        const auto old = entries();
-        const QString oldShown = shown();
+        Click("btn4");
+        Click("btnLIGREL");
+        Click("btnDESREL");
+        const auto old = Entries();
+        const QString oldShown = Shown();
         row.clearIt();
-        EXPECT_TRUE(entries().empty());
-        EXPECT_EQ(shown(), QString());
-        click("btnINVREL");  // one entry after the clear
-        const QString since = shown();
+        EXPECT_TRUE(Entries().empty());
+        EXPECT_EQ(Shown(), QString());
+        Click("btnINVREL");  // one entry after the clear
+        const QString since = Shown();
         row.undoIt();
-        EXPECT_EQ(shown(), oldShown + u'\n' + since);
+        EXPECT_EQ(Shown(), oldShown + u'\n' + since);
         auto expected = old;
         expected.push_back(kNotConnected);
-        EXPECT_EQ(entries(), expected);
+        EXPECT_EQ(Entries(), expected);
         row.undoIt();  // one level only: nothing more comes back
-        EXPECT_EQ(entries(), expected);
+        EXPECT_EQ(Entries(), expected);
     }
 }
 
 TEST_F(Console, ShowTimesPrefixesEachEntryAndOffIsAsBefore) {
-    connectToPeer();
-    click("btnLIGREL");  // "[Txd] ..." ends in CR LF: its empty line has no time
-    const QString before = shown();
-    LogView* log = get<LogView>("mmo1");
-    EXPECT_FALSE(log->showTimes());
-    chooseInLogMenu(log, u"Mostrar hora"_qs);
-    const QStringList lines = shown().split(u'\n');
+    ConnectToPeer();
+    Click("btnLIGREL");  // "[Txd] ..." ends in CR LF: its empty line has no time
+    const QString before = Shown();
+    LogView* log = Get<LogView>("mmo1");
+    EXPECT_FALSE(log->ShowTimes());
+    ChooseInLogMenu(log, u"Mostrar hora"_qs);
+    const QStringList lines = Shown().split(u'\n');
     const QStringList plain = before.split(u'\n');
     ASSERT_EQ(lines.size(), plain.size());
     const QRegularExpression time(u"^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d $"_qs);
@@ -953,32 +953,32 @@ TEST_F(Console, ShowTimesPrefixesEachEntryAndOffIsAsBefore) {
             EXPECT_EQ(lines[i].mid(13), plain[i]);
         }
     }
-    chooseInLogMenu(log, u"Mostrar hora"_qs);
-    EXPECT_EQ(shown(), before);
+    ChooseInLogMenu(log, u"Mostrar hora"_qs);
+    EXPECT_EQ(Shown(), before);
 }
 
 TEST_F(Console, SaveAsWritesTheLogAsShown) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"registro.txt"_qs);
-    connectToPeer();
-    peer.send(std::string("1E;\0\xE3\r\n", 7));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entries().size() == 6; }, kWait));
+    ConnectToPeer();
+    peer.Send(std::string("1E;\0\xE3\r\n", 7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries().size() == 6; }, kWait));
     Answers answers([&](Question q) { return q == Question::SaveFile ? path : QString(); });
-    chooseInLogMenu(get<LogView>("mmo1"), u"Salvar como…"_qs);
+    ChooseInLogMenu(Get<LogView>("mmo1"), u"Salvar como…"_qs);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), shown() + u'\n');
-    EXPECT_TRUE(shown().endsWith(u"[Rxd] 1E;\u2400ã\n"_qs));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), Shown() + u'\n');
+    EXPECT_TRUE(Shown().endsWith(u"[Rxd] 1E;\u2400ã\n"_qs));
 }
 
 TEST_F(Console, UpAndDownWalkThroughTheLinesSent) {
-    connectToPeer();
-    auto* field = get<QLineEdit>("edtCOMANDO");
+    ConnectToPeer();
+    auto* field = Get<QLineEdit>("edtCOMANDO");
     for (const QString& line : {u"E;1S;L;"_qs, u"E;2S;L;"_qs, u"E;2S;L;"_qs, u"L;TE;"_qs}) {
-        type("edtCOMANDO", line);
+        Type("edtCOMANDO", line);
         QTest::keyClick(field, Qt::Key_Return);
     }
-    type("edtCOMANDO", u"meio digitado"_qs);
+    Type("edtCOMANDO", u"meio digitado"_qs);
     const auto walk = [&](Qt::Key key) {
         QTest::keyClick(field, key);
         return field->text();
@@ -994,7 +994,7 @@ TEST_F(Console, UpAndDownWalkThroughTheLinesSent) {
     // A recalled line is sent as it shows.
     walk(Qt::Key_Up);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(entries().back(), "[Txd] B91B95;L;TE;\r\n");
+    EXPECT_EQ(Entries().back(), "[Txd] B91B95;L;TE;\r\n");
 }
 
 // ---- the continuous file log ----
@@ -1006,7 +1006,7 @@ struct FileLine {
 };
 
 // The file, line by line; fails the test on a line of another form.
-std::vector<FileLine> readFileLog(const QString& path) {
+std::vector<FileLine> ReadFileLog(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray all = file.readAll();
@@ -1029,7 +1029,7 @@ std::vector<FileLine> readFileLog(const QString& path) {
 // (each piece follows its "[Info] Receive: N bytes" line). The bytes sent
 // hold no lone CR or LF, so the rendering can be undone. A file cut short
 // may end between a piece's two entries.
-std::string receivedIn(const std::vector<FileLine>& lines) {
+std::string ReceivedIn(const std::vector<FileLine>& lines) {
     std::string bytes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].kind != "[Info]" || !lines[i].text.startsWith(u"Receive: "_qs)) continue;
@@ -1047,7 +1047,7 @@ std::string receivedIn(const std::vector<FileLine>& lines) {
     return bytes;
 }
 
-std::string floodOf(std::size_t size) {
+std::string FloodOf(std::size_t size) {
     std::string flood;
     for (int n = 0; flood.size() < size; ++n) {
         std::string line = "B91B95;ES;" + std::to_string(n) + ";";
@@ -1061,37 +1061,37 @@ TEST_F(Console, FileLogHoldsEveryByteAndCommandInOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"console.log"_qs);
     Answers answers([&](Question q) { return q == Question::LogFile ? path : QString(); });
-    LogView* log = get<LogView>("mmo1");
-    chooseInLogMenu(log, u"Gravar em arquivo…"_qs);
-    ASSERT_TRUE(form->fileLogOn());
-    std::unique_ptr<QMenu> menu = log->createContextMenu();
+    LogView* log = Get<LogView>("mmo1");
+    ChooseInLogMenu(log, u"Gravar em arquivo…"_qs);
+    ASSERT_TRUE(form->FileLogOn());
+    std::unique_ptr<QMenu> menu = log->CreateContextMenu();
     EXPECT_TRUE(menu->actions().last()->isChecked());  // the tick while on
 
-    connectToPeer();
+    ConnectToPeer();
     const std::vector<const char*> buttons = {"btnLIGREL", "btnDESREL", "btnLERTODENT", "btnENVIAR"};
-    for (const char* b : buttons) click(b);
-    const std::string flood = floodOf(16u << 20);
-    std::thread sender([&] { peer.send(flood); });
+    for (const char* b : buttons) Click(b);
+    const std::string flood = FloodOf(16u << 20);
+    std::thread sender([&] { peer.Send(flood); });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             std::size_t got = 0;
-            for (std::size_t i = 0; i < form->log().entryCount(); ++i)
-                if (form->log().entryStart(i, 6) == "[Rxd] ") got += form->log().entryLength(i) - 6;
+            for (std::size_t i = 0; i < form->Log().EntryCount(); ++i)
+                if (form->Log().EntryStart(i, 6) == "[Rxd] ") got += form->Log().EntryLength(i) - 6;
             return got >= flood.size();
         },
         60000));
     sender.join();
-    click("btnLIGREL");
-    chooseInLogMenu(log, u"Gravar em arquivo…"_qs);  // again: stops
-    EXPECT_FALSE(form->fileLogOn());
-    EXPECT_FALSE(log->createContextMenu()->actions().last()->isChecked());
-    click("btnDESREL");  // not written any more
+    Click("btnLIGREL");
+    ChooseInLogMenu(log, u"Gravar em arquivo…"_qs);  // again: stops
+    EXPECT_FALSE(form->FileLogOn());
+    EXPECT_FALSE(log->CreateContextMenu()->actions().last()->isChecked());
+    Click("btnDESREL");  // not written any more
 
-    const std::vector<FileLine> lines = readFileLog(path);
+    const std::vector<FileLine> lines = ReadFileLog(path);
     ASSERT_FALSE(lines.empty());
     for (std::size_t i = 1; i < lines.size(); ++i) ASSERT_LE(lines[i - 1].time, lines[i].time) << "line " << i;
     EXPECT_EQ(lines.front().text, u"Lookup..."_qs);
-    EXPECT_TRUE(receivedIn(lines) == flood);
+    EXPECT_TRUE(ReceivedIn(lines) == flood);
     std::vector<QString> sent;
     for (const FileLine& l : lines)
         if (l.kind == "[Txd]") sent.push_back(l.text);
@@ -1113,22 +1113,22 @@ TEST_F(Console, FailingFileLogShowsOneBoxAndStops) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         boxes.clear();
-        form->startFileLog(row.path);
-        ASSERT_TRUE(form->fileLogOn());
+        form->StartFileLog(row.path);
+        ASSERT_TRUE(form->FileLogOn());
         if (row.removeIt) ASSERT_TRUE(QFile::remove(row.path));
-        click("btnLIGREL");
-        click("btnLIGREL");
+        Click("btnLIGREL");
+        Click("btnLIGREL");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].startsWith(u"Falha ao gravar o registro em \""_qs + row.path + u"\": "_qs))
             << boxes[0].toStdString();
-        EXPECT_FALSE(form->fileLogOn());
-        EXPECT_FALSE(get<LogView>("mmo1")->createContextMenu()->actions().last()->isChecked());
-        EXPECT_EQ(entries().back(), kNotConnected);  // still logging in the window
+        EXPECT_FALSE(form->FileLogOn());
+        EXPECT_FALSE(Get<LogView>("mmo1")->CreateContextMenu()->actions().last()->isChecked());
+        EXPECT_EQ(Entries().back(), kNotConnected);  // still logging in the window
     }
     // A file that cannot be opened says so at once.
     boxes.clear();
-    form->startFileLog(dir.filePath(u"no/such/dir/x.log"_qs));
-    EXPECT_FALSE(form->fileLogOn());
+    form->StartFileLog(dir.filePath(u"no/such/dir/x.log"_qs));
+    EXPECT_FALSE(form->FileLogOn());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].startsWith(u"Não foi possível abrir"_qs));
 }
@@ -1142,12 +1142,12 @@ TEST_F(Console, KilledMidFloodTheFileHoldsWhatWasShown) {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     console.setProcessEnvironment(env);
-    console.start(QString::fromUtf8(LOGGING_CONSOLE), {path, QString::number(peer.port())});
+    console.start(QString::fromUtf8(LOGGING_CONSOLE), {path, QString::number(peer.Port())});
     ASSERT_TRUE(console.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.accept(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Accept(); }, kWait));
     // The first half of a 16 MiB flood; the rest never comes.
-    const std::string half = floodOf(16u << 20).substr(0, 8u << 20);
-    std::thread sender([&] { peer.send(half); });
+    const std::string half = FloodOf(16u << 20).substr(0, 8u << 20);
+    std::thread sender([&] { peer.Send(half); });
     std::size_t shownBytes = 0;
     QByteArray output;
     const bool allShown = QTest::qWaitFor(
@@ -1164,7 +1164,7 @@ TEST_F(Console, KilledMidFloodTheFileHoldsWhatWasShown) {
     ASSERT_TRUE(console.waitForFinished(5000));
     ASSERT_TRUE(allShown) << shownBytes;
     EXPECT_FALSE(output.contains("box ")) << output.toStdString();
-    EXPECT_TRUE(receivedIn(readFileLog(path)) == half);
+    EXPECT_TRUE(ReceivedIn(ReadFileLog(path)) == half);
 }
 
 } // namespace

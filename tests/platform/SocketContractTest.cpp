@@ -224,25 +224,25 @@ struct Connection {
     tcp::StreamSocket listener, client, peer;
     std::string failure;
 
-    explicit Connection(int peerReceiveBuffer = 0) { connect(peerReceiveBuffer); }
+    explicit Connection(int peerReceiveBuffer = 0) { Connect(peerReceiveBuffer); }
 
 private:
-    void connect(int peerReceiveBuffer) {
+    void Connect(int peerReceiveBuffer) {
         std::uint16_t port = 0;
-        if (const int e = listener.Open()) return fail("open", e);
+        if (const int e = listener.Open()) return Fail("open", e);
         if (peerReceiveBuffer > 0) listener.SetReceiveBuffer(peerReceiveBuffer);
-        if (const int e = listener.Listen(tcp::kLoopbackAddress, 0, 4)) return fail("listen", e);
-        if (const int e = listener.LocalPort(port)) return fail("port", e);
-        if (const int e = client.Open()) return fail("client", e);
+        if (const int e = listener.Listen(tcp::kLoopbackAddress, 0, 4)) return Fail("listen", e);
+        if (const int e = listener.LocalPort(port)) return Fail("port", e);
+        if (const int e = client.Open()) return Fail("client", e);
         int e = client.Connect(tcp::kLoopbackAddress, port);
         if (tcp::WouldBlock(e) && tcp::WaitWritable(client, kPatience) == tcp::Readiness::Ready)
             e = client.ConnectOutcome();
-        if (e) return fail("connect", e);
-        if (tcp::WaitReadable(listener, kPatience) != tcp::Readiness::Ready) return fail("accept wait", 0);
-        if (const int e = listener.Accept(peer)) return fail("accept", e);
+        if (e) return Fail("connect", e);
+        if (tcp::WaitReadable(listener, kPatience) != tcp::Readiness::Ready) return Fail("accept wait", 0);
+        if (const int e = listener.Accept(peer)) return Fail("accept", e);
         if (peerReceiveBuffer > 0) peer.SetReceiveBuffer(peerReceiveBuffer);
     }
-    void fail(const char* what, int error) { failure = Failure(what, error); }
+    void Fail(const char* what, int error) { failure = Failure(what, error); }
 };
 
 std::string RefusedConnect() {

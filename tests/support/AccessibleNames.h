@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace orvalis::testing_support {
+namespace orvalis::testsupport {
 
 // Every widget of `window` that takes the focus, and every button, input and
 // progress bar even where it does not (disabled and hidden ones too). A
@@ -67,4 +67,4 @@ inline void ExpectAccessibleNames(QWidget* window, const std::vector<std::pair<Q
     }
 }
 
-}  // namespace orvalis::testing_support
+}  // namespace orvalis::testsupport

@@ -20,7 +20,7 @@ struct LogModel {
     std::string clearedText;
     std::vector<std::string> clearedEntries;
 
-    void append(std::string_view entry) {
+    void Append(std::string_view entry) {
         std::string shown;  // CR LF and a lone LF end a line; the CR of CR LF is not shown
         for (std::size_t i = 0; i < entry.size(); ++i) {
             if (entry[i] == '\r' && i + 1 < entry.size() && entry[i + 1] == '\n') continue;
@@ -29,7 +29,7 @@ struct LogModel {
         text += (text.empty() ? "" : "\n") + shown;
         entries.emplace_back(entry);
     }
-    void clear() {
+    void Clear() {
         if (!text.empty() || !entries.empty()) {
             canUndo = true;
             clearedText = text;
@@ -38,13 +38,13 @@ struct LogModel {
         text.clear();
         entries.clear();
     }
-    void undoClear() {
+    void UndoClear() {
         if (!canUndo) return;
         canUndo = false;
         text = clearedText + (text.empty() ? "" : "\n" + text);
         entries.insert(entries.begin(), clearedEntries.begin(), clearedEntries.end());
     }
-    std::size_t offset(manager::LogPos at) const {
+    std::size_t Offset(manager::LogPos at) const {
         std::size_t start = 0;
         for (std::size_t line = 0; line < at.line; ++line) {
             const std::size_t lf = text.find('\n', start);
@@ -55,13 +55,13 @@ struct LogModel {
         const std::size_t end = lf == std::string::npos ? text.size() : lf;
         return std::min(start + at.column, end);
     }
-    void insert(manager::LogPos at, std::string_view bytes) { text.insert(offset(at), bytes); }
-    void erase(manager::LogPos from, manager::LogPos to) {
-        std::size_t a = offset(from), b = offset(to);
+    void Insert(manager::LogPos at, std::string_view bytes) { text.insert(Offset(at), bytes); }
+    void Erase(manager::LogPos from, manager::LogPos to) {
+        std::size_t a = Offset(from), b = Offset(to);
         if (b < a) std::swap(a, b);
         text.erase(a, b - a);
     }
-    std::size_t lineCount() const { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
+    std::size_t LineCount() const { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
 };
 
 } // namespace orvalis::testsupport

@@ -12,7 +12,7 @@
 
 namespace {
 
-using orvalis::config::testing::UdpPeer;
+using orvalis::config::testsupport::UdpPeer;
 
 const QString kSimulator = QStringLiteral(ORVALIS_SIMULATOR);
 
@@ -30,7 +30,7 @@ public:
     Simulator(const UdpPeer& boards, const QStringList& args) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start("python3", QStringList{kSimulator, "--discovery-port", "0", "--reply-host", "127.0.0.1",
-                                              "--reply-port", QString::number(boards.port()), "--console-port",
+                                              "--reply-port", QString::number(boards.Port()), "--console-port",
                                               "-1", "--quiet", "--control"} +
                                       args);
         QTest::qWaitFor([&] {
@@ -64,12 +64,12 @@ private:
 // Everything the boards have sent so far.
 std::vector<std::string> Received(UdpPeer& boards) {
     std::vector<std::string> datagrams;
-    while (auto d = boards.receive(0)) datagrams.push_back(d->bytes);
+    while (auto d = boards.Receive(0)) datagrams.push_back(d->bytes);
     return datagrams;
 }
 
 std::vector<std::string> Discover(UdpPeer& boards, Simulator& simulator) {
-    boards.sendTo(simulator.port, "KT-XL");
+    boards.SendTo(simulator.port, "KT-XL");
     EXPECT_TRUE(simulator.Settle());
     return Received(boards);
 }
@@ -103,9 +103,9 @@ TEST(Simulator, AFleetFileSetsRecordsAndFactorySettings) {
     EXPECT_EQ(records[1].substr(0, 11), "KT-XL" + kMac2);
     EXPECT_EQ(records[1].substr(13, 5), std::string("\x1f\x0c\x19X1", 5));
     // A board's own factory settings, the rest from the family's.
-    boards.sendTo(simulator.port, Order("DEFAU", kMac1));
+    boards.SendTo(simulator.port, Order("DEFAU", kMac1));
     // An order for a MAC address that no board has changes nothing.
-    boards.sendTo(simulator.port, Order("DEFAU", std::string("\x00\x1a\x2b\x00\x00\x09", 6)));
+    boards.SendTo(simulator.port, Order("DEFAU", std::string("\x00\x1a\x2b\x00\x00\x09", 6)));
     records = Discover(boards, simulator);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(Ip(records[0]), "192.168.7.100");
@@ -116,8 +116,8 @@ TEST(Simulator, AFleetFileSetsRecordsAndFactorySettings) {
     std::string write = records[1];
     write.replace(0, 5, "KT-XD");
     write.replace(29, 4, std::string("\x0a\x00\x00\x07", 4));
-    boards.sendTo(simulator.port, write);
-    boards.sendTo(simulator.port, Order("RESET", kMac1));
+    boards.SendTo(simulator.port, write);
+    boards.SendTo(simulator.port, Order("RESET", kMac1));
     records = Discover(boards, simulator);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].substr(0, 11), "KT-XL" + kMac2);

@@ -394,7 +394,7 @@ public:
             }
             if (ch == '\n') {
                 if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
-                print();
+                Print();
                 ++lines;
             } else {
                 pending_.push_back(ch);
@@ -403,11 +403,11 @@ public:
         return lines;
     }
     void Finish() {
-        if (started_) print();
+        if (started_) Print();
     }
 
 private:
-    void print() {
+    void Print() {
         out_ << began_ << ' ' << Utf8(pending_) << '\n' << std::flush;
         pending_.clear();
         started_ = false;

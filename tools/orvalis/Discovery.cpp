@@ -11,7 +11,7 @@ namespace orvalis::cli {
 
 Discovery::Discovery(std::uint16_t boardPort, std::uint16_t replyPort)
     : sender_(config::kBroadcastAddress, boardPort),
-      listener_(&context_, [this](const std::string& d, const config::Arrival& a) { received(d, a); }, replyPort),
+      listener_(&context_, [this](const std::string& d, const config::Arrival& a) { Received(d, a); }, replyPort),
       replyPort_(replyPort) {}
 
 Discovery::~Discovery() {
@@ -65,7 +65,7 @@ void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t
     }
 }
 
-void Discovery::received(const std::string& datagram, const config::Arrival& arrival) {
+void Discovery::Received(const std::string& datagram, const config::Arrival& arrival) {
     if (!onAnswer_ || done_) return;
     config::ReplyOrigin origin;
     origin.adapter = adapters_.Find(arrival.interfaceIndex, arrival.localAddress);

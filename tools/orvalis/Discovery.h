@@ -51,7 +51,7 @@ public:
                  std::chrono::milliseconds every = std::chrono::milliseconds(0), int repeats = 0);
 
 private:
-    void received(const std::string& datagram, const config::Arrival& arrival);
+    void Received(const std::string& datagram, const config::Arrival& arrival);
 
     QObject context_;
     config::BroadcastSender sender_;

@@ -76,7 +76,7 @@ struct LoadedDialog {
         state->EquipamentoAtual = 1;
         config::CarregarParametros(*state, controls);
     }
-    Tparametros& slot() { return state->Equipamentos[1]; }
+    Tparametros& Slot() { return state->Equipamentos[1]; }
 };
 
 }  // namespace
@@ -91,13 +91,13 @@ config::ParameterDatagram BuildWrite(const Tparametros& reported, const std::vec
             throw std::logic_error("the field refused a checked value");
     }
     config::GravarParametros(*dialog.state, dialog.controls);
-    return config::CodificarParametros(dialog.slot());
+    return config::CodificarParametros(dialog.Slot());
 }
 
 config::ControlDatagram BuildOrder(const Tparametros& reported, std::string_view command) {
     LoadedDialog dialog(reported);
     config::GravarMAC(*dialog.state, dialog.controls);
-    return config::MontarComando(command, dialog.slot().MACAdd);
+    return config::MontarComando(command, dialog.Slot().MACAdd);
 }
 
 Tparametros Taken(const config::ParameterDatagram& write) {

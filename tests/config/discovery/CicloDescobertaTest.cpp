@@ -3,13 +3,13 @@
 
 #include <gmock/gmock.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CicloDescoberta.h"
 #include "VirtualClock.h"
+#include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
 namespace {
@@ -179,14 +179,8 @@ TEST(DiscoveryCycle, FailedRequestIsReportedAndTheCycleStillEnds) {
 // ------------------------------------------------------------ reply handler
 
 std::string Record(int board, const char* magic = "KT-XL") {
-    std::string r(65, '\0');
-    std::memcpy(r.data(), magic, 5);
-    const unsigned char mac[6] = {0x00, 0x1A, 0x2B, 0x3C, static_cast<unsigned char>(board >> 8),
-                                  static_cast<unsigned char>(board)};
-    std::memcpy(r.data() + 5, mac, 6);
-    const unsigned char ip[4] = {10, 0, static_cast<unsigned char>(board >> 8), static_cast<unsigned char>(board)};
-    std::memcpy(r.data() + 29, ip, 4);
-    return r;
+    const int hi = (board >> 8) & 0xFF, lo = board & 0xFF;
+    return orvalis::testsupport::ReplyRecord({{5, {0x00, 0x1A, 0x2B, 0x3C, hi, lo}}, {29, {10, 0, hi, lo}}}, magic);
 }
 
 std::string Row(int board) {

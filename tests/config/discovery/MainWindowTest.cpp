@@ -24,7 +24,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <cstring>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -36,21 +35,17 @@
 #include "ErrorBox.h"
 #include "untAguarde.h"
 #include "untPrincipal.h"
+#include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
 namespace {
 
-using testing::UdpPeer;
-using testing_support::Describe;
+using testsupport::UdpPeer;
+using orvalis::testsupport::Describe;
 
 std::string Reply(int board) {
-    std::string r(65, '\0');
-    std::memcpy(r.data(), "KT-XL", 5);
-    const unsigned char mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, static_cast<unsigned char>(board)};
-    std::memcpy(r.data() + 5, mac, 6);
-    const unsigned char ip[4] = {192, 168, 0, static_cast<unsigned char>(board)};
-    std::memcpy(r.data() + 29, ip, 4);
-    return r;
+    const int b = board & 0xFF;
+    return orvalis::testsupport::ReplyRecord({{5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, b}}, {29, {192, 168, 0, b}}});
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -71,29 +66,29 @@ protected:
     void TearDown() override { SetErrorBoxObserver(nullptr); }
 
     void Make(std::uint16_t replyPort = 0) {
-        window = std::make_unique<TfrmPrincipal>(state, EndpointAddresses{kBroadcastAddress, board.port(), replyPort});
+        window = std::make_unique<TfrmPrincipal>(state, EndpointAddresses{kBroadcastAddress, board.Port(), replyPort});
         aguarde = std::make_unique<TfrmAguarde>(window.get());
         window->SetAguarde(aguarde.get());
         window->SetAbrirConfiguracoes([this] { ++opened; });
     }
 
-    QTableWidget* list() { return window->vlstedtrEquipamentos; }
+    QTableWidget* List() { return window->vlstedtrEquipamentos; }
     QStringList Rows() {
         QStringList rows;
-        for (int r = 0; r < list()->rowCount(); ++r)
-            rows << list()->item(r, 0)->text() + " " + list()->item(r, 1)->text();
+        for (int r = 0; r < List()->rowCount(); ++r)
+            rows << List()->item(r, 0)->text() + " " + List()->item(r, 1)->text();
         return rows;
     }
-    QPoint RowCentre(int row) { return list()->visualRect(list()->model()->index(row - 1, 0)).center(); }
-    void Click(int row) { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, RowCentre(row)); }
-    void DoubleClick(QPoint at) { QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at); }
+    QPoint RowCentre(int row) { return List()->visualRect(List()->model()->index(row - 1, 0)).center(); }
+    void Click(int row) { QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowCentre(row)); }
+    void DoubleClick(QPoint at) { QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at); }
 
     // Waits for the discovery request at the board port and answers it.
     bool AnswerRequest(const std::string& answer) {
-        std::optional<testing::Received> request;
-        if (!QTest::qWaitFor([&] { return (request = board.receive(0)).has_value(); }, 3000)) return false;
+        std::optional<testsupport::Received> request;
+        if (!QTest::qWaitFor([&] { return (request = board.Receive(0)).has_value(); }, 3000)) return false;
         EXPECT_EQ(request->bytes, "KT-XL");
-        board.sendTo(window->IdUDPServer1().Port(), answer);
+        board.SendTo(window->IdUDPServer1().Port(), answer);
         return true;
     }
 };
@@ -123,16 +118,16 @@ TEST_F(MainWindowTest, HasItsCaptionsAndGeometry) {
     EXPECT_EQ(window->btnAtualizar->toolTip(), "Atualizar lista de equipamentos presentes na rede");
     EXPECT_EQ(window->findChild<QWidget*>("Panel2")->width(), 86);
 
-    EXPECT_EQ(list()->horizontalHeaderItem(0)->text(), "Endereço MAC");
-    EXPECT_EQ(list()->horizontalHeaderItem(1)->text(), "Endereço IP");
-    EXPECT_EQ(list()->columnWidth(0), 264);
-    EXPECT_EQ(list()->columnWidth(1), 256);
-    EXPECT_EQ(list()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(List()->horizontalHeaderItem(0)->text(), "Endereço MAC");
+    EXPECT_EQ(List()->horizontalHeaderItem(1)->text(), "Endereço IP");
+    EXPECT_EQ(List()->columnWidth(0), 264);
+    EXPECT_EQ(List()->columnWidth(1), 256);
+    EXPECT_EQ(List()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(Rows(), QStringList{" "});  // one blank row
-    EXPECT_EQ(list()->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(list()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_TRUE(list()->showGrid());
+    EXPECT_EQ(List()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(List()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(List()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(List()->showGrid());
 
     EXPECT_EQ(aguarde->windowTitle(), "Aguarde...");
     EXPECT_EQ(aguarde->size(), QSize(292, 66));
@@ -147,7 +142,7 @@ TEST_F(MainWindowTest, SelectionReportsClicksKeysAndEmptying) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     for (int b = 1; b <= 6; ++b) window->IdUDPServer1UDPRead(Reply(b));
-    ASSERT_EQ(list()->rowCount(), 6);
+    ASSERT_EQ(List()->rowCount(), 6);
     EXPECT_EQ(Rows().front(), "00:1A:2B:3C:4D:01 192.168.0.1");
 
     Click(3);
@@ -155,12 +150,12 @@ TEST_F(MainWindowTest, SelectionReportsClicksKeysAndEmptying) {
     state.EquipamentoAtual = 0;
     Click(3);  // the current row again: still reported
     EXPECT_EQ(state.EquipamentoAtual, 3);
-    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(List(), Qt::Key_Down);
     EXPECT_EQ(state.EquipamentoAtual, 4);
-    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(List(), Qt::Key_Down);
     EXPECT_EQ(state.EquipamentoAtual, 5);
-    QTest::keyClick(list(), Qt::Key_Up);
-    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(List(), Qt::Key_Up);
+    QTest::keyClick(List(), Qt::Key_Down);
     EXPECT_EQ(state.EquipamentoAtual, 5);
 
     // A refresh with row 5 current moves to the blank row 1 and reports it.
@@ -168,7 +163,7 @@ TEST_F(MainWindowTest, SelectionReportsClicksKeysAndEmptying) {
     EXPECT_EQ(state.EquipamentoAtual, 1);
     EXPECT_EQ(state.TotalEquipamentos, 0);
     EXPECT_EQ(Rows(), QStringList{" "});
-    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(List()->currentRow(), 0);
 }
 
 TEST_F(MainWindowTest, DoubleClickOpensTheDialogOnlyOnADevice) {
@@ -186,8 +181,8 @@ TEST_F(MainWindowTest, DoubleClickOpensTheDialogOnlyOnADevice) {
     EXPECT_EQ(state.EquipamentoAtual, 3);
 
     // Below the last row: the current row stays, and it holds a device.
-    const QPoint below(RowCentre(4).x(), list()->viewport()->height() - 3);
-    ASSERT_FALSE(list()->indexAt(below).isValid());
+    const QPoint below(RowCentre(4).x(), List()->viewport()->height() - 3);
+    ASSERT_FALSE(List()->indexAt(below).isValid());
     DoubleClick(below);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(state.EquipamentoAtual, 3);
@@ -210,8 +205,8 @@ TEST_F(MainWindowTest, TitleRowDoubleClickBeforeAnySelectionOpensNothing) {
     ASSERT_TRUE(AnswerRequest(Reply(1) + Reply(2)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.TotalEquipamentos == 2; }, 3000));
     EXPECT_EQ(state.EquipamentoAtual, 0);
-    EXPECT_EQ(list()->currentRow(), 0);
-    QTest::mouseDClick(list()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(List()->currentRow(), 0);
+    QTest::mouseDClick(List()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(state.EquipamentoAtual, 0);
 }
@@ -230,7 +225,7 @@ TEST_F(MainWindowTest, ARefreshWithRowOneCurrentReportsNothing) {
     state.EquipamentoAtual = 7;  // were row 1 reported again, this would be 1
     window->btnAtualizarClick();
     EXPECT_EQ(state.EquipamentoAtual, 7);
-    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(List()->currentRow(), 0);
 }
 
 // The keys of the main window: Enter opens a device row like a double-click,
@@ -246,8 +241,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->btnAtualizarClick();
         for (int b = 1; b <= 3; ++b) window->IdUDPServer1UDPRead(Reply(b));
-        list()->setFocus();
-        ASSERT_TRUE(list()->hasFocus());
+        List()->setFocus();
+        ASSERT_TRUE(List()->hasFocus());
     }
 };
 
@@ -257,40 +252,40 @@ TEST_F(MainWindowKeys, EnterOpensTheCurrentDeviceRowOnly) {
         opened = 0;
         window->btnAtualizarClick();
         for (int b = 1; b <= 3; ++b) window->IdUDPServer1UDPRead(Reply(b));
-        list()->setCurrentCell(1, 0);  // row 2, reported
+        List()->setCurrentCell(1, 0);  // row 2, reported
         ASSERT_EQ(state.EquipamentoAtual, 2);
-        QTest::keyClick(list(), keypad ? Qt::Key_Enter : Qt::Key_Return, keypad);
+        QTest::keyClick(List(), keypad ? Qt::Key_Enter : Qt::Key_Return, keypad);
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(state.EquipamentoAtual, 2);
 
         // After a refresh the blank row is current and holds no device.
         window->btnAtualizarClick();
-        QTest::keyClick(list(), keypad ? Qt::Key_Enter : Qt::Key_Return, keypad);
+        QTest::keyClick(List(), keypad ? Qt::Key_Enter : Qt::Key_Return, keypad);
         EXPECT_EQ(opened, 1);
     }
 }
 
 TEST_F(MainWindowKeys, EnterOnTheFirstRowBeforeAnySelectionOpensIt) {
     state.EquipamentoAtual = 0;
-    ASSERT_EQ(list()->currentRow(), 0);
-    QTest::keyClick(list(), Qt::Key_Return);
+    ASSERT_EQ(List()->currentRow(), 0);
+    QTest::keyClick(List(), Qt::Key_Return);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(state.EquipamentoAtual, 1);
 }
 
 TEST_F(MainWindowKeys, F5RunsAtualizar) {
     ASSERT_EQ(state.TotalEquipamentos, 3);
-    QTest::keyClick(list(), Qt::Key_F5);
+    QTest::keyClick(List(), Qt::Key_F5);
     EXPECT_EQ(state.TotalEquipamentos, 0);
     EXPECT_EQ(Rows(), QStringList{" "});
-    std::optional<testing::Received> request;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (request = board.receive(0)).has_value(); }, 3000));
+    std::optional<testsupport::Received> request;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (request = board.Receive(0)).has_value(); }, 3000));
 }
 
 TEST_F(MainWindowKeys, F10OpensTheArquivoMenu) {
     QMenu* arquivo = window->menuBar()->actions().at(0)->menu();
     ASSERT_FALSE(arquivo->isVisible());
-    QTest::keyClick(list(), Qt::Key_F10);
+    QTest::keyClick(List(), Qt::Key_F10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return arquivo->isVisible(); }, 2000));
     EXPECT_EQ(arquivo->title(), "Arquivo");
     QTest::keyClick(arquivo, Qt::Key_Escape);
@@ -298,23 +293,23 @@ TEST_F(MainWindowKeys, F10OpensTheArquivoMenu) {
 }
 
 TEST_F(MainWindowKeys, TabGoesBetweenTheListAndAtualizar) {
-    list()->setCurrentCell(0, 0);
+    List()->setCurrentCell(0, 0);
     struct Step {
         Qt::KeyboardModifiers modifiers;
         QWidget* from;
         QWidget* to;
     };
-    const Step steps[] = {{Qt::NoModifier, list(), window->btnAtualizar},
-                          {Qt::NoModifier, window->btnAtualizar, list()},
-                          {Qt::ShiftModifier, list(), window->btnAtualizar},
-                          {Qt::ShiftModifier, window->btnAtualizar, list()}};
+    const Step steps[] = {{Qt::NoModifier, List(), window->btnAtualizar},
+                          {Qt::NoModifier, window->btnAtualizar, List()},
+                          {Qt::ShiftModifier, List(), window->btnAtualizar},
+                          {Qt::ShiftModifier, window->btnAtualizar, List()}};
     for (const Step& step : steps) {
         ASSERT_TRUE(step.from->hasFocus());
         QTest::keyClick(step.from, Qt::Key_Tab, step.modifiers);
         EXPECT_TRUE(step.to->hasFocus()) << (QApplication::focusWidget() ? Describe(QApplication::focusWidget()) : "");
         if (!step.to->hasFocus()) return;
     }
-    EXPECT_EQ(list()->currentRow(), 0);  // Tab moved no row
+    EXPECT_EQ(List()->currentRow(), 0);  // Tab moved no row
 }
 
 TEST_F(MainWindowTest, FindsBoardsThatAnswerOnTheRealEndpoints) {
@@ -326,8 +321,8 @@ TEST_F(MainWindowTest, FindsBoardsThatAnswerOnTheRealEndpoints) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return aguarde->isVisible(); }, 2000));
     ASSERT_TRUE(AnswerRequest(Reply(1)));
-    board.sendTo(window->IdUDPServer1().Port(), Reply(2) + Reply(3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list()->rowCount() == 3 && state.TotalEquipamentos == 3; }, 3000));
+    board.SendTo(window->IdUDPServer1().Port(), Reply(2) + Reply(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->rowCount() == 3 && state.TotalEquipamentos == 3; }, 3000));
     EXPECT_EQ(Rows(), (QStringList{"00:1A:2B:3C:4D:01 192.168.0.1", "00:1A:2B:3C:4D:02 192.168.0.2",
                                    "00:1A:2B:3C:4D:03 192.168.0.3"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return aguarde->ProgressBar1->value() == 2; }, 1000));
@@ -335,15 +330,15 @@ TEST_F(MainWindowTest, FindsBoardsThatAnswerOnTheRealEndpoints) {
     // The wait dialog closes about 3.1 s after the start; a later answer
     // still adds its row.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !aguarde->isVisible(); }, 4000));
-    board.sendTo(window->IdUDPServer1().Port(), Reply(4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list()->rowCount() == 4; }, 3000));
+    board.SendTo(window->IdUDPServer1().Port(), Reply(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->rowCount() == 4; }, 3000));
     EXPECT_EQ(state.Equipamentos[4].LocIPAdd, "192.168.0.4");
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(MainWindowTest, HeldReplyPortShowsTheBindErrorAndStartsNoCycle) {
     UdpPeer holder;
-    Make(holder.port());
+    Make(holder.Port());
     window->show();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Could not bind socket. Address and port are already in use.");
@@ -355,10 +350,10 @@ TEST_F(MainWindowTest, HeldReplyPortShowsTheBindErrorAndStartsNoCycle) {
 
     // "Atualizar" still broadcasts; no answer can arrive.
     window->btnAtualizarClick();
-    std::optional<testing::Received> request;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (request = board.receive(0)).has_value(); }, 3000));
+    std::optional<testsupport::Received> request;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (request = board.Receive(0)).has_value(); }, 3000));
     EXPECT_EQ(request->bytes, "KT-XL");
-    holder.sendTo(holder.port(), Reply(1));
+    holder.SendTo(holder.Port(), Reply(1));
     EXPECT_EQ(state.TotalEquipamentos, 0);
 }
 
@@ -425,7 +420,7 @@ TEST_F(MainWindowTest, EscapeDoesNotHideTheWaitDialog) {
 
 TEST_F(MainWindowTest, SairEndsAtOnceWithTheWaitDialogShowing) {
     Make();
-    QSignalSpy closed(window.get(), &TfrmPrincipal::closed);
+    QSignalSpy closed(window.get(), &TfrmPrincipal::Closed);
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return aguarde->isVisible(); }, 2000));
     window->Sair1->trigger();
@@ -439,14 +434,14 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
     Make();
     auto* pages = window->findChild<QTabWidget*>("PageControl1");
     ASSERT_TRUE(pages);
-    testing_support::ExpectAccessibleNames(window.get(), {{window->btnAtualizar, "Atualizar"},
-                                                          {list(), "Equipamentos"},
+    orvalis::testsupport::ExpectAccessibleNames(window.get(), {{window->btnAtualizar, "Atualizar"},
+                                                          {List(), "Equipamentos"},
                                                           {pages->tabBar(), "Páginas"}});
 }
 
 TEST_F(MainWindowTest, WaitDialogBarIsNamedByItsLabel) {
     Make();
-    testing_support::ExpectAccessibleNames(aguarde.get(),
+    orvalis::testsupport::ExpectAccessibleNames(aguarde.get(),
                                            {{aguarde->ProgressBar1, "Aguarde, localizando equipamentos na rede..."}});
 }
 
@@ -475,13 +470,13 @@ protected:
             window->IdUDPServer1UDPRead(Reply(b), Arrival{0xC0A80000u + static_cast<std::uint32_t>(b), 49400,
                                                           loopback, 0x7F000001});
     }
-    DeviceListActions& actions() { return *window->ListActions; }
+    DeviceListActions& Actions() { return *window->ListActions; }
     // Opens the context menu as a right click on that row would.
     QMenu* ContextMenu(int row) {
         Click(row);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, RowCentre(row), list()->viewport()->mapToGlobal(RowCentre(row)));
-        QCoreApplication::sendEvent(list()->viewport(), &event);
-        return actions().Menu;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, RowCentre(row), List()->viewport()->mapToGlobal(RowCentre(row)));
+        QCoreApplication::sendEvent(List()->viewport(), &event);
+        return Actions().Menu;
     }
     void Choose(QMenu* menu, QAction* action) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
@@ -491,8 +486,8 @@ protected:
     QString TipOver(int row) {
         QToolTip::hideText();
         const QPoint at = RowCentre(row);
-        QHelpEvent event(QEvent::ToolTip, at, list()->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(list()->viewport(), &event);
+        QHelpEvent event(QEvent::ToolTip, at, List()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(List()->viewport(), &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 };
@@ -501,7 +496,7 @@ TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
     ThreeBoards();
     QGuiApplication::clipboard()->setText("before");
     Click(2);
-    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:1A:2B:3C:4D:02\t192.168.0.2");
 
     QMenu* menu = ContextMenu(3);
@@ -509,19 +504,19 @@ TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
     QStringList items;
     for (QAction* a : menu->actions()) items << a->text();
     EXPECT_EQ(items, (QStringList{"Copiar", "Exportar lista…"}));
-    EXPECT_TRUE(actions().Copiar->isEnabled());
-    EXPECT_EQ(actions().Copiar->shortcut(), QKeySequence(QKeySequence::Copy));
-    Choose(menu, actions().Copiar);
+    EXPECT_TRUE(Actions().Copiar->isEnabled());
+    EXPECT_EQ(Actions().Copiar->shortcut(), QKeySequence(QKeySequence::Copy));
+    Choose(menu, Actions().Copiar);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:1A:2B:3C:4D:03\t192.168.0.3");
     EXPECT_EQ(state.EquipamentoAtual, 3);
 
     // The blank row of an empty list holds nothing to copy.
     window->btnAtualizarClick();
     QGuiApplication::clipboard()->setText("kept");
-    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
     menu = ContextMenu(1);
-    EXPECT_FALSE(actions().Copiar->isEnabled());
+    EXPECT_FALSE(Actions().Copiar->isEnabled());
     menu->hide();
     // Nothing moved: the list fills its panel as before.
     EXPECT_EQ(window->btnAtualizar->geometry(), QRect(6, 8, 75, 25));
@@ -536,7 +531,7 @@ TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
         ++asked;
         return chosen;
     });
-    Choose(ContextMenu(1), actions().ExportarLista);
+    Choose(ContextMenu(1), Actions().ExportarLista);
     ASSERT_EQ(asked, 1);
     QFile file(chosen);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -556,10 +551,10 @@ TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
 
     // Cancelled: nothing written. A folder that is not there: one error box.
     chosen.clear();
-    actions().ExportarListaClick();
+    Actions().ExportarListaClick();
     EXPECT_TRUE(errors.empty());
     chosen = dir.filePath("no/such/folder/lista.csv");
-    actions().ExportarListaClick();
+    Actions().ExportarListaClick();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].startsWith("Não foi possível gravar o arquivo \"" + chosen + "\": ")) << errors[0].toStdString();
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <sstream>
@@ -18,6 +19,7 @@
 
 #include "Codec.h"
 #include "Conversao.h"
+#include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
 namespace {
@@ -40,6 +42,14 @@ std::array<std::uint8_t, N> Datagram(std::initializer_list<Bytes> fields) {
         EXPECT_LE(f.offset + f.values.size(), N) << "bad row: bytes past the end";
         for (std::size_t k = 0; k < f.values.size(); ++k) d.at(f.offset + k) = f.values[k];
     }
+    return d;
+}
+
+// A record built by the shared helper, as the codec's datagram type.
+ParameterDatagram AsDatagram(const std::string& record) {
+    ParameterDatagram d{};
+    EXPECT_EQ(record.size(), d.size());
+    std::copy_n(record.begin(), std::min(record.size(), d.size()), d.begin());
     return d;
 }
 
@@ -71,8 +81,7 @@ void ExpectBytes(const std::array<std::uint8_t, N>& actual, const std::array<std
 
 // A board's reply: every field non-trivial, junk in the ten zero bytes (the
 // decoder never reads them) and a board code with zeros between letters.
-const ParameterDatagram kReply = Datagram<65>({
-    {0, Text("KT-XL")},
+const ParameterDatagram kReply = AsDatagram(orvalis::testsupport::ReplyRecord({
     {5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
     {11, {0xD2, 0x04}},  // 1234
     {13, {7, 12, 200}},
@@ -93,7 +102,7 @@ const ParameterDatagram kReply = Datagram<65>({
     {57, {0x40, 0x9C}},  // 40000
     {59, {6, 2, 0, 250}},
     {63, {0xEE, 0xEE}},
-});
+}));
 
 // That reply as the decoder writes it.
 Tparametros ReplyTexts() {
@@ -120,8 +129,8 @@ Tparametros ReplyTexts() {
 }
 
 // The write datagram of ReplyTexts().
-const ParameterDatagram kWrite = Datagram<65>({
-    {0, Text("KT-XD")},
+const ParameterDatagram kWrite = AsDatagram(orvalis::testsupport::ReplyRecord(
+    {
     {5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
     {11, {0xD2, 0x04}},
     {13, {7, 12, 200}},
@@ -137,7 +146,8 @@ const ParameterDatagram kWrite = Datagram<65>({
     {51, {10, 0, 0, 2}},
     {57, {0x40, 0x9C}},
     {59, {6, 2, 0, 250}},
-});
+    },
+    "KT-XD"));
 
 // Every field holding a text that is none of the decoder's.
 Tparametros Stale() {
@@ -461,7 +471,7 @@ TEST(CodecRoundTrip, EncodingADecodedReplyGivesTheReplyBack) {
     } rows[] = {
         {"board reply", kReply, kWrite},
         {"all bytes 255", ffReply, ffWrite},
-        {"all bytes 0", Datagram<65>({{0, Text("KT-XL")}}), Datagram<65>({{0, Text("KT-XD")}})},
+        {"all bytes 0", AsDatagram(orvalis::testsupport::ReplyRecord()), AsDatagram(orvalis::testsupport::ReplyRecord({}, "KT-XD"))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -72,7 +72,7 @@ void CheckConversion(std::int32_t (*convert)(const std::string&), const Conversi
         // what() is a C string: a NUL in the text ends the message there, as
         // the error box shows it.
         EXPECT_EQ(std::string(e.what()), c.message.substr(0, c.message.find('\0')));
-        EXPECT_EQ(e.text(), c.carried);
+        EXPECT_EQ(e.Text(), c.carried);
     }
 }
 

@@ -13,11 +13,11 @@ namespace orvalis::config {
 namespace {
 
 TEST(FixedPorts, RequestsGoToTheBoardPortAndRepliesComeOnTheReplyPort) {
-    testing::UdpPeer board(kBoardPort);
+    testsupport::UdpPeer board(kBoardPort);
     BroadcastSender sender;
     sender.Open();
     sender.Send("KT-XL");
-    auto request = board.receive();
+    auto request = board.Receive();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->bytes, "KT-XL");
 
@@ -26,22 +26,22 @@ TEST(FixedPorts, RequestsGoToTheBoardPortAndRepliesComeOnTheReplyPort) {
     UdpListener listener(&context, [&](const std::string& d) { got.push_back(d); });
     listener.Open();
     EXPECT_EQ(listener.Port(), kReplyPort);
-    board.sendTo(kReplyPort, "reply");
+    board.SendTo(kReplyPort, "reply");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !got.empty(); }, 3000));
     EXPECT_EQ(got.front(), "reply");
     // The listener does not hear the program's own broadcasts.
     sender.Send("KT-XL");
-    ASSERT_TRUE(board.receive());
-    board.sendTo(kReplyPort, "second reply");
+    ASSERT_TRUE(board.Receive());
+    board.SendTo(kReplyPort, "second reply");
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() >= 2; }, 3000));
     EXPECT_EQ(got, (std::vector<std::string>{"reply", "second reply"}));
 }
 
 TEST(FixedPorts, AHeldReplyPortGivesTheBindMessage) {
-    testing::UdpPeer holder(kReplyPort);
+    testsupport::UdpPeer holder(kReplyPort);
     QObject context;
     UdpListener listener(&context, nullptr);
-    EXPECT_EQ(testing::SocketErrorOf([&] { listener.Open(); }),
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { listener.Open(); }),
               "Could not bind socket. Address and port are already in use.");
     EXPECT_FALSE(listener.IsActive());
 }

@@ -35,7 +35,7 @@ public:
     }
     bool running = true;
     int most = 0;
-    int turns() const { return turns_; }
+    int TurnCount() const { return turns_; }
 
 private:
     const std::atomic<int>& handled_;
@@ -66,7 +66,7 @@ TEST(Handover, AStormRunsAtMostOneBatchATurnAndKeepsTheOrder) {
 
     // A batch ends once 10 ms have passed: with 2 ms a datagram, five
     // handlers, and one more that began before the end.
-    EXPECT_GT(turns.turns(), kDatagrams / 6);
+    EXPECT_GT(turns.TurnCount(), kDatagrams / 6);
     EXPECT_LE(turns.most, 6);
     std::vector<int> expected(kDatagrams);
     for (int k = 0; k < kDatagrams; ++k) expected[static_cast<std::size_t>(k)] = k;

@@ -31,12 +31,12 @@
 namespace orvalis::config {
 namespace {
 
-using testing::Received;
-using testing::UdpPeer;
+using testsupport::Received;
+using testsupport::UdpPeer;
 
 TEST(BroadcastSender, SendsEachDatagramWholeFromOneSourcePort) {
     UdpPeer board;
-    BroadcastSender sender(kBroadcastAddress, board.port());
+    BroadcastSender sender(kBroadcastAddress, board.Port());
     sender.Open();
     const std::string request = "KT-XL";
     const std::string write = "KT-XD" + std::string(60, '\x7f');
@@ -45,7 +45,7 @@ TEST(BroadcastSender, SendsEachDatagramWholeFromOneSourcePort) {
     std::vector<Received> got;
     for (const auto& datagram : {request, write, control}) {
         sender.Send(datagram);
-        auto r = board.receive();
+        auto r = board.Receive();
         ASSERT_TRUE(r) << "datagram of " << datagram.size() << " bytes did not arrive";
         got.push_back(*r);
     }
@@ -60,11 +60,11 @@ TEST(BroadcastSender, SendsEachDatagramWholeFromOneSourcePort) {
 
 TEST(BroadcastSender, SendWithoutOpenCreatesTheSocket) {
     UdpPeer board;
-    BroadcastSender sender(kBroadcastAddress, board.port());
+    BroadcastSender sender(kBroadcastAddress, board.Port());
     ASSERT_FALSE(sender.IsActive());
     sender.Send("KT-XL");
     EXPECT_TRUE(sender.IsActive());
-    auto r = board.receive();
+    auto r = board.Receive();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->bytes, "KT-XL");
 
@@ -72,12 +72,12 @@ TEST(BroadcastSender, SendWithoutOpenCreatesTheSocket) {
     EXPECT_FALSE(sender.IsActive());
     sender.Close();  // closing an inactive sender does nothing
     sender.Send("KT-XL");
-    EXPECT_TRUE(board.receive());
+    EXPECT_TRUE(board.Receive());
 }
 
 TEST(BroadcastSender, TooLongDatagramIsReported) {
     BroadcastSender sender(kBroadcastAddress, 9);
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send(std::string(70000, 'x')); }), "Package Size Too Big.");
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send(std::string(70000, 'x')); }), "Package Size Too Big.");
 }
 
 #if defined(__linux__)
@@ -99,7 +99,7 @@ TEST(BroadcastSender, NoRouteGivesTheSystemError) {
             message = std::string("unshare failed: ") + std::strerror(errno);
         } else {
             BroadcastSender sender;
-            message = testing::SocketErrorOf([&] { sender.Send("KT-XL"); });
+            message = testsupport::SocketErrorOf([&] { sender.Send("KT-XL"); });
         }
         [[maybe_unused]] auto n = ::write(pipeFds[1], message.data(), message.size());
         ::_exit(0);
@@ -153,7 +153,7 @@ TEST(BroadcastSender, AnInterfaceWithTwoAddressesGetsOneCopy) {
     Adapters adapters;
     NetworkAdapter secondAddress = adapters.nic;
     secondAddress.address = 0x7F000002;
-    BroadcastSender sender(kBroadcastAddress, board.port());
+    BroadcastSender sender(kBroadcastAddress, board.Port());
     sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{adapters.nic, secondAddress}; });
     sender.Send("KT-XL");
     sender.Send("end", adapters.nic.index);
@@ -162,7 +162,7 @@ TEST(BroadcastSender, AnInterfaceWithTwoAddressesGetsOneCopy) {
     std::vector<std::string> got;
     std::vector<std::uint16_t> ports;
     for (int i = 0; i < 2; ++i) {
-        const auto r = board.receive();
+        const auto r = board.Receive();
         ASSERT_TRUE(r);
         got.push_back(r->bytes);
         ports.push_back(r->sourcePort);
@@ -176,25 +176,25 @@ TEST(BroadcastSender, AnAdapterThatFailsBesideOneThatWorksIsNotedNotThrown) {
     if (!kGoneAdaptersCanFail) GTEST_SKIP() << "a socket binds to an address this machine does not have";
     UdpPeer board;
     Adapters a;
-    BroadcastSender sender(kBroadcastAddress, board.port());
+    BroadcastSender sender(kBroadcastAddress, board.Port());
     std::vector<NetworkAdapter> list = {a.gone, a.nic};
     sender.SetAdapterSource([&] { return list; });
 
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL"); }), "no error");
-    ASSERT_TRUE(board.receive());
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send("KT-XL"); }), "no error");
+    ASSERT_TRUE(board.Receive());
     ASSERT_EQ(sender.Failures().size(), 1u);
     EXPECT_EQ(sender.Failures()[0].adapter, a.gone);
     EXPECT_EQ(sender.Failures()[0].message, SocketErrorText(ENETUNREACH));
 
     // An action on the card that works does not try the other: the note stays.
     sender.Send("RESET", a.nic.index);
-    ASSERT_TRUE(board.receive());
+    ASSERT_TRUE(board.Receive());
     EXPECT_EQ(FailingNames(sender), std::vector<std::string>{"gone0"});
 
     // Once the card is gone from the system's list, its note goes too.
     list = {a.nic};
     sender.Send("KT-XL");
-    ASSERT_TRUE(board.receive());
+    ASSERT_TRUE(board.Receive());
     EXPECT_TRUE(sender.Failures().empty());
 }
 
@@ -203,15 +203,15 @@ TEST(BroadcastSender, WhenEveryAdapterFailsOneErrorStandsForAll) {
     Adapters a;
     BroadcastSender sender(kBroadcastAddress, 9);
     sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{a.gone, a.alsoGone}; });
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL"); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send("KT-XL"); }), SocketErrorText(ENETUNREACH));
     EXPECT_EQ(FailingNames(sender), (std::vector<std::string>{"gone1", "gone0"}));  // in interface order
 
     // An action whose adapter is no longer listed goes out on every one.
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL", 12345u); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send("KT-XL", 12345u); }), SocketErrorText(ENETUNREACH));
     // On the one adapter named, only that one is tried.
     sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{a.gone, a.nic}; });
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send("KT-XL", a.gone.index); }), SocketErrorText(ENETUNREACH));
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.Send(std::string(70000, 'x'), a.nic.index); }),
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send("KT-XL", a.gone.index); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.Send(std::string(70000, 'x'), a.nic.index); }),
               "Package Size Too Big.");
 }
 
@@ -219,13 +219,13 @@ TEST(BroadcastSender, SendViaOneAdapterTriesThatOneAlone) {
     if (!kGoneAdaptersCanFail) GTEST_SKIP() << "a socket binds to an address this machine does not have";
     UdpPeer board;
     Adapters a;
-    BroadcastSender sender(kBroadcastAddress, board.port());
+    BroadcastSender sender(kBroadcastAddress, board.Port());
     sender.SetAdapterSource([&] { return std::vector<NetworkAdapter>{a.gone, a.nic}; });
     sender.SendVia("KT-XL", a.nic);
-    const auto r = board.receive();
+    const auto r = board.Receive();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->bytes, "KT-XL");
-    EXPECT_EQ(testing::SocketErrorOf([&] { sender.SendVia("KT-XL", a.gone); }), SocketErrorText(ENETUNREACH));
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { sender.SendVia("KT-XL", a.gone); }), SocketErrorText(ENETUNREACH));
     EXPECT_TRUE(sender.Failures().empty());
 }
 
@@ -234,7 +234,7 @@ struct Deliveries {
     std::vector<std::string> datagrams;
     bool allOnUiThread = true;
 
-    UdpListener::Handler handler() {
+    UdpListener::Handler Handler() {
         return [this](const std::string& d) {
             allOnUiThread = allOnUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             datagrams.push_back(d);
@@ -246,7 +246,7 @@ class ListenerTest : public ::testing::Test {
 protected:
     QObject context;
     Deliveries seen;
-    UdpListener listener{&context, seen.handler(), 0};
+    UdpListener listener{&context, seen.Handler(), 0};
     UdpPeer board;
 
     void SetUp() override {
@@ -254,28 +254,28 @@ protected:
         ASSERT_TRUE(listener.IsActive());
         ASSERT_NE(listener.Port(), 0);
     }
-    bool waitFor(std::size_t count) {
+    bool WaitFor(std::size_t count) {
         return QTest::qWaitFor([&] { return seen.datagrams.size() >= count; }, 3000);
     }
 };
 
 TEST_F(ListenerTest, DeliversInOrderOnTheUiThread) {
-    for (int i = 0; i < 50; ++i) board.sendTo(listener.Port(), "datagram " + std::to_string(i));
-    ASSERT_TRUE(waitFor(50));
+    for (int i = 0; i < 50; ++i) board.SendTo(listener.Port(), "datagram " + std::to_string(i));
+    ASSERT_TRUE(WaitFor(50));
     for (int i = 0; i < 50; ++i) EXPECT_EQ(seen.datagrams[static_cast<std::size_t>(i)], "datagram " + std::to_string(i));
     EXPECT_TRUE(seen.allOnUiThread);
 }
 
 TEST_F(ListenerTest, DropsOnlyDatagramsLongerThanTheBuffer) {
     const std::string full(8192, 'F');
-    board.sendTo(listener.Port(), std::string(9000, 'x'));
-    board.sendTo(listener.Port(), std::string());
-    board.sendTo(listener.Port(), std::string(8193, 'y'));
-    board.sendTo(listener.Port(), full);
-    board.sendTo(listener.Port(), "end");
+    board.SendTo(listener.Port(), std::string(9000, 'x'));
+    board.SendTo(listener.Port(), std::string());
+    board.SendTo(listener.Port(), std::string(8193, 'y'));
+    board.SendTo(listener.Port(), full);
+    board.SendTo(listener.Port(), "end");
     // Loopback keeps one sender's datagrams in order: once "end" is here,
     // the two long ones have been received and dropped.
-    ASSERT_TRUE(waitFor(3));
+    ASSERT_TRUE(WaitFor(3));
     ASSERT_EQ(seen.datagrams.size(), 3u);
     EXPECT_EQ(seen.datagrams[0], std::string());
     EXPECT_EQ(seen.datagrams[1], full);
@@ -290,8 +290,8 @@ TEST_F(ListenerTest, AnErrorInTheHandlerIsDroppedAndReceivingGoesOn) {
         if (d == "bad") throw std::runtime_error("handler failed");
     }, 0);
     throwing.Open();
-    board.sendTo(throwing.Port(), "bad");
-    board.sendTo(throwing.Port(), "good");
+    board.SendTo(throwing.Port(), "bad");
+    board.SendTo(throwing.Port(), "good");
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() >= 2; }, 3000));
     EXPECT_EQ(got, (std::vector<std::string>{"bad", "good"}));
 }
@@ -306,7 +306,7 @@ TEST_F(ListenerTest, CloseIsPromptAndFinal) {
 }
 
 TEST_F(ListenerTest, CloseDuringAHandOverRunsItAndReturns) {
-    board.sendTo(listener.Port(), "in flight");
+    board.SendTo(listener.Port(), "in flight");
     // Without serving events, wait until the receive thread has handed the
     // datagram over and waits for the UI thread.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -334,8 +334,8 @@ TEST(Listener, TellsWhereEachDatagramCameFromAndArrived) {
     }, 0);
     listener.Open();
     UdpPeer board;
-    board.sendTo(listener.Port(), std::string("KT-XL\0\x01", 7));
-    board.sendTo(listener.Port(), std::string());
+    board.SendTo(listener.Port(), std::string("KT-XL\0\x01", 7));
+    board.SendTo(listener.Port(), std::string());
     ASSERT_TRUE(QTest::qWaitFor([&] { return datagrams.size() >= 2; }, 3000));
     EXPECT_EQ(datagrams, (std::vector<std::string>{std::string("KT-XL\0\x01", 7), ""}));
     std::uint32_t loopbackIndex = 0;
@@ -343,7 +343,7 @@ TEST(Listener, TellsWhereEachDatagramCameFromAndArrived) {
         if (a.loopback) loopbackIndex = a.index;
     for (const Arrival& a : arrivals) {
         EXPECT_EQ(a.sourceAddress, 0x7F000001u);
-        EXPECT_EQ(a.sourcePort, board.port());
+        EXPECT_EQ(a.sourcePort, board.Port());
         EXPECT_EQ(a.interfaceIndex, loopbackIndex);
         EXPECT_EQ(a.localAddress, 0x7F000001u);
     }
@@ -354,7 +354,7 @@ TEST(Listener, ASecondListenerOnTheSamePortGetsTheBindMessage) {
     UdpListener first(&context, nullptr, 0);
     first.Open();
     UdpListener second(&context, nullptr, first.Port());
-    EXPECT_EQ(testing::SocketErrorOf([&] { second.Open(); }),
+    EXPECT_EQ(testsupport::SocketErrorOf([&] { second.Open(); }),
               "Could not bind socket. Address and port are already in use.");
     EXPECT_FALSE(second.IsActive());
 }

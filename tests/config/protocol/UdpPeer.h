@@ -11,7 +11,7 @@
 
 #include "Sockets.h"
 
-namespace orvalis::config::testing {
+namespace orvalis::config::testsupport {
 
 struct Received {
     std::string bytes;
@@ -42,10 +42,10 @@ public:
     UdpPeer(const UdpPeer&) = delete;
     UdpPeer& operator=(const UdpPeer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
 
     // Waits up to timeoutMs for a datagram (0: takes one only if it is there).
-    std::optional<Received> receive(int timeoutMs = 2000) {
+    std::optional<Received> Receive(int timeoutMs = 2000) {
         using Clock = std::chrono::steady_clock;
         std::string buffer(70000, '\0');
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -64,7 +64,7 @@ public:
         }
     }
 
-    void sendTo(std::uint16_t port, const std::string& bytes) {
+    void SendTo(std::uint16_t port, const std::string& bytes) {
         std::size_t sent = 0;
         const int error = socket_.SendTo(bytes, {platform::kLoopbackAddress, port}, sent);
         if (error != 0) throw std::runtime_error("sendto: " + platform::ErrorText(error));
@@ -77,4 +77,4 @@ private:
     std::uint16_t port_ = 0;
 };
 
-}  // namespace orvalis::config::testing
+}  // namespace orvalis::config::testsupport

@@ -23,7 +23,7 @@
 namespace orvalis::config {
 namespace {
 
-using namespace testing_boards;
+using namespace testsupport;
 
 std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
@@ -37,8 +37,9 @@ std::string Hex(const std::string& bytes) {
 }
 
 std::string Control(const char* command, std::vector<int> mac) {
-    std::vector<int> letters(command, command + 5);
-    return Datagram({{0, letters}, {5, mac}}, kControlDatagramSize);
+    std::string d(command, 5);
+    for (int b : mac) d += static_cast<char>(b);
+    return d;
 }
 
 // Empties part of a masked field as the operator would: select it, Delete.

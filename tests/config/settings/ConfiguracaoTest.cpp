@@ -65,7 +65,7 @@ public:
 // Board A of Boards.h, in client mode.
 Tparametros Board() {
     DeviceState decoded;
-    testing_boards::Discover(decoded, 1, testing_boards::ReplyA());
+    testsupport::Discover(decoded, 1, testsupport::ReplyA());
     Tparametros b = decoded.Equipamentos[1];
     b.OpeMod = "1";
     return b;

@@ -29,7 +29,7 @@
 namespace orvalis::config {
 namespace {
 
-using namespace testing_boards;
+using namespace testsupport;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -45,7 +45,7 @@ protected:
     void TearDown() override { SetErrorBoxObserver(nullptr); }
 
     template <typename W>
-    W* child(const char* name) {
+    W* Child(const char* name) {
         W* w = dialog->findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
@@ -71,7 +71,7 @@ TEST_F(Dialog, WindowIsAFixedDialogWithoutMaximise) {
     EXPECT_TRUE(dialog->isHidden());
     EXPECT_FALSE(dialog->isModal());
 
-    auto* pages = child<QTabWidget>("pgc1");
+    auto* pages = Child<QTabWidget>("pgc1");
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->count(), 2);
     EXPECT_EQ(pages->tabText(0), QStringLiteral("Ethernet"));
@@ -79,8 +79,8 @@ TEST_F(Dialog, WindowIsAFixedDialogWithoutMaximise) {
     EXPECT_EQ(pages->tabText(1), QStringLiteral("Outros"));
     EXPECT_EQ(pages->widget(1)->objectName(), QStringLiteral("tsOutros"));
     EXPECT_EQ(pages->geometry(), QRect(1, 1, 462, 399));
-    EXPECT_EQ(child<QWidget>("pnl1")->geometry(), QRect(0, 0, 464, 401));
-    EXPECT_EQ(child<QWidget>("pnl2")->geometry(), QRect(0, 401, 464, 41));
+    EXPECT_EQ(Child<QWidget>("pnl1")->geometry(), QRect(0, 0, 464, 401));
+    EXPECT_EQ(Child<QWidget>("pnl2")->geometry(), QRect(0, 401, 464, 41));
 }
 
 struct Placed {
@@ -137,7 +137,7 @@ TEST_F(Dialog, EveryControlAtItsPlaceWithItsCaptionAndState) {
     };
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.name);
-        QWidget* w = child<QWidget>(p.name);
+        QWidget* w = Child<QWidget>(p.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(p.parent));
         EXPECT_EQ(w->geometry(), p.geometry);
@@ -154,10 +154,10 @@ TEST_F(Dialog, EveryControlAtItsPlaceWithItsCaptionAndState) {
 }
 
 TEST_F(Dialog, ButtonsShowTheirHints) {
-    EXPECT_EQ(child<QPushButton>("btnDefault")->toolTip(), U("Voltar os parâmetros ao padrão de fábrica"));
-    EXPECT_EQ(child<QPushButton>("btnReset")->toolTip(), U("Re-inicializar o equipamento"));
-    EXPECT_EQ(child<QPushButton>("btnOk")->toolTip(), U("Enviar parâmetros para o equipamento"));
-    EXPECT_EQ(child<QPushButton>("btnCancelar")->toolTip(), U("Fechar a janela"));
+    EXPECT_EQ(Child<QPushButton>("btnDefault")->toolTip(), U("Voltar os parâmetros ao padrão de fábrica"));
+    EXPECT_EQ(Child<QPushButton>("btnReset")->toolTip(), U("Re-inicializar o equipamento"));
+    EXPECT_EQ(Child<QPushButton>("btnOk")->toolTip(), U("Enviar parâmetros para o equipamento"));
+    EXPECT_EQ(Child<QPushButton>("btnCancelar")->toolTip(), U("Fechar a janela"));
 }
 
 TEST_F(Dialog, ListBoxesHoldTheirEntriesAndStartAtTheirEntry) {
@@ -180,7 +180,7 @@ TEST_F(Dialog, ListBoxesHoldTheirEntriesAndStartAtTheirEntry) {
     };
     for (const Entries& l : lists) {
         SCOPED_TRACE(l.name);
-        auto* combo = child<ListCombo>(l.name);
+        auto* combo = Child<ListCombo>(l.name);
         ASSERT_NE(combo, nullptr);
         ASSERT_EQ(combo->count(), static_cast<int>(l.texts.size()));
         for (int k = 0; k < combo->count(); ++k) EXPECT_EQ(combo->itemText(k), U(l.texts[k]));
@@ -197,9 +197,9 @@ TEST_F(Dialog, MaskedFieldsStartEmptyInTheirMasks) {
         {"medtRemIPAdd", "   .   .   .   "},  {"medtRemPor", "     "},
         {"medtSerIntChaDel", "   "},
     };
-    for (const auto& [name, text] : fields) EXPECT_EQ(child<MaskedEdit>(name)->Text(), text) << name;
+    for (const auto& [name, text] : fields) EXPECT_EQ(Child<MaskedEdit>(name)->Text(), text) << name;
     for (const char* name : {"medtFirVer", "medtHarID", "medtSerialNumber", "medtDate"})
-        EXPECT_TRUE(child<QLineEdit>(name)->text().isEmpty()) << name;
+        EXPECT_TRUE(Child<QLineEdit>(name)->text().isEmpty()) << name;
 }
 
 TEST_F(Dialog, FocusGoesThroughThePagesThenTheBar) {
@@ -269,11 +269,11 @@ TEST_P(LoadThenStore, ShowsTheBoardInTheFieldsFormsAndStoresThatForm) {
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->pgc1->currentIndex(), 0);
     for (const auto& [name, text] : r.shown) {
-        QLineEdit* field = child<QLineEdit>(name);
+        QLineEdit* field = Child<QLineEdit>(name);
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(ToWindows1252(field->text()), text) << name;
     }
-    for (const auto& [name, index] : r.indices) EXPECT_EQ(child<ListCombo>(name)->ItemIndex(), index) << name;
+    for (const auto& [name, index] : r.indices) EXPECT_EQ(Child<ListCombo>(name)->ItemIndex(), index) << name;
     for (QWidget* w : {static_cast<QWidget*>(dialog->lblRemIPAdd), static_cast<QWidget*>(dialog->medtRemIPAdd),
                        static_cast<QWidget*>(dialog->lblRemPor), static_cast<QWidget*>(dialog->medtRemPor)})
         EXPECT_EQ(w->isEnabled(), r.remoteEnabled) << w->objectName().toStdString();
@@ -489,8 +489,8 @@ TEST_F(Dialog, EveryControlHasAnAccessibleName) {
         {"btnCancelar", "Fechar"},
     };
     std::vector<std::pair<QWidget*, QString>> expected{{dialog->pgc1->tabBar(), U("Páginas")}};
-    for (const auto& [name, text] : names) expected.emplace_back(child<QWidget>(name), U(text));
-    testing_support::ExpectAccessibleNames(dialog.get(), expected);
+    for (const auto& [name, text] : names) expected.emplace_back(Child<QWidget>(name), U(text));
+    orvalis::testsupport::ExpectAccessibleNames(dialog.get(), expected);
 }
 
 // What a screen reader announces for each list box and masked edit, through

@@ -29,7 +29,7 @@
 namespace orvalis::config {
 namespace {
 
-using namespace testing_boards;
+using namespace testsupport;
 
 // A point near the left edge of an editor: the caret goes to position 0.
 QPoint Start(QWidget* editor) { return QPoint(2, editor->height() / 2); }

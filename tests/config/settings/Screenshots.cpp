@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     BroadcastSender sender{"127.0.0.1", 9};
     TfrmConfiguracoes dialog(state, sender);
     for (const char* mode : {"0", "1"}) {
-        testing_boards::Discover(state, 1, testing_boards::ReplyA());
+        testsupport::Discover(state, 1, testsupport::ReplyA());
         state.Equipamentos[1].OpeMod = mode;
         dialog.Abrir();
         for (int page = 0; page < 2; ++page) {

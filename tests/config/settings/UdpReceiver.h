@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace orvalis::config::testing_boards {
+namespace orvalis::config::testsupport {
 
 class UdpReceiver {
 public:
@@ -54,4 +54,4 @@ private:
     std::uint16_t port_ = 0;
 };
 
-}  // namespace orvalis::config::testing_boards
+}  // namespace orvalis::config::testsupport

@@ -22,7 +22,7 @@
 namespace orvalis::cli {
 namespace {
 
-using namespace config::testing_boards;
+using namespace config::testsupport;
 using config::TfrmConfiguracoes;
 
 std::string Hex(const std::string& bytes) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 using ::testing::HasSubstr;
 
 struct Outcome {

@@ -152,13 +152,13 @@ config::Tparametros Decoded(const std::string& reply) {
 std::string Bytes(const config::ParameterDatagram& d) { return config::AsBytes(d); }
 
 TEST(Write, WithoutChangesIsWhatEnviarSendsForTheBoard) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     EXPECT_EQ(Bytes(BuildWrite(Decoded(ReplyA()), {})), WriteA());
     EXPECT_EQ(Bytes(BuildWrite(Decoded(ReplyB()), {})), WriteB());
 }
 
 TEST(Write, ChangesOnlyTheirBytes) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     const auto write = Bytes(BuildWrite(Decoded(ReplyA()), {{Setting::Ip, "10.0.0.7"},
                                                            {Setting::RemotePort, "65535"},
                                                            {Setting::Mode, "1"},
@@ -172,7 +172,7 @@ TEST(Write, ChangesOnlyTheirBytes) {
 }
 
 TEST(Write, ReportsWhatTheDialogsRulesAlterBesidesTheChanges) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     const auto a = Decoded(ReplyA());
     EXPECT_THAT(AlteredByTheDialog(a, BuildWrite(a, {{Setting::Port, "80"}}), {{Setting::Port, "80"}}),
                 ::testing::ElementsAre("inactivity timeout 120 -> 12"));
@@ -186,7 +186,7 @@ TEST(Write, ReportsWhatTheDialogsRulesAlterBesidesTheChanges) {
 }
 
 TEST(Verification, ComparesTheChangedFields) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     auto reply = Decoded(ReplyA());
     const std::vector<Change> changes{{Setting::Ip, "10.0.0.7"}, {Setting::Port, "80"}};
     EXPECT_FALSE(ShowsChanges(reply, changes));
@@ -204,7 +204,7 @@ TEST(Verification, ComparesTheChangedFields) {
 }
 
 TEST(Verification, DescribesTheChangesInTheCommandLinesTerms) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     EXPECT_EQ(Describe(Decoded(ReplyA()), {{Setting::Mode, "1"}, {Setting::Dhcp, "1"}, {Setting::Ip, "1.2.3.4"}}),
               "mode server -> client, dhcp off -> on, ip 192.168.0.10 -> 1.2.3.4");
     EXPECT_EQ(Describe(Decoded(ReplyA()), {}), "none");
@@ -219,7 +219,7 @@ Answer AnswerOf(const std::string& reply, std::string adapter = "") {
 }
 
 TEST(Table, AlignsEveryColumnWhateverTheWidths) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     auto odd = AnswerOf(ReplyB(), "eth0");
     std::ostringstream out;
     WriteTable(out, {AnswerOf(ReplyA()), odd});
@@ -237,7 +237,7 @@ TEST(Table, AlignsEveryColumnWhateverTheWidths) {
 }
 
 TEST(Json, EscapesBoardTextsAndKeepsNumbersNumeric) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     auto odd = AnswerOf(ReplyA());
     odd.record.HarID = "a\"b\\c\x01\xE9\x80";  // Windows-1252: é and €
     std::ostringstream out;
@@ -257,7 +257,7 @@ TEST(Json, EscapesBoardTextsAndKeepsNumbersNumeric) {
 }
 
 TEST(Csv, IsTheDeviceListsExport) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     config::DeviceState state;
     Discover(state, 1, ReplyA());
     Discover(state, 2, ReplyB());
@@ -270,7 +270,7 @@ TEST(Csv, IsTheDeviceListsExport) {
 }
 
 TEST(Show, OneLinePerKey) {
-    using namespace config::testing_boards;
+    using namespace config::testsupport;
     std::ostringstream out;
     WriteShow(out, AnswerOf(ReplyA(), "eth1"));
     std::vector<std::string> keys;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using orvalis::testing::BoardPeer;
+using orvalis::testsupport::BoardPeer;
 using ::testing::HasSubstr;
 
 struct Outcome {
@@ -371,7 +371,7 @@ TEST_F(OrvalisEndToEnd, SendGivesTheSystemsMessageWhenNoOneListens) {
 
 TEST_F(OrvalisEndToEnd, APortHeldByAnotherProgramIsNamed) {
     StartPeer();
-    orvalis::config::testing::UdpPeer holder(49401);
+    orvalis::config::testsupport::UdpPeer holder(49401);
     for (const QStringList& args : {QStringList{"discover"}, QStringList{"set", "00:1A:2B:00:00:01", "--ip", "1.2.3.4"}}) {
         const Outcome run = Orvalis(args);
         EXPECT_EQ(run.status, 1);
