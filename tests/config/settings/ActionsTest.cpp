@@ -25,17 +25,6 @@ namespace {
 
 using namespace testsupport;
 
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-        out += ' ';
-    }
-    return out;
-}
-
 std::string Control(const char* command, std::vector<int> mac) {
     std::string d(command, 5);
     for (int b : mac) d += static_cast<char>(b);

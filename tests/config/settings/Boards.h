@@ -111,4 +111,17 @@ inline void Discover(DeviceState& state, int slot, const std::string& reply) {
     state.EquipamentoAtual = slot;
 }
 
+// A datagram's bytes as spaced hexadecimal, so that a failed comparison
+// shows which byte differs.
+inline std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        out += ' ';
+    }
+    return out;
+}
+
 }  // namespace orvalis::config::testsupport

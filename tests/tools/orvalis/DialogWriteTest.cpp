@@ -25,17 +25,6 @@ namespace {
 using namespace config::testsupport;
 using config::TfrmConfiguracoes;
 
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-        out += ' ';
-    }
-    return out;
-}
-
 struct Edit {
     Setting setting;
     const char* value;  // as given on the command line
