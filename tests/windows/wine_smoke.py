@@ -89,10 +89,12 @@ def screenshot(shots, name):
     return path
 
 
-def darkest(shot, left, top, width, height):
-    """The darkest grey (0 black, 1 white) in a rectangle of a screenshot."""
+def contrast(shot, left, top, width, height):
+    """The span of greys (0 black, 1 white) in a rectangle of a screenshot:
+    text in a cell, dark on white or light on the selection's colour, gives
+    a wide one, an empty cell none."""
     r = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "+repage",
-                        "-colorspace", "Gray", "-format", "%[fx:minima]", "info:"],
+                        "-colorspace", "Gray", "-format", "%[fx:maxima-minima]", "info:"],
                        check=True, capture_output=True, text=True, timeout=30)
     return float(r.stdout)
 
@@ -193,8 +195,8 @@ def smoke_config(a, probe):
             def text_in_rows():
                 """For each row down to one below the last, has each column text?"""
                 shot = screenshot(a.shots, "wine-OrvalisConfig")
-                return [[darkest(shot, x + left, y + FIRST_ROW_TOP + (row - 1) * ROW_PITCH + 3,
-                                 right - left, ROW_PITCH - 6) < 0.5 for left, right in COLUMNS]
+                return [[contrast(shot, x + left, y + FIRST_ROW_TOP + (row - 1) * ROW_PITCH + 3,
+                                  right - left, ROW_PITCH - 6) > 0.3 for left, right in COLUMNS]
                         for row in range(1, len(BOARDS) + 2)]
 
             expected = [[True, True]] * len(BOARDS) + [[False, False]]
