@@ -1,9 +1,10 @@
 #include "windows/LogView.h"
 
 #include "platform/Text1252.h"
+#include "windows/LineLayout.h"
+#include "windows/LogViewAccessible.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,8 +16,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace orvalis::manager {
 
@@ -28,302 +27,13 @@ namespace {
 constexpr qreal kMargin = 4;
 // The shortest time between two refreshes of the view.
 constexpr qint64 kFrameMs = 15;
-// The longest piece of a line laid out at once (see Laid).
-constexpr int kSegmentChars = 4096;
 // Lines laid out and kept at most; beyond that the cache starts afresh.
 constexpr std::size_t kLayoutsKept = 512;
-
-// How each byte of a line shows: the log's rendering, byte by byte (a line
-// holds no LF, and a CR in it is a lone one).
-const std::array<QString, 256>& Glyphs() {
-    static const std::array<QString, 256> table = [] {
-        std::array<QString, 256> t;
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            t[static_cast<std::size_t>(b)] = LogText(std::string_view(&c, 1));
-        }
-        return t;
-    }();
-    return table;
-}
-
-const QString& Glyph(char c) { return Glyphs()[static_cast<unsigned char>(c)]; }
-
-QString ShownBytes(std::string_view bytes) {
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char c : bytes) shown += Glyph(c);
-    return shown;
-}
-
-// Characters shown for the first `column` bytes, and the byte a character
-// belongs to.
-int CharOfColumn(std::string_view bytes, std::size_t column) {
-    int n = 0;
-    for (std::size_t i = 0; i < column && i < bytes.size(); ++i) n += static_cast<int>(Glyph(bytes[i]).size());
-    return n;
-}
-
-std::size_t ColumnOfChar(std::string_view bytes, int ch) {
-    std::size_t i = 0;
-    for (int n = 0; i < bytes.size(); ++i) {
-        n += static_cast<int>(Glyph(bytes[i]).size());
-        if (n > ch) break;
-    }
-    return i;
-}
 
 QString TimePrefix(std::int64_t ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss.zzz "));
 }
 
-} // namespace
-
-// One line as laid out. A line longer than kSegmentChars characters is laid
-// out in pieces of that many, each starting a row of its own, and a piece
-// only once it is needed (drawn, or its rows walked): a line of any length
-// costs what its part in sight costs (Qt's line breaking takes some 1 ms
-// for 4096 characters, but 2 s for 256 Ki in one piece). Until a piece is
-// laid out its rows are estimated from its length.
-struct LogView::Laid {
-    struct Segment {
-        int first = 0;   // its first character in `text`
-        int length = 0;
-        bool laid = false;
-        int rows = 1;
-        qreal height = 0;
-        QTextLayout layout;
-    };
-    const LogView* view = nullptr;
-    std::size_t line = 0;
-    qreal width = 1;
-    std::string bytes;
-    QString text;
-    int prefix = 0;
-    mutable std::vector<std::unique_ptr<Segment>> segments;
-
-    int CharOf(std::size_t column) const { return prefix + CharOfColumn(bytes, column); }
-    std::size_t ColumnOf(int ch) const { return ch <= prefix ? 0 : ColumnOfChar(bytes, ch - prefix); }
-
-    int Rows() const {
-        int n = 0;
-        for (const auto& s : segments) n += s->rows;
-        return n;
-    }
-    qreal Height() const {
-        qreal h = 0;
-        for (const auto& s : segments) h += s->height;
-        return h;
-    }
-    Segment& Ensure(std::size_t i) const {
-        Segment& s = *segments[i];
-        if (s.laid) return s;
-        s.laid = true;
-        s.layout.setText(text.mid(s.first, s.length));
-        s.layout.setFont(view->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        s.layout.setTextOption(option);
-        s.layout.setCacheEnabled(true);
-        s.layout.beginLayout();
-        qreal y = 0;
-        for (;;) {
-            QTextLine row = s.layout.createLine();
-            if (!row.isValid()) break;
-            row.setLineWidth(width);
-            row.setPosition(QPointF(0, y));
-            y += row.height();
-        }
-        s.layout.endLayout();
-        s.rows = std::max(1, s.layout.lineCount());
-        s.height = y;
-        view->CountRows(line, Rows());
-        return s;
-    }
-    // Row `r`, counted over all pieces: its piece's top and its text line.
-    std::pair<qreal, QTextLine> Row(int r) const {
-        qreal y = 0;
-        for (std::size_t i = 0; i < segments.size(); ++i) {
-            if (r < segments[i]->rows || i + 1 == segments.size()) {
-                const Segment& s = Ensure(i);
-                return {y, s.layout.lineAt(std::clamp(r, 0, s.layout.lineCount() - 1))};
-            }
-            r -= segments[i]->rows;
-            y += segments[i]->height;
-        }
-        return {0, QTextLine()};
-    }
-    qreal RowY(int r) const {
-        const auto [y, line] = Row(r);
-        return y + line.y();
-    }
-    qreal RowHeight(int r) const { return Row(r).second.height(); }
-    // The piece that holds character `ch` (the last one for the end), laid
-    // out, with the rows and the height of those before it.
-    const Segment& PieceOf(int ch, int* rowsBefore = nullptr, qreal* top = nullptr) const {
-        std::size_t i = 0;
-        int before = 0;
-        qreal y = 0;
-        for (; i + 1 < segments.size() && ch >= segments[i + 1]->first; ++i) {
-            before += segments[i]->rows;
-            y += segments[i]->height;
-        }
-        if (rowsBefore) *rowsBefore = before;
-        if (top) *top = y;
-        return Ensure(i);
-    }
-    int RowOfChar(int ch) const {
-        int before = 0;
-        const Segment& s = PieceOf(ch, &before);
-        return before + std::max(0, s.layout.lineForTextPosition(ch - s.first).lineNumber());
-    }
-    qreal XOfChar(int ch) const {
-        const Segment& s = PieceOf(ch);
-        const QTextLine line = s.layout.lineForTextPosition(ch - s.first);
-        return line.isValid() ? line.cursorToX(ch - s.first) : 0;
-    }
-    int CharAt(int r, qreal x) const {
-        for (std::size_t i = 0; i < segments.size(); ++i) {
-            if (r < segments[i]->rows || i + 1 == segments.size()) {
-                const Segment& s = Ensure(i);
-                return s.first + s.layout.lineAt(std::clamp(r, 0, s.layout.lineCount() - 1)).xToCursor(x);
-            }
-            r -= segments[i]->rows;
-        }
-        return 0;
-    }
-    // Draws the pieces that meet the rows from `top` to `bottom` of the view.
-    void Draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges, qreal bottom) const {
-        qreal y = at.y();
-        for (std::size_t i = 0; i < segments.size() && y < bottom; ++i) {
-            if (y + segments[i]->height <= 0) {
-                y += segments[i]->height;
-                continue;
-            }
-            const Segment& s = Ensure(i);
-            QList<QTextLayout::FormatRange> mine;
-            for (QTextLayout::FormatRange r : ranges) {
-                const int a = std::max(r.start, s.first), b = std::min(r.start + r.length, s.first + s.length);
-                if (b <= a) continue;
-                r.start = a - s.first;
-                r.length = b - a;
-                mine.push_back(r);
-            }
-            s.layout.draw(painter, QPointF(at.x(), y), mine);
-            y += s.height;
-        }
-    }
-    void DrawCursor(QPainter* painter, QPointF at, int ch) const {
-        qreal top = 0;
-        const Segment& s = PieceOf(ch, nullptr, &top);
-        s.layout.drawCursor(painter, at + QPointF(0, top), ch - s.first, 1);
-    }
-};
-
-// ---- what a screen reader reads: the log's text as shown, without the
-// entries' times, lines joined by LF ----
-
-class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    explicit LogViewAccessible(LogView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
-
-    LogView* View() const { return static_cast<LogView*>(widget()); }
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return text(0, characterCount());
-        return QAccessibleWidget::text(t);
-    }
-
-    // Offsets: the first character of every line, built again when the log
-    // has changed.
-    const std::vector<qint64>& Starts() const {
-        const TrafficLog& log = View()->Log();
-        if (version_ != log.Version() || starts_.empty()) {
-            starts_.assign(1, 0);
-            for (std::size_t i = 0; i < log.LineCount(); ++i) {
-                const std::string bytes = log.LineAt(i);
-                starts_.push_back(starts_.back() + CharOfColumn(bytes, bytes.size()) + 1);
-            }
-            version_ = log.Version();
-        }
-        return starts_;
-    }
-    LogPos PosOf(int offset) const {
-        const auto& s = Starts();
-        const auto it = std::upper_bound(s.begin(), s.end() - 1, qint64(offset));
-        const auto line = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - s.begin() - 1));
-        const std::string bytes = View()->Log().LineAt(line);
-        return {line, ColumnOfChar(bytes, static_cast<int>(offset - s[line]))};
-    }
-    int OffsetOf(LogPos at) const {
-        const auto& s = Starts();
-        at.line = std::min(at.line, s.size() - 2);
-        const std::string bytes = View()->Log().LineAt(at.line);
-        return static_cast<int>(s[at.line] + CharOfColumn(bytes, at.column));
-    }
-
-    void selection(int index, int* start, int* end) const override {
-        *start = *end = 0;
-        if (index != 0 || !View()->HasSelection()) return;
-        const int a = OffsetOf(View()->anchor_), b = OffsetOf(View()->cursor_);
-        *start = std::min(a, b);
-        *end = std::max(a, b);
-    }
-    int selectionCount() const override { return View()->HasSelection() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int) override { View()->SetCursorPosition(View()->cursor_); }
-    void setSelection(int, int start, int end) override {
-        View()->SetCursorPosition(PosOf(start));
-        View()->SetCursorPosition(PosOf(end), true);
-    }
-    int cursorPosition() const override { return OffsetOf(View()->cursor_); }
-    void setCursorPosition(int position) override { View()->SetCursorPosition(PosOf(position)); }
-    QString text(int start, int end) const override {
-        const auto& s = Starts();
-        const int count = characterCount();
-        start = std::clamp(start, 0, count);
-        end = std::clamp(end, start, count);
-        QString out;
-        const LogPos from = PosOf(start);
-        for (std::size_t line = from.line; line + 1 < s.size() && s[line] < end; ++line) {
-            QString shown = ShownBytes(View()->Log().LineAt(line)) + u'\n';
-            const qint64 first = std::max<qint64>(start, s[line]) - s[line];
-            const qint64 last = std::min<qint64>(end, s[line + 1]) - s[line];
-            out += shown.mid(first, last - first);
-        }
-        return out;
-    }
-    // The last line has no LF after it.
-    int characterCount() const override { return static_cast<int>(Starts().back() - 1); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int start, int) override { View()->EnsureVisible(PosOf(start)); }
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
-    }
-
-private:
-    mutable std::vector<qint64> starts_;
-    mutable std::uint64_t version_ = 0;
-};
-
-namespace {
-QAccessibleInterface* AccessibleLogView(const QString&, QObject* object) {
-    if (auto* view = qobject_cast<LogView*>(object)) return new LogViewAccessible(view);
-    return nullptr;
-}
 } // namespace
 
 // ---- the view ----
@@ -399,7 +109,7 @@ void LogView::Refresh() {
     const std::size_t top = MaximumTopRow();
     bar->setRange(0, static_cast<int>(std::min<std::size_t>(top, INT_MAX)));
     bar->setPageStep(std::max(1, VisibleRows()));
-    extraShown_ = extraTotal_;
+    extraShown_ = rows_.Extra();
     if (follow) bar->setValue(bar->maximum());
     following_ = follow;
     viewport()->update();
@@ -415,14 +125,13 @@ void LogView::MeasureRows() {
 
 void LogView::ForgetLayouts() {
     layouts_.clear();
-    extraRows_.clear();
-    extraTotal_ = 0;
+    rows_.Clear();
 }
 
-const LogView::Laid& LogView::LayoutOf(std::size_t line) const {
+const LineLayout& LogView::LayoutOf(std::size_t line) const {
     if (auto it = layouts_.find(line); it != layouts_.end()) return *it->second;
     if (layouts_.size() >= kLayoutsKept) layouts_.clear();
-    auto l = std::make_unique<Laid>();
+    auto l = std::make_unique<LineLayout>();
     l->bytes = log_.LineAt(line);
     QString prefix;
     if (showTimes_) {
@@ -431,55 +140,23 @@ const LogView::Laid& LogView::LayoutOf(std::size_t line) const {
     }
     l->prefix = static_cast<int>(prefix.size());
     l->text = prefix + ShownBytes(l->bytes);
-    l->view = this;
+    l->font = font();
+    l->rows = &rows_;
     l->line = line;
     l->width = std::max<qreal>(1, viewport()->width() - 2 * kMargin);
     // Until laid out, a piece takes as many rows as its characters of
     // average width would fill.
     const qreal average = std::max<qreal>(1, QFontMetricsF(font()).averageCharWidth());
-    for (int first = 0; first == 0 || first < l->text.size(); first += kSegmentChars) {
-        auto segment = std::make_unique<Laid::Segment>();
-        segment->first = first;
-        segment->length = static_cast<int>(std::min<qsizetype>(kSegmentChars, l->text.size() - first));
-        segment->rows = std::max(1, static_cast<int>(std::ceil(segment->length * average / l->width)));
-        segment->height = segment->rows * rowHeight_;
-        l->segments.push_back(std::move(segment));
-    }
-    // A line of one piece is laid out at once: its rows are then exact.
-    if (l->segments.size() == 1) l->Ensure(0);
-    CountRows(line, l->Rows());
+    l->Cut(average, rowHeight_);
+    rows_.Count(line, l->Rows());
     return *layouts_.emplace(line, std::move(l)).first->second;
 }
 
-void LogView::CountRows(std::size_t line, int rows) const {
-    auto it = extraRows_.find(line);
-    const int before = it == extraRows_.end() ? 0 : it->second;
-    extraTotal_ = extraTotal_ + static_cast<std::size_t>(rows - 1) - static_cast<std::size_t>(before);
-    if (rows > 1)
-        extraRows_[line] = rows - 1;
-    else if (it != extraRows_.end())
-        extraRows_.erase(it);
-}
+std::size_t LogView::RowOfLine(std::size_t line) const { return rows_.RowOfLine(line); }
 
-std::size_t LogView::RowOfLine(std::size_t line) const {
-    std::size_t row = line;
-    for (auto it = extraRows_.begin(); it != extraRows_.end() && it->first < line; ++it)
-        row += static_cast<std::size_t>(it->second);
-    return row;
-}
+std::pair<std::size_t, int> LogView::LineOfRow(std::size_t row) const { return rows_.LineOfRow(row, log_.LineCount()); }
 
-std::pair<std::size_t, int> LogView::LineOfRow(std::size_t row) const {
-    std::size_t extra = 0;
-    for (const auto& [line, rows] : extraRows_) {
-        const std::size_t start = line + extra;
-        if (start > row) break;
-        if (row <= start + static_cast<std::size_t>(rows)) return {line, static_cast<int>(row - start)};
-        extra += static_cast<std::size_t>(rows);
-    }
-    return {std::min(row - extra, log_.LineCount() - 1), 0};
-}
-
-std::size_t LogView::TotalRows() const { return log_.LineCount() + extraTotal_; }
+std::size_t LogView::TotalRows() const { return log_.LineCount() + rows_.Extra(); }
 
 int LogView::VisibleRows() const { return std::max(1, static_cast<int>(viewport()->height() / rowHeight_)); }
 
@@ -492,7 +169,7 @@ std::size_t LogView::MaximumTopRow() const {
     qreal used = 0;
     std::size_t fit = 0;
     for (std::size_t line = log_.LineCount(); line-- > 0;) {
-        const Laid& l = LayoutOf(line);
+        const LineLayout& l = LayoutOf(line);
         bool full = false;
         for (int r = l.Rows(); r-- > 0;) {
             const qreal h = l.RowHeight(r);
@@ -516,18 +193,18 @@ std::size_t LogView::FirstVisibleLine() const {
 bool LogView::AtEnd() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
 
 std::size_t LogView::RowOf(LogPos at) const {
-    const Laid& l = LayoutOf(at.line);
+    const LineLayout& l = LayoutOf(at.line);
     return RowOfLine(at.line) + static_cast<std::size_t>(l.RowOfChar(l.CharOf(at.column)));
 }
 
 qreal LogView::XOf(LogPos at) const {
-    const Laid& l = LayoutOf(at.line);
+    const LineLayout& l = LayoutOf(at.line);
     return l.XOfChar(l.CharOf(at.column));
 }
 
 LogPos LogView::RowPos(std::size_t row, qreal x) const {
     const auto [line, r] = LineOfRow(std::min(row, TotalRows() - 1));
-    const Laid& l = LayoutOf(line);
+    const LineLayout& l = LayoutOf(line);
     return {line, l.ColumnOf(l.CharAt(std::min(r, l.Rows() - 1), x))};
 }
 
@@ -537,7 +214,7 @@ LogPos LogView::Hit(QPoint point) const {
     qreal y = TopOf(top) - LayoutOf(line).RowY(r);
     if (point.y() < TopOf(top)) return RowPos(top, point.x() - kMargin);
     for (;; ++line) {
-        const Laid& l = LayoutOf(line);
+        const LineLayout& l = LayoutOf(line);
         if (point.y() < y + l.Height() || line + 1 >= log_.LineCount()) {
             for (int k = 0; k < l.Rows(); ++k)
                 if (point.y() < y + l.RowY(k) + l.RowHeight(k) || k + 1 == l.Rows())
@@ -569,7 +246,7 @@ void LogView::paintEvent(QPaintEvent*) {
     qreal y = TopOf(top) - LayoutOf(line).RowY(r);
     const qreal bottom = viewport()->height();
     for (; line < log_.LineCount() && y < bottom; ++line) {
-        const Laid& l = LayoutOf(line);
+        const LineLayout& l = LayoutOf(line);
         QList<QTextLayout::FormatRange> ranges;
         if (from != to && line >= from.line && line <= to.line) {
             const int a = line == from.line ? l.CharOf(from.column) : l.prefix;
@@ -583,8 +260,8 @@ void LogView::paintEvent(QPaintEvent*) {
         y += l.Height();
     }
     // Lines laid out for the first time may wrap: the scroll bar counts their rows.
-    if (extraTotal_ != extraShown_) {
-        extraShown_ = extraTotal_;
+    if (rows_.Extra() != extraShown_) {
+        extraShown_ = rows_.Extra();
         ScheduleRefresh();
     }
 }

@@ -10,20 +10,21 @@
 // the last row it follows the end as entries arrive.
 #pragma once
 
+#include "core/LogRows.h"
 #include "core/TrafficLog.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
 
-#include <map>
 #include <memory>
 #include <unordered_map>
 
 class QMenu;
-class QTextLayout;
 
 namespace orvalis::manager {
+
+struct LineLayout;
 
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
@@ -84,7 +85,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct Laid;
     // Told by the log.
     void Appended(std::size_t entry);
     void Changed();
@@ -93,14 +93,12 @@ private:
     void ScheduleRefresh();
     void Refresh();
 
-    const Laid& LayoutOf(std::size_t line) const;
+    const LineLayout& LayoutOf(std::size_t line) const;
     void ForgetLayouts();
     void MeasureRows();
     // Rows: the row where a line starts, and the line and row inside it of
     // a row.
     std::size_t RowOfLine(std::size_t line) const;
-    // Records how many rows a line takes, as far as it is laid out.
-    void CountRows(std::size_t line, int rows) const;
     std::pair<std::size_t, int> LineOfRow(std::size_t row) const;
     std::size_t RowOf(LogPos at) const;
     std::size_t TotalRows() const;
@@ -129,11 +127,9 @@ private:
     std::size_t entriesShown_ = 0;
     std::size_t linesKnown_ = 1;
     qreal rowHeight_ = 13;
-    mutable std::unordered_map<std::size_t, std::unique_ptr<Laid>> layouts_;
-    // Rows beyond the first of every line laid out so far that wraps.
-    mutable std::map<std::size_t, int> extraRows_;
-    mutable std::size_t extraTotal_ = 0;
-    std::size_t extraShown_ = 0;  // extraTotal_ when the scroll bar was last set
+    mutable std::unordered_map<std::size_t, std::unique_ptr<LineLayout>> layouts_;
+    mutable LogRows rows_;
+    std::size_t extraShown_ = 0;  // rows_.Extra() when the scroll bar was last set
 
     friend class LogViewAccessible;
 };

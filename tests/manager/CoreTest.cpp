@@ -4,6 +4,7 @@
 #include "core/Commands.h"
 #include "core/Errors.h"
 #include "core/IntegerText.h"
+#include "core/LogRows.h"
 #include "core/NumberField.h"
 #include "core/RadioGroup.h"
 #include "core/TrafficLog.h"
@@ -287,6 +288,37 @@ TEST(RadioGroupRules, ArrangesDownEachColumnFirst) {
     // Three items in two columns: the first column holds two.
     EXPECT_THAT(RadioGroup({"a", "b", "c"}, 2, 0).Arrange(110, 60, 10),
                 ElementsAre(Rect{8, 11, 50, 22}, Rect{8, 33, 50, 22}, Rect{58, 11, 50, 22}));
+}
+
+// ---- the log view's row map ----
+
+// Random counts of rows for the lines of a log, each checked against the
+// rows written out one by one: where every line starts, and the line and
+// row inside it of every row.
+TEST(LogRows, MatchesTheRowsWrittenOut) {
+    std::mt19937 random(7);
+    constexpr std::size_t kLines = 40;
+    LogRows rows;
+    std::vector<int> model(kLines, 1);
+    for (int step = 0; step < 2000; ++step) {
+        if (random() % 50 == 0) {
+            rows.Clear();
+            model.assign(kLines, 1);
+        }
+        const std::size_t line = random() % kLines;
+        const int n = random() % 3 == 0 ? 1 + static_cast<int>(random() % 5) : 1;
+        rows.Count(line, n);
+        model[line] = n;
+        std::vector<std::pair<std::size_t, int>> written;
+        for (std::size_t l = 0; l < kLines; ++l) {
+            ASSERT_EQ(rows.RowOfLine(l), written.size()) << step;
+            for (int r = 0; r < model[l]; ++r) written.emplace_back(l, r);
+        }
+        ASSERT_EQ(rows.Extra(), written.size() - kLines) << step;
+        for (std::size_t row = 0; row < written.size(); ++row) ASSERT_EQ(rows.LineOfRow(row, kLines), written[row]) << step;
+        // A row past the end is the last line's first.
+        EXPECT_EQ(rows.LineOfRow(written.size() + 3, kLines), (std::pair<std::size_t, int>{kLines - 1, 0}));
+    }
 }
 
 // ---- traffic log ----

@@ -1,0 +1,187 @@
+#include "windows/LineLayout.h"
+
+#include "core/LogRows.h"
+#include "platform/Text1252.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace orvalis::manager {
+
+namespace {
+
+// How each byte of a line shows: the log's rendering, byte by byte (a line
+// holds no LF, and a CR in it is a lone one).
+const std::array<QString, 256>& Glyphs() {
+    static const std::array<QString, 256> table = [] {
+        std::array<QString, 256> t;
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            t[static_cast<std::size_t>(b)] = LogText(std::string_view(&c, 1));
+        }
+        return t;
+    }();
+    return table;
+}
+
+const QString& Glyph(char c) { return Glyphs()[static_cast<unsigned char>(c)]; }
+
+} // namespace
+
+QString ShownBytes(std::string_view bytes) {
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char c : bytes) shown += Glyph(c);
+    return shown;
+}
+
+int CharOfColumn(std::string_view bytes, std::size_t column) {
+    int n = 0;
+    for (std::size_t i = 0; i < column && i < bytes.size(); ++i) n += static_cast<int>(Glyph(bytes[i]).size());
+    return n;
+}
+
+std::size_t ColumnOfChar(std::string_view bytes, int ch) {
+    std::size_t i = 0;
+    for (int n = 0; i < bytes.size(); ++i) {
+        n += static_cast<int>(Glyph(bytes[i]).size());
+        if (n > ch) break;
+    }
+    return i;
+}
+
+void LineLayout::Cut(qreal average, qreal rowHeight) {
+    for (int first = 0; first == 0 || first < text.size(); first += kSegmentChars) {
+        auto segment = std::make_unique<Segment>();
+        segment->first = first;
+        segment->length = static_cast<int>(std::min<qsizetype>(kSegmentChars, text.size() - first));
+        segment->rows = std::max(1, static_cast<int>(std::ceil(segment->length * average / width)));
+        segment->height = segment->rows * rowHeight;
+        segments.push_back(std::move(segment));
+    }
+    if (segments.size() == 1) Ensure(0);
+}
+
+int LineLayout::Rows() const {
+    int n = 0;
+    for (const auto& s : segments) n += s->rows;
+    return n;
+}
+
+qreal LineLayout::Height() const {
+    qreal h = 0;
+    for (const auto& s : segments) h += s->height;
+    return h;
+}
+
+LineLayout::Segment& LineLayout::Ensure(std::size_t i) const {
+    Segment& s = *segments[i];
+    if (s.laid) return s;
+    s.laid = true;
+    s.layout.setText(text.mid(s.first, s.length));
+    s.layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    s.layout.setTextOption(option);
+    s.layout.setCacheEnabled(true);
+    s.layout.beginLayout();
+    qreal y = 0;
+    for (;;) {
+        QTextLine row = s.layout.createLine();
+        if (!row.isValid()) break;
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, y));
+        y += row.height();
+    }
+    s.layout.endLayout();
+    s.rows = std::max(1, s.layout.lineCount());
+    s.height = y;
+    rows->Count(line, Rows());
+    return s;
+}
+
+std::pair<qreal, QTextLine> LineLayout::Row(int r) const {
+    qreal y = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (r < segments[i]->rows || i + 1 == segments.size()) {
+            const Segment& s = Ensure(i);
+            return {y, s.layout.lineAt(std::clamp(r, 0, s.layout.lineCount() - 1))};
+        }
+        r -= segments[i]->rows;
+        y += segments[i]->height;
+    }
+    return {0, QTextLine()};
+}
+
+qreal LineLayout::RowY(int r) const {
+    const auto [y, line] = Row(r);
+    return y + line.y();
+}
+
+const LineLayout::Segment& LineLayout::PieceOf(int ch, int* rowsBefore, qreal* top) const {
+    std::size_t i = 0;
+    int before = 0;
+    qreal y = 0;
+    for (; i + 1 < segments.size() && ch >= segments[i + 1]->first; ++i) {
+        before += segments[i]->rows;
+        y += segments[i]->height;
+    }
+    if (rowsBefore) *rowsBefore = before;
+    if (top) *top = y;
+    return Ensure(i);
+}
+
+int LineLayout::RowOfChar(int ch) const {
+    int before = 0;
+    const Segment& s = PieceOf(ch, &before);
+    return before + std::max(0, s.layout.lineForTextPosition(ch - s.first).lineNumber());
+}
+
+qreal LineLayout::XOfChar(int ch) const {
+    const Segment& s = PieceOf(ch);
+    const QTextLine line = s.layout.lineForTextPosition(ch - s.first);
+    return line.isValid() ? line.cursorToX(ch - s.first) : 0;
+}
+
+int LineLayout::CharAt(int r, qreal x) const {
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (r < segments[i]->rows || i + 1 == segments.size()) {
+            const Segment& s = Ensure(i);
+            return s.first + s.layout.lineAt(std::clamp(r, 0, s.layout.lineCount() - 1)).xToCursor(x);
+        }
+        r -= segments[i]->rows;
+    }
+    return 0;
+}
+
+void LineLayout::Draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges, qreal bottom) const {
+    qreal y = at.y();
+    for (std::size_t i = 0; i < segments.size() && y < bottom; ++i) {
+        if (y + segments[i]->height <= 0) {
+            y += segments[i]->height;
+            continue;
+        }
+        const Segment& s = Ensure(i);
+        QList<QTextLayout::FormatRange> mine;
+        for (QTextLayout::FormatRange r : ranges) {
+            const int a = std::max(r.start, s.first), b = std::min(r.start + r.length, s.first + s.length);
+            if (b <= a) continue;
+            r.start = a - s.first;
+            r.length = b - a;
+            mine.push_back(r);
+        }
+        s.layout.draw(painter, QPointF(at.x(), y), mine);
+        y += s.height;
+    }
+}
+
+void LineLayout::DrawCursor(QPainter* painter, QPointF at, int ch) const {
+    qreal top = 0;
+    const Segment& s = PieceOf(ch, nullptr, &top);
+    s.layout.drawCursor(painter, at + QPointF(0, top), ch - s.first, 1);
+}
+
+} // namespace orvalis::manager
