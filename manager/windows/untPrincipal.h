@@ -5,15 +5,14 @@
 
 #include "core/CommandHistory.h"
 #include "core/TrafficLog.h"
-#include "platform/FileLog.h"
 #include "platform/TcpClient.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 
-class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -24,6 +23,7 @@ class QTabWidget;
 
 namespace orvalis::manager {
 
+class LogMenu;
 class LogView;
 class NumberEdit;
 class RadioGroupBox;
@@ -42,7 +42,7 @@ public:
     // The log's menu (mmo1's context menu and its keys): keeping and finding.
     // Starts the continuous log to `path`, or says why not in the error box.
     void StartFileLog(const QString& path);
-    bool FileLogOn() const { return fileLog_.IsOpen(); }
+    bool FileLogOn() const;
 
     // Connection and log (the TCP client's events and the buttons around it).
     void btn1Click();
@@ -86,6 +86,7 @@ protected:
 private:
     // The design place 519, 231, fitted into the screen's available area.
     void PlaceOnScreen();
+    // The controls at their design places, wired (untPrincipalLayout.cpp).
     void BuildConnectionPanel();
     void BuildFreeTextPanel();
     void BuildCommandPages();
@@ -96,12 +97,6 @@ private:
     void BuildStatusBar();
     void SetTabOrders();
     void BindClient();
-    void BuildLogMenu();
-    void GravarEmArquivo();
-    void SalvarComo();
-    void Localizar();
-    void LocalizarProxima();
-    void DesfazerLimpeza();
 
     // Runs a handler's body; a failure ends it and shows the error box.
     template <typename Body> void Guarded(Body&& body);
@@ -181,10 +176,7 @@ private:
     bool placed_ = false;  // placed once its frame is known
 
     TrafficLog log_;
-    FileLog fileLog_;
-    QAction* actGravar_ = nullptr;
-    QAction* actDesfazer_ = nullptr;
-    QString findText_;
+    std::unique_ptr<LogMenu> logMenu_;
     CommandHistory history_;
     TcpClient clntsckt1;
 };

@@ -1,0 +1,107 @@
+#include "windows/LogMenu.h"
+
+#include "platform/Text1252.h"
+#include "windows/Ask.h"
+#include "windows/ErrorBox.h"
+#include "windows/LogView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSaveFile>
+
+namespace orvalis::manager {
+
+// The log's menu: after "Copiar" and "Selecionar tudo", these, with their
+// keys. None of them moves a control; switched off, the log is as before.
+LogMenu::LogMenu(TrafficLog& log, LogView* view, QWidget* window) : log_(log), mmo1(view), window_(window) {
+    const auto add = [this](const char* name, const QString& caption, QKeySequence keys, auto handler) {
+        auto* action = new QAction(caption, mmo1);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        mmo1->addAction(action);
+        return action;
+    };
+    add("actLocalizar", QStringLiteral("Localizar…"), QKeySequence::Find, &LogMenu::Localizar);
+    add("actLocalizarProxima", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3), &LogMenu::LocalizarProxima);
+    actDesfazer_ = add("actDesfazer", QStringLiteral("Desfazer limpeza"), QKeySequence::Undo, &LogMenu::DesfazerLimpeza);
+    actDesfazer_->setEnabled(false);
+    auto* separator = new QAction(mmo1);
+    separator->setSeparator(true);
+    mmo1->addAction(separator);
+    QAction* hora = add("actMostrarHora", QStringLiteral("Mostrar hora"), {}, [this](bool on) { mmo1->SetShowTimes(on); });
+    hora->setCheckable(true);
+    add("actSalvar", QStringLiteral("Salvar como…"), QKeySequence::Save, &LogMenu::SalvarComo);
+    actGravar_ = add("actGravar", QStringLiteral("Gravar em arquivo…"), {}, &LogMenu::GravarEmArquivo);
+    actGravar_->setCheckable(true);
+}
+
+void LogMenu::Logged(std::string_view entry, std::string_view more) {
+    if (!fileLog_.IsOpen()) return;
+    QString reason;
+    const std::string whole = std::string(entry).append(more);
+    if (fileLog_.Write(whole, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
+    // Once: the file log stops, the window goes on.
+    actGravar_->setChecked(false);
+    ShowErrorBox(window_, ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
+                                                       "foi interrompida")
+                                            .arg(fileLog_.Path(), reason)));
+}
+
+void LogMenu::Cleared() { actDesfazer_->setEnabled(log_.CanUndoClear()); }
+
+void LogMenu::StartFileLog(const QString& path) {
+    QString reason;
+    if (fileLog_.Open(path, &reason)) {
+        actGravar_->setChecked(true);
+        return;
+    }
+    actGravar_->setChecked(false);
+    ShowErrorBox(window_, ToWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
+                                            .arg(path, reason)));
+}
+
+void LogMenu::GravarEmArquivo() {
+    if (fileLog_.IsOpen()) {
+        fileLog_.Close();
+        actGravar_->setChecked(false);
+        return;
+    }
+    const QString path = Ask(window_, Question::LogFile, QStringLiteral("Gravar em arquivo"));
+    if (path.isEmpty()) {
+        actGravar_->setChecked(false);
+        return;
+    }
+    StartFileLog(path);
+}
+
+void LogMenu::SalvarComo() {
+    const QString path = Ask(window_, Question::SaveFile, QStringLiteral("Salvar como"));
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    for (std::size_t i = 0; ok && i < log_.LineCount(); ++i)
+        ok = file.write(mmo1->ShownLine(i).toUtf8() + '\n') >= 0;
+    if (!ok || !file.commit())
+        ShowErrorBox(window_, ToWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
+}
+
+void LogMenu::Localizar() {
+    const QString text = Ask(window_, Question::FindText, QStringLiteral("Localizar"), findText_);
+    if (text.isEmpty()) return;
+    findText_ = text;
+    LocalizarProxima();
+}
+
+void LogMenu::LocalizarProxima() {
+    if (findText_.isEmpty()) return Localizar();
+    if (!mmo1->Find(findText_)) QApplication::beep();
+}
+
+void LogMenu::DesfazerLimpeza() {
+    log_.UndoClear();
+    actDesfazer_->setEnabled(log_.CanUndoClear());
+}
+
+} // namespace orvalis::manager
