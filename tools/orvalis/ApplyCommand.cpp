@@ -1,0 +1,158 @@
+#include "ApplyCommand.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <map>
+#include <sstream>
+
+#include "Codec.h"
+#include "FleetCsv.h"
+#include "Settings.h"
+
+namespace orvalis::cli {
+
+namespace {
+
+using std::chrono::milliseconds;
+using namespace std::chrono_literals;
+
+constexpr milliseconds kVerifyTime = 10s;  // how long a board may take to show a write
+
+// Asks every second until each board shows its changes or `limit` is over;
+// returns the MAC addresses that did.
+std::vector<std::string> Verify(Discovery& d, const std::map<std::string, std::vector<Change>>& expected,
+                                milliseconds limit) {
+    std::vector<std::string> verified;
+    if (expected.empty()) return verified;
+    d.Request();
+    d.Collect(
+        limit,
+        [&](const Answer& a) {
+            const auto e = expected.find(a.record.MACAdd);
+            if (e == expected.end() || std::count(verified.begin(), verified.end(), a.record.MACAdd)) return false;
+            if (ShowsChanges(a.record, e->second)) verified.push_back(a.record.MACAdd);
+            return verified.size() == expected.size();
+        },
+        kRequestEvery, static_cast<int>(limit / kRequestEvery));
+    return verified;
+}
+
+std::string Hex(const config::ParameterDatagram& d) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t b : d) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
+struct Result {
+    std::string mac;
+    std::string changed;
+    bool verified;
+};
+
+void WriteResults(std::ostream& out, const std::vector<Result>& results) {
+    std::size_t macWidth = 3, changedWidth = 7;
+    for (const Result& r : results) {
+        macWidth = std::max(macWidth, r.mac.size());
+        changedWidth = std::max(changedWidth, r.changed.size());
+    }
+    auto row = [&](const std::string& a, const std::string& b, const std::string& v) {
+        out << std::left << std::setw(static_cast<int>(macWidth + 2)) << a
+            << std::setw(static_cast<int>(changedWidth + 2)) << b << v << '\n';
+    };
+    row("MAC", "CHANGED", "VERIFIED");
+    for (const Result& r : results) row(r.mac, r.changed, r.verified ? "yes" : "no");
+}
+
+// Sends the writes (or prints them with dryRun), verifies, and returns the
+// results in the order of `boards`.
+std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, bool dryRun, milliseconds verifyTime) {
+    Discovery d;
+    d.Open();
+    std::vector<std::string> macs;
+    for (const Wanted& w : boards) macs.push_back(w.mac);
+    const auto found = Find(d, macs, c.Seconds("find", kFindTime));
+
+    std::vector<Result> results;
+    std::map<std::string, std::vector<Change>> sent;
+    for (const Wanted& w : boards) {
+        const auto f = found.find(w.mac);
+        if (f == found.end()) {
+            c.Note("no board with MAC " + w.mac + " answered");
+            results.push_back({w.mac, "not found", false});
+            continue;
+        }
+        const config::Tparametros& reported = f->second.record;
+        const std::vector<Change> differing = Differing(reported, w.changes);
+        results.push_back({w.mac, Describe(reported, differing), differing.empty()});
+        if (differing.empty()) {
+            c.Note(w.mac + " already has these settings; nothing sent");
+            continue;
+        }
+        const config::ParameterDatagram write = BuildWrite(reported, differing);
+        for (const std::string& a : AlteredByTheDialog(reported, write, differing))
+            c.Note(w.mac + ": as the configuration dialog does, the write also changes the " + a);
+        if (dryRun) {
+            c.out << w.mac << ' ' << Hex(write) << '\n';
+            continue;
+        }
+        d.Broadcast(config::AsBytes(write), config::InterfaceOf(f->second.origin));
+        sent[w.mac] = differing;
+    }
+    if (dryRun) return results;
+    if (!sent.empty()) {
+        std::ostringstream seconds;
+        seconds << verifyTime.count() / 1000.0;
+        c.Note("waiting up to " + seconds.str() + " s for the new settings");
+    }
+    const auto verified = Verify(d, sent, verifyTime);
+    for (Result& r : results)
+        if (sent.count(r.mac)) {
+            r.verified = std::count(verified.begin(), verified.end(), r.mac) > 0;
+            if (!r.verified) c.Note(r.mac + " did not answer with the new settings");
+        }
+    return results;
+}
+
+int Status(const std::vector<Result>& results) {
+    for (const Result& r : results)
+        if (!r.verified) return kBoardFailed;
+    return kSuccess;
+}
+
+std::vector<Change> ChangesFromOptions(const Context& c) {
+    std::vector<Change> changes;
+    for (const SettingInfo& s : Settings())
+        if (c.Has(s.name)) changes.push_back(ParseChange(s.setting, c.Where(s.name), c.Value(s.name)));
+    return changes;
+}
+
+}  // namespace
+
+int Set(Context& c) {
+    const std::string mac = OneMac(c);
+    const std::vector<Change> changes = ChangesFromOptions(c);
+    const milliseconds wait = c.Seconds("wait", kVerifyTime);
+    if (changes.empty()) throw UsageError("nothing to change; see orvalis set --help");
+    const auto results = Apply(c, {{mac, changes}}, false, wait);
+    WriteResults(c.out, results);
+    return Status(results);
+}
+
+int ApplyFile(Context& c) {
+    const auto args = c.Positional();
+    if (args.size() != 1) throw UsageError("expected one CSV file; see orvalis apply --help");
+    const milliseconds wait = c.Seconds("wait", kVerifyTime);
+    const auto boards = ReadBoards(args[0]);
+    const bool dryRun = c.Has("dry-run");
+    const auto results = Apply(c, boards, dryRun, wait);
+    if (!dryRun) WriteResults(c.out, results);
+    for (const Result& r : results)
+        if (r.changed == "not found") return kBoardFailed;
+    return dryRun ? kSuccess : Status(results);
+}
+
+}  // namespace orvalis::cli

@@ -1,0 +1,70 @@
+#pragma once
+// What a command of the orvalis command line is given (its row of the command
+// table, the parsed arguments, the two streams), and the steps that several
+// commands share. The table and the help are Cli.cpp's.
+
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QCommandLineParser>
+
+#include "Discovery.h"
+#include "Output.h"
+#include "Values.h"
+
+namespace orvalis::cli {
+
+inline constexpr std::chrono::milliseconds kFindTime = std::chrono::seconds(3);  // how long a board may take to answer
+inline constexpr std::chrono::milliseconds kRequestEvery = std::chrono::seconds(1);
+
+struct Option {
+    const char* name;
+    const char* valueName;  // nullptr for a flag
+    std::string help;
+};
+
+struct Context;
+
+struct Command {
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    const char* description;
+    std::vector<Option> options;
+    int (*run)(Context&);
+};
+
+struct Context {
+    const Command& command;
+    QCommandLineParser& parser;
+    std::ostream& out;
+    std::ostream& err;
+
+    bool Has(const char* name) const { return parser.isSet(QString::fromLatin1(name)); }
+    std::string Value(const char* name) const { return parser.value(QString::fromLatin1(name)).toStdString(); }
+    std::vector<std::string> Positional() const {
+        std::vector<std::string> args;
+        for (const QString& a : parser.positionalArguments()) args.push_back(a.toStdString());
+        return args;
+    }
+    std::string Where(const char* option) const { return std::string("option --") + option; }
+    std::chrono::milliseconds Seconds(const char* option, std::chrono::milliseconds fallback) const {
+        return Has(option) ? ParseSeconds(Where(option), Value(option)) : fallback;
+    }
+    void Note(const std::string& message) const { err << "orvalis " << command.name << ": " << message << '\n'; }
+};
+
+// ------------------------------------------------------------- common steps
+
+std::string OneMac(const Context& c);
+
+// Asks every second until each of the MAC addresses has answered or `limit`
+// is over; the answer of each that did.
+std::map<std::string, Answer> Find(Discovery& d, const std::vector<std::string>& macs, std::chrono::milliseconds limit);
+
+Answer FindOne(const Context& c, Discovery& d, const std::string& mac);
+
+}  // namespace orvalis::cli

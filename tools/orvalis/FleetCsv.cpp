@@ -1,0 +1,95 @@
+#include "FleetCsv.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "BoardCsv.h"
+#include "CsvReader.h"
+#include "Values.h"
+
+namespace orvalis::cli {
+
+namespace {
+
+std::string ColumnNameOf(const std::string& name) {
+    std::string out;
+    for (char ch : name) {
+        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        out.push_back(l == ' ' || l == '_' ? '-' : l);
+    }
+    const auto first = out.find_first_not_of('-'), last = out.find_last_not_of('-');
+    return first == std::string::npos ? "" : out.substr(first, last - first + 1);
+}
+
+// The columns of OrvalisConfig's list export: those that name a setting,
+// and those apply reads past, so that an exported list can be applied.
+const SettingInfo* ExportColumn(const std::string& header) {
+    static const std::pair<const char*, const char*> named[] = {
+        {"Endereço IP", "ip"},        {"Máscara de sub-rede", "mask"},
+        {"IP do Gateway", "gateway"},           {"Porta local", "port"},
+        {"Porta remota", "remote-port"},        {"Modo de operação", "mode"},
+        {"DHCP", "dhcp"},
+    };
+    for (const auto& [column, setting] : named)
+        if (header == column) return FindSetting(setting);
+    return nullptr;
+}
+bool IgnoredColumn(const std::string& header) {
+    for (const std::string& column : config::BoardCsvHeader())
+        if (header == column) return true;
+    return false;
+}
+bool MacColumn(const std::string& header) {
+    return ColumnNameOf(header) == "mac" || header == config::BoardCsvHeader().front();
+}
+
+}  // namespace
+
+std::vector<Wanted> ReadBoards(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto records = ReadCsv(text.str());
+    if (records.empty()) throw UsageError(path + ": no header row");
+
+    std::optional<std::size_t> macColumn;
+    std::vector<std::pair<std::size_t, const SettingInfo*>> columns;
+    for (std::size_t k = 0; k < records[0].size(); ++k) {
+        const std::string& header = records[0][k];
+        if (MacColumn(header)) {
+            macColumn = k;
+        } else if (const SettingInfo* s = FindSetting(ColumnNameOf(header))) {
+            columns.emplace_back(k, s);
+        } else if (const SettingInfo* e = ExportColumn(header)) {
+            columns.emplace_back(k, e);
+        } else if (!IgnoredColumn(header)) {
+            std::string known = "mac";
+            for (const SettingInfo& s : Settings()) known += std::string(", ") + s.name;
+            throw UsageError(path + ": unknown column '" + records[0][k] + "' (the columns are " + known + ")");
+        }
+    }
+    if (!macColumn) throw UsageError(path + ": no column 'mac'");
+    if (records.size() < 2) throw UsageError(path + ": no board rows");
+
+    std::vector<Wanted> boards;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const auto& record = records[r];
+        const std::string row = path + ", row " + std::to_string(r + 1);
+        auto cell = [&](std::size_t k) { return k < record.size() ? record[k] : std::string(); };
+        Wanted w{ParseMac(row + ", column mac", cell(*macColumn)), {}};
+        for (const auto& [k, s] : columns)
+            if (!cell(k).empty()) w.changes.push_back(ParseChange(s->setting, row + ", column " + s->name, cell(k)));
+        for (const Wanted& earlier : boards)
+            if (earlier.mac == w.mac) throw UsageError(row + ": MAC " + w.mac + " is given twice");
+        boards.push_back(std::move(w));
+    }
+    return boards;
+}
+
+}  // namespace orvalis::cli

@@ -1,0 +1,112 @@
+#include "SendCommand.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include <QString>
+#include <QTime>
+
+#include "LineConnection.h"
+#include "Output.h"
+#include "Text1252.h"
+#include "Values.h"
+
+namespace orvalis::cli {
+
+namespace {
+
+using std::chrono::milliseconds;
+using namespace std::chrono_literals;
+
+constexpr milliseconds kConnectTime = 10s;
+constexpr std::uint16_t kConsolePort = 2051;
+
+// The board's text as lines with the time each began to arrive.
+class LinePrinter {
+public:
+    explicit LinePrinter(std::ostream& out) : out_(out) {}
+    // Returns how many whole lines the bytes completed.
+    int Take(const std::string& bytes) {
+        int lines = 0;
+        for (char ch : bytes) {
+            if (pending_.empty() && !started_) {
+                began_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toStdString();
+                started_ = true;
+            }
+            if (ch == '\n') {
+                if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
+                Print();
+                ++lines;
+            } else {
+                pending_.push_back(ch);
+            }
+        }
+        return lines;
+    }
+    void Finish() {
+        if (started_) Print();
+    }
+
+private:
+    void Print() {
+        out_ << began_ << ' ' << Utf8(pending_) << '\n' << std::flush;
+        pending_.clear();
+        started_ = false;
+    }
+    std::ostream& out_;
+    std::string pending_;
+    std::string began_;
+    bool started_ = false;
+};
+
+}  // namespace
+
+int Send(Context& c) {
+    auto args = c.Positional();
+    if (args.size() < 2) throw UsageError("expected HOST[:PORT] and at least one LINE; see orvalis send --help");
+    if (c.Has("crlf") && c.Has("no-crlf")) throw UsageError("--crlf and --no-crlf exclude each other");
+    const milliseconds wait = c.Seconds("wait", 1s);
+    std::string host = args[0];
+    std::uint16_t port = kConsolePort;
+    if (const auto colon = host.rfind(':'); colon != std::string::npos) {
+        const std::string p = ParsePort("HOST:PORT", host.substr(colon + 1));
+        port = static_cast<std::uint16_t>(std::stoi(p));
+        host.resize(colon);
+    }
+    if (host.empty()) Refuse("HOST", args[0], "a host name or address");
+    if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
+    const std::string ending = c.Has("no-crlf") ? "" : "\r\n";
+
+    LineConnection connection;
+    connection.Connect(host, port, kConnectTime);
+    LinePrinter printer(c.out);
+    bool open = true;
+    // Reads until a whole line has come (when untilLine) or `wait` passes
+    // without a byte, or the board closes.
+    auto read = [&](bool untilLine) {
+        auto silentUntil = std::chrono::steady_clock::now() + wait;
+        while (open) {
+            const auto left = std::chrono::duration_cast<milliseconds>(silentUntil - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            const auto data = connection.Receive(left);
+            if (!data) continue;
+            silentUntil = std::chrono::steady_clock::now() + wait;
+            if (data->empty()) {
+                open = false;
+                c.Note("the board closed the connection");
+                return;
+            }
+            if (printer.Take(*data) > 0 && untilLine) return;
+        }
+    };
+    for (std::size_t k = 1; k < args.size() && open; ++k) {
+        connection.Send(config::ToWindows1252(QString::fromStdString(args[k])) + ending);
+        read(true);
+    }
+    read(false);
+    printer.Finish();
+    return kSuccess;
+}
+
+}  // namespace orvalis::cli
