@@ -33,7 +33,7 @@ public:
                                               "--reply-port", QString::number(boards.Port()), "--console-port",
                                               "-1", "--quiet", "--control"} +
                                       args);
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             out_ += process_.readAllStandardOutput();
             return out_.contains('\n') || process_.state() == QProcess::NotRunning;
         }, 5000);

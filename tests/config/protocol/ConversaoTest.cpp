@@ -32,7 +32,7 @@ struct ConversionCase {
 void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
 
 ConversionCase Ok(const char* name, std::string text, std::int32_t value) {
-    return {name, std::move(text), value, {}};
+    return {name, std::move(text), value, {}, {}};
 }
 ConversionCase Fails(const char* name, std::string text, std::string message) {
     std::string carried = text;
