@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLayout>
 
@@ -61,15 +62,14 @@ LogView::~LogView() {
     log_.onChange = nullptr;
 }
 
-void LogView::Appended(std::size_t) {
+void LogView::Appended(std::size_t entry) {
     // The old last line changes only when it was the empty log's one line.
+    const bool tookEmptyLine = log_.EntryOfLine(linesKnown_ - 1) == entry;
+    const std::size_t firstLine = tookEmptyLine ? linesKnown_ - 1 : linesKnown_;
     layouts_.erase(linesKnown_ - 1);
     linesKnown_ = log_.LineCount();
     ScheduleRefresh();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (AccessibilityListening()) AnnounceAppend(this, firstLine, tookEmptyLine);
 }
 
 void LogView::Changed() {
@@ -84,10 +84,7 @@ void LogView::Changed() {
     anchor_ = clamp(anchor_);
     cursor_ = clamp(cursor_);
     ScheduleRefresh();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (AccessibilityListening()) AnnounceChange(this, editing_);
 }
 
 void LogView::ScheduleRefresh() {
@@ -389,14 +386,25 @@ void LogView::SetShowTimes(bool on) {
 void LogView::EraseSelection() {
     if (!HasSelection()) return;
     const LogPos from = std::min(anchor_, cursor_), to = std::max(anchor_, cursor_);
-    log_.Erase(from, to);
+    const QString erased = AccessibilityListening() ? SelectedText() : QString();
+    {
+        const QScopedValueRollback<bool> editing(editing_, true);
+        log_.Erase(from, to);
+    }
     anchor_ = cursor_ = from;
+    if (AccessibilityListening()) AnnounceRemoval(this, from, erased);
 }
 
 void LogView::InsertText(const std::string& bytes) {
     EraseSelection();
-    const LogPos end = log_.Insert(cursor_, bytes);
+    const LogPos at = cursor_;
+    LogPos end;
+    {
+        const QScopedValueRollback<bool> editing(editing_, true);
+        end = log_.Insert(at, bytes);
+    }
     anchor_ = cursor_ = end;
+    if (!bytes.empty() && AccessibilityListening()) AnnounceInsert(this, at, ShownBytes(bytes));
     EnsureVisible(cursor_);
     RestartBlink();
 }

@@ -119,6 +119,7 @@ private:
     LogPos cursor_;
     bool blinkOn_ = false;
     bool selecting_ = false;
+    bool editing_ = false;  // while the view's own edit, announced by itself, changes the log
     QBasicTimer blink_;
     bool refreshPending_ = false;
     QBasicTimer refreshTimer_;

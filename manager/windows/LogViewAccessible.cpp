@@ -7,11 +7,11 @@
 #include <QAccessibleWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvalis::manager {
 
 // The log's text as shown, without the entries' times, lines joined by LF.
-
 class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LogViewAccessible(LogView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
@@ -37,16 +37,28 @@ public:
     // Offsets: the first character of every line, built again when the log
     // has changed.
     const std::vector<qint64>& Starts() const {
-        const TrafficLog& log = View()->Log();
-        if (version_ != log.Version() || starts_.empty()) {
-            starts_.assign(1, 0);
-            for (std::size_t i = 0; i < log.LineCount(); ++i) {
-                const std::string bytes = log.LineAt(i);
-                starts_.push_back(starts_.back() + CharOfColumn(bytes, bytes.size()) + 1);
-            }
-            version_ = log.Version();
-        }
+        if (version_ != View()->Log().Version() || starts_.empty()) BuildStarts(0);
         return starts_;
+    }
+    // Told of an entry appended, which wrote the lines from `firstLine` on
+    // (the empty log's one line, or new lines after the last): brings the
+    // offsets up to date by those lines alone when they were up to date
+    // before, and returns where the entry's text starts and the text (after
+    // an LF unless it took the empty log's line).
+    std::pair<int, QString> Appended(std::size_t firstLine, bool tookEmptyLine) {
+        if (version_ + 1 == View()->Log().Version() && starts_.size() > firstLine) BuildStarts(firstLine);
+        const auto& s = Starts();
+        const auto position = static_cast<int>(tookEmptyLine ? s[firstLine] : s[firstLine] - 1);
+        return {position, text(position, characterCount())};
+    }
+    // Told of any other change: the character count before it (0 when that
+    // is not known, the offsets having been built before an earlier
+    // change), with the offsets brought up to date.
+    int Changed() {
+        const bool known = !starts_.empty() && version_ + 1 == View()->Log().Version();
+        const auto before = static_cast<int>(known ? starts_.back() - 1 : 0);
+        Starts();
+        return before;
     }
     LogPos PosOf(int offset) const {
         const auto& s = Starts();
@@ -104,6 +116,17 @@ public:
     }
 
 private:
+    // Keeps the offsets of the lines before `first` and builds the rest.
+    void BuildStarts(std::size_t first) const {
+        const TrafficLog& log = View()->Log();
+        starts_.resize(first + 1);
+        for (std::size_t i = first; i < log.LineCount(); ++i) {
+            const std::string bytes = log.LineAt(i);
+            starts_.push_back(starts_.back() + CharOfColumn(bytes, bytes.size()) + 1);
+        }
+        version_ = log.Version();
+    }
+
     mutable std::vector<qint64> starts_;
     mutable std::uint64_t version_ = 0;
 };
@@ -111,6 +134,75 @@ private:
 QAccessibleInterface* AccessibleLogView(const QString&, QObject* object) {
     if (auto* view = qobject_cast<LogView*>(object)) return new LogViewAccessible(view);
     return nullptr;
+}
+
+namespace {
+
+AccessibilityListener& Listener() {
+    static AccessibilityListener listener;
+    return listener;
+}
+
+LogViewAccessible* AccessibleOf(LogView* view) {
+    return dynamic_cast<LogViewAccessible*>(QAccessible::queryAccessibleInterface(view));
+}
+
+void Announce(QAccessibleEvent& event) {
+    if (Listener())
+        Listener()(&event);
+    else
+        QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+AccessibilityListener SetAccessibilityListener(AccessibilityListener listener) {
+    return std::exchange(Listener(), std::move(listener));
+}
+
+bool AccessibilityListening() { return Listener() || QAccessible::isActive(); }
+
+void AnnounceAppend(LogView* view, std::size_t firstLine, bool tookEmptyLine) {
+    LogViewAccessible* accessible = AccessibleOf(view);
+    if (!accessible) return;
+    const auto [position, text] = accessible->Appended(firstLine, tookEmptyLine);
+    QAccessibleTextInsertEvent event(view, position, text);
+    Announce(event);
+}
+
+void AnnounceInsert(LogView* view, LogPos at, const QString& text) {
+    LogViewAccessible* accessible = AccessibleOf(view);
+    if (!accessible) return;
+    QAccessibleTextInsertEvent event(view, accessible->OffsetOf(at), text);
+    Announce(event);
+}
+
+void AnnounceRemoval(LogView* view, LogPos at, const QString& text) {
+    LogViewAccessible* accessible = AccessibleOf(view);
+    if (!accessible) return;
+    QAccessibleTextRemoveEvent event(view, accessible->OffsetOf(at), text);
+    Announce(event);
+}
+
+void AnnounceChange(LogView* view, bool announced) {
+    LogViewAccessible* accessible = AccessibleOf(view);
+    if (!accessible) return;
+    const int before = accessible->Changed();
+    const int count = accessible->characterCount();
+    if (announced || (before == 0 && count == 0)) return;
+    // What was there is not kept: like Qt's own text edits, the removed
+    // text is given as as many spaces.
+    const QString removed(before, u' ');
+    if (count == 0) {
+        QAccessibleTextRemoveEvent event(view, 0, removed);
+        Announce(event);
+    } else if (before == 0) {
+        QAccessibleTextInsertEvent event(view, 0, accessible->text(0, count));
+        Announce(event);
+    } else {
+        QAccessibleTextUpdateEvent event(view, 0, removed, accessible->text(0, count));
+        Announce(event);
+    }
 }
 
 } // namespace orvalis::manager

@@ -4,6 +4,7 @@
 // following the end.
 #include "platform/Text1252.h"
 #include "windows/LogView.h"
+#include "windows/LogViewAccessible.h"
 #include "windows/untPrincipal.h"
 
 #include <QAccessible>
@@ -15,6 +16,9 @@
 #include <QTest>
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <ostream>
 
 namespace orvalis::manager {
 namespace {
@@ -259,6 +263,154 @@ TEST_F(LogViewTest, ALongLineWrapsIntoRowsThatScroll) {
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(view->CursorPosition().line, 0u);
     EXPECT_GT(view->CursorPosition().column, 50u);
+}
+
+
+// ---- what a screen reader is told of changes ----
+
+// One announcement as heard: its type; whether it came as the event class
+// Qt's accessibility bridges take that type for (the AT-SPI bridge reads a
+// text change's position and text from that class whatever it was given);
+// and, for a text change, its position, the text inserted and the length
+// of the text removed.
+struct Heard {
+    QAccessible::Event type{};
+    bool rightClass = true;
+    int position = -1;
+    QString inserted;
+    int removed = 0;
+    friend bool operator==(const Heard&, const Heard&) = default;
+    friend void PrintTo(const Heard& h, std::ostream* os) {
+        *os << "type 0x" << std::hex << int(h.type) << std::dec << (h.rightClass ? "" : " as a plain event")
+            << " at " << h.position << " inserting \"" << h.inserted.toStdString() << "\" removing " << h.removed;
+    }
+};
+
+// An announcement that is no text change.
+Heard Other(QAccessible::Event type, bool rightClass) {
+    Heard h;
+    h.type = type;
+    h.rightClass = rightClass;
+    return h;
+}
+
+Heard HeardOf(QAccessibleEvent* event) {
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        if (auto* e = dynamic_cast<QAccessibleTextInsertEvent*>(event))
+            return {e->type(), true, e->changePosition(), e->textInserted(), 0};
+        break;
+    case QAccessible::TextRemoved:
+        if (auto* e = dynamic_cast<QAccessibleTextRemoveEvent*>(event))
+            return {e->type(), true, e->changePosition(), {}, static_cast<int>(e->textRemoved().size())};
+        break;
+    case QAccessible::TextUpdated:
+        if (auto* e = dynamic_cast<QAccessibleTextUpdateEvent*>(event))
+            return {e->type(), true, e->changePosition(), e->textInserted(), static_cast<int>(e->textRemoved().size())};
+        break;
+    case QAccessible::TextCaretMoved:
+        return Other(event->type(), dynamic_cast<QAccessibleTextCursorEvent*>(event) != nullptr);
+    case QAccessible::TextSelectionChanged:
+        return Other(event->type(), dynamic_cast<QAccessibleTextSelectionEvent*>(event) != nullptr);
+    case QAccessible::ValueChanged:
+        return Other(event->type(), dynamic_cast<QAccessibleValueChangeEvent*>(event) != nullptr);
+    case QAccessible::StateChanged:
+        return Other(event->type(), dynamic_cast<QAccessibleStateChangeEvent*>(event) != nullptr);
+    default:
+        return Other(event->type(), true);
+    }
+    return Other(event->type(), false);
+}
+
+Heard Inserted(int position, const QString& text) { return {QAccessible::TextInserted, true, position, text, 0}; }
+Heard Removed(int position, int length) { return {QAccessible::TextRemoved, true, position, {}, length}; }
+Heard Updated(int removed, const QString& text) { return {QAccessible::TextUpdated, true, 0, text, removed}; }
+
+struct AnnounceRow {
+    const char* name;
+    std::vector<std::string> entries;  // logged before the listener hears
+    std::function<void(TrafficLog& log, LogView* view)> change;
+    std::vector<Heard> heard;
+};
+
+TEST_F(LogViewTest, AScreenReaderIsToldOfEachChangeAsTheEventQtAsksFor) {
+    const auto keys = [](std::function<void(LogView*)> press) {
+        return [press](TrafficLog&, LogView* view) {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            press(view);
+        };
+    };
+    const std::vector<AnnounceRow> rows = {
+        {"an entry into the empty log: its text at the start",
+         {},
+         [](TrafficLog& log, LogView*) { log.Append("[Info] Lookup..."); },
+         {Inserted(0, u"[Info] Lookup..."_qs)}},
+        {"an entry after others: a line break and its lines at the end, as shown",
+         {"ab", "c"},
+         [](TrafficLog& log, LogView*) { log.Append("[Rxd] 1\r\n\x01\x81"); },
+         {Inserted(4, u"\n[Rxd] 1\n\u2401<81>"_qs)}},
+        {"entries one after another",
+         {"ab"},
+         [](TrafficLog& log, LogView*) {
+             log.Append("c");
+             log.Append("de");
+         },
+         {Inserted(2, u"\nc"_qs), Inserted(4, u"\nde"_qs)}},
+        {"Limpar: all of it removed", {"ab", "c"}, [](TrafficLog& log, LogView*) { log.Clear(); }, {Removed(0, 4)}},
+        {"Desfazer limpeza into the empty log: the text put back",
+         {"ab", "c"},
+         [](TrafficLog& log, LogView*) {
+             log.Clear();
+             log.UndoClear();
+         },
+         {Removed(0, 4), Inserted(0, u"ab\nc"_qs)}},
+        {"Desfazer limpeza after new entries: the whole text as it is now",
+         {"ab"},
+         [](TrafficLog& log, LogView*) {
+             log.Clear();
+             log.Append("d");
+             log.UndoClear();
+         },
+         {Removed(0, 2), Inserted(0, u"d"_qs), Updated(1, u"ab\nd"_qs)}},
+        {"typing: the characters where they go",
+         {"ab", "c"},
+         keys([](LogView* view) { QTest::keyClicks(view, "xy"); }),
+         {Inserted(4, u"x"_qs), Inserted(5, u"y"_qs)}},
+        {"Enter: a line break", {"ab"}, keys([](LogView* view) { QTest::keyClick(view, Qt::Key_Return); }),
+         {Inserted(2, u"\n"_qs)}},
+        {"Backspace: the character before the cursor",
+         {"ab", "c"},
+         keys([](LogView* view) {
+             QTest::keyClick(view, Qt::Key_Backspace);
+             QTest::keyClick(view, Qt::Key_Backspace);
+         }),
+         {Removed(3, 1), Removed(2, 1)}},
+        {"typing over a selection: its removal, then the character",
+         {"ab", "cd"},
+         keys([](LogView* view) {
+             QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+             QTest::keyClicks(view, "z");
+         }),
+         {Removed(1, 4), Inserted(1, u"z"_qs)}},
+    };
+    for (const AnnounceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.Clear();
+        Append(row.entries);
+        std::vector<Heard> heard;
+        // Read once, as a screen reader does when it meets the view.
+        ASSERT_NE(Text(), nullptr);
+        Text()->characterCount();
+        const AccessibilityListener before =
+            SetAccessibilityListener([&](QAccessibleEvent* event) { heard.push_back(HeardOf(event)); });
+        row.change(log, view);
+        SetAccessibilityListener(before);
+        EXPECT_EQ(heard, row.heard);
+        // What it was told adds up to what it reads now.
+        EXPECT_EQ(Text()->text(0, Text()->characterCount()), view->ShownText());
+    }
 }
 
 } // namespace
