@@ -136,7 +136,12 @@ void TrafficLog::UndoClear() {
     for (Entry e : entries_) old->entries.push_back({e.start + byteShift, e.timeMs});
     if (!Empty()) {
         for (Line l : lines_) {
-            l.start += (l.start & kEdited) ? editShift : byteShift;
+            // An empty line reads nothing wherever it points, and stays
+            // where it is: an empty edited line points nowhere (see
+            // SetLine); shifted, it would point at the end of the edits put
+            // back, and past their end once the line there is rewritten
+            // shorter where it lies.
+            if (l.length > 0) l.start += (l.start & kEdited) ? editShift : byteShift;
             if (l.entry != kNoEntry) l.entry += entryShift;
             old->lines.push_back(l);
         }

@@ -412,6 +412,52 @@ TEST(TrafficLog, ClearKeepsOneLevelOfUndo) {
     EXPECT_EQ(changes, 3);
 }
 
+// Lines the operator typed, cleared, a line typed into the emptied log, the
+// clear undone: every edit after that keeps each line readable and the text
+// the model's. (The empty lines typed after the clear came back pointing past
+// the edits that a later rewrite of "abc" shrank, and reading them threw.)
+TEST(TrafficLog, TypedLinesThatAnUndoBroughtBackCanBeEdited) {
+    // An insertion of `typed` at `from`, or without it an erasure to `to`.
+    struct Row {
+        const char* name;
+        LogPos from;
+        LogPos to;
+        std::string typed;
+    };
+    const std::vector<Row> rows = {
+        {"Backspace at the end of abc", {0, 2}, {0, 3}, ""},
+        {"Delete at its start", {0, 0}, {0, 1}, ""},
+        {"typing at its end", {0, 3}, {}, "d"},
+        {"typing into the empty line after it", {1, 0}, {}, "x"},
+        {"a break inside it", {0, 1}, {}, "\n"},
+        {"the lines joined", {0, 3}, {2, 0}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TrafficLog log;
+        testsupport::LogModel model;
+        const auto both = [&](auto step) {
+            step(log);
+            step(model);
+        };
+        for (std::size_t i = 0; i < 3; ++i) both([&](auto& l) { l.Insert({0, i}, std::string(1, "abc"[i])); });
+        both([](auto& l) { l.Clear(); });
+        both([](auto& l) { l.Insert({0, 0}, "\n"); });
+        both([](auto& l) { l.UndoClear(); });
+        ASSERT_EQ(log.Text(), "abc\n\n");
+        both([&](auto& l) {
+            if (row.typed.empty())
+                l.Erase(row.from, row.to);
+            else
+                l.Insert(row.from, row.typed);
+        });
+        EXPECT_NO_THROW({
+            for (std::size_t i = 0; i < log.LineCount(); ++i) EXPECT_EQ(log.LineAt(i).size(), log.LineLength(i)) << i;
+            EXPECT_EQ(log.Text(), model.text);
+        });
+    }
+}
+
 // Many random steps, each checked against the string model.
 TEST(TrafficLog, MatchesTheStringModelOnRandomSteps) {
     std::mt19937 random(20261222);

@@ -935,6 +935,31 @@ TEST_F(Console, UndoAClearBringsTheLogBackInFront) {
     }
 }
 
+// Text typed into the log, cleared by "Limpar", a line typed into the
+// emptied log, the clear undone: what came back can be edited as any text
+// (Backspace at the end of "abc" used to end the program with
+// std::out_of_range).
+TEST_F(Console, TypedTextThatAnUndoBroughtBackCanBeEdited) {
+    LogView* log = Get<LogView>("mmo1");
+    log->setFocus();
+    QTest::keyClicks(log, "abc");
+    Click("btn4");
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_Return);
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);  // "Desfazer limpeza"
+    ASSERT_EQ(Shown(), u"abc\n\n"_qs);
+    QTest::keyClick(log, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(log, Qt::Key_End);
+    QTest::keyClick(log, Qt::Key_Backspace);
+    EXPECT_EQ(Shown(), u"ab\n\n"_qs);
+    QTest::keyClick(log, Qt::Key_Home);
+    QTest::keyClick(log, Qt::Key_Delete);
+    QTest::keyClick(log, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(log, "d");
+    EXPECT_EQ(Shown(), u"b\n\nd"_qs);
+    EXPECT_TRUE(Entries().empty());
+}
+
 TEST_F(Console, ShowTimesPrefixesEachEntryAndOffIsAsBefore) {
     ConnectToPeer();
     Click("btnLIGREL");  // "[Txd] ..." ends in CR LF: its empty line has no time
