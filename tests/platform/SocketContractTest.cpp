@@ -374,6 +374,31 @@ std::string LineRoundTrip() {
            (end == line::StreamSocket::Read::Kind::Closed ? "then closed" : "never closed");
 }
 
+// The peer resets the connection after the line: a receive tells a reset,
+// not an orderly close.
+std::string LineResetByThePeer() {
+    tcp::StreamSocket listener, peer;
+    std::uint16_t port = 0;
+    if (const int e = listener.Open()) return Failure("open", e);
+    if (const int e = listener.Listen(tcp::kLoopbackAddress, 0, 1)) return Failure("listen", e);
+    if (const int e = listener.LocalPort(port)) return Failure("port", e);
+    line::StreamSocket client;
+    if (const int e = client.Connect({line::kLoopbackAddress, port}, kPatience)) return Failure("connect", e);
+    if (tcp::WaitReadable(listener, kPatience) != tcp::Readiness::Ready) return "no connection to accept";
+    if (const int e = listener.Accept(peer)) return Failure("accept", e);
+    if (const int e = client.SendAll("B91B95;L;ES;\r\n")) return Failure("send", e);
+    if (tcp::WaitReadable(peer, kPatience) != tcp::Readiness::Ready) return "the peer got nothing";
+    peer.Abort();
+    std::string answer;
+    const auto deadline = steady_clock::now() + kPatience;
+    for (;;) {
+        const auto read = client.Receive(answer, kPatience);
+        if (read.kind == line::StreamSocket::Read::Kind::Failed) return "receive gives " + std::to_string(read.error);
+        if (read.kind == line::StreamSocket::Read::Kind::Closed) return std::string("receive sees an orderly close");
+        if (steady_clock::now() > deadline) return std::string("no end seen");
+    }
+}
+
 std::string LineLookUp() {
     const auto dotted = line::LookUpIpv4("127.0.0.1");
     const auto named = line::LookUpIpv4("localhost");
@@ -409,6 +434,8 @@ const ContractCase kCases[] = {
      [] { return "connect gives " + std::to_string(tcp::kConnectionRefused); }},
     {"LineStreamRoundTrip", LineRoundTrip,
      [] { return std::string("14 bytes sent, 'OK' back, then silence, then closed"); }},
+    {"LineStreamResetByThePeer", LineResetByThePeer,
+     [] { return "receive gives " + std::to_string(tcp::kConnectionReset); }},
     {"LineStreamLookUp", LineLookUp, [] { return std::string("dotted stands for itself, localhost is loopback"); }},
 };
 
