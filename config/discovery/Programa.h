@@ -17,9 +17,4 @@ struct Programa {
     TfrmConfiguracoes frmConfiguracoes;
 };
 
-// Closes the window (as its close box would) when the process is asked to
-// end (SIGTERM or SIGINT; on Windows a console's Ctrl+C, Ctrl+Break or close),
-// so the endpoints are closed properly.
-void CloseOnTerminationSignal(QWidget* window);
-
 }  // namespace orvalis::config

@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "ErrorBox.h"
 #include "Programa.h"
+#include "app/Termination.h"
 
 int main(int argc, char** argv) {
     using namespace orvalis::config;
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
 
     Programa programa(ProgramState());
     QObject::connect(&programa.frmPrincipal, &TfrmPrincipal::Closed, &app, &QApplication::quit);
-    CloseOnTerminationSignal(&programa.frmPrincipal);
+    // A request to end the process closes the main window, so the endpoints
+    // are closed properly.
+    orvalis::app::CloseOnTerminationRequest(&programa.frmPrincipal);
 
     programa.frmPrincipal.show();
     return QApplication::exec();

@@ -9,13 +9,13 @@ namespace orvalis::config {
 
 std::vector<NetworkAdapter> ListAdapters() {
     std::vector<NetworkAdapter> adapters;
-    if (const int error = platform::ListInterfaces(adapters); error != 0) throw SocketError(SocketErrorText(error));
+    if (const int error = system::ListInterfaces(adapters); error != 0) throw SocketError(SocketErrorText(error));
     return adapters;
 }
 
 std::vector<NetworkAdapter> ListAdaptersOrNone() {
     std::vector<NetworkAdapter> adapters;
-    if (platform::ListInterfaces(adapters) != 0) adapters.clear();
+    if (system::ListInterfaces(adapters) != 0) adapters.clear();
     return adapters;
 }
 

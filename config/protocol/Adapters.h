@@ -2,7 +2,7 @@
 // The PC's network adapters as discovery sees them: one IPv4 address of one
 // interface per entry, with the facts that decide where requests go.
 //
-// ListAdapters() asks the system through the seam (config/platform);
+// ListAdapters() asks the system (common/system);
 // everything else here is plain rules on the list.
 
 #include <cstdint>
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Interfaces.h"
+#include "system/Interfaces.h"
 
 namespace orvalis::config {
 
-using NetworkAdapter = platform::NetworkAdapter;
+using NetworkAdapter = system::NetworkAdapter;
 
 // Every IPv4 address of every interface, in the system's order. Throws
 // SocketError when the system cannot list them.

@@ -5,6 +5,8 @@
 
 #include "Adapters.h"
 #include "Handover.h"
+#include "system/Error.h"
+#include "system/Ipv4.h"
 
 namespace orvalis::config {
 
@@ -24,7 +26,7 @@ void Check(int error) {
 // The hand-over carries bytes: the arrival travels in front of the datagram.
 constexpr std::size_t kArrivalSize = 4 + 2 + 4 + 4;
 
-std::string WithArrival(const platform::Received& r, const char* bytes) {
+std::string WithArrival(const system::Received& r, const char* bytes) {
     std::string packed(kArrivalSize + r.size, '\0');
     char* p = packed.data();
     std::memcpy(p, &r.from.address, 4);
@@ -45,8 +47,8 @@ Arrival ArrivalOf(const std::string& packed) {
     return a;
 }
 
-platform::DatagramSocket NewUdpSocket() {
-    platform::DatagramSocket socket;
+system::DatagramSocket NewUdpSocket() {
+    system::DatagramSocket socket;
     if (socket.Open() != 0) throw SocketError("Cannot allocate socket.");
     return socket;
 }
@@ -54,7 +56,7 @@ platform::DatagramSocket NewUdpSocket() {
 }  // namespace
 
 std::string SocketErrorText(int error) {
-    return "Socket Error # " + std::to_string(error) + "\r\n" + platform::ErrorText(error) + ".";
+    return "Socket Error # " + std::to_string(error) + "\r\n" + system::ErrorText(error) + ".";
 }
 
 // ---------------------------------------------------------------- sender
@@ -65,7 +67,7 @@ BroadcastSender::~BroadcastSender() { Close(); }
 
 void BroadcastSender::Open() {
     if (IsActive()) return;
-    platform::DatagramSocket socket = NewUdpSocket();
+    system::DatagramSocket socket = NewUdpSocket();
     Check(socket.EnableBroadcast());
     socket_ = std::move(socket);
 }
@@ -80,10 +82,10 @@ void BroadcastSender::Send(std::string_view bytes) { Send(bytes, std::nullopt); 
 
 void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> interfaceIndex) {
     Open();
-    const std::optional<std::uint32_t> address = platform::ParseIpv4(host_);
-    if (!address) throw SocketError(SocketErrorText(platform::kNoDestination));
+    const std::optional<std::uint32_t> address = system::ParseIpv4(host_);
+    if (!address) throw SocketError(SocketErrorText(system::kNoDestination));
     std::vector<NetworkAdapter> adapters;
-    if (*address == platform::kLimitedBroadcast) adapters = BroadcastAdapters(adapters_ ? adapters_() : ListAdaptersOrNone());
+    if (*address == system::kLimitedBroadcast) adapters = BroadcastAdapters(adapters_ ? adapters_() : ListAdaptersOrNone());
     if (adapters.empty()) {
         failures_.clear();
         SendOnce(bytes, std::nullopt);
@@ -105,7 +107,7 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
     bool reached = false;
     for (const NetworkAdapter& a : adapters) {
         try {
-            SendOnce(bytes, platform::Via{a.index, a.address});
+            SendOnce(bytes, system::Via{a.index, a.address});
             failures_.erase(a.index);
             reached = true;
         } catch (const SocketError& e) {
@@ -116,21 +118,21 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
     if (!reached) throw *first;
 }
 
-void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<platform::Via>& via) {
+void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<system::Via>& via) {
     std::size_t sent = 0;
-    const platform::Endpoint to{*platform::ParseIpv4(host_), port_};
+    const system::Endpoint to{*system::ParseIpv4(host_), port_};
     const int error = via ? socket_.SendToVia(bytes, to, *via, sent) : socket_.SendTo(bytes, to, sent);
     if (error != 0) {
-        if (error == platform::kMessageTooLong) throw SocketError("Package Size Too Big.");
+        if (error == system::kMessageTooLong) throw SocketError("Package Size Too Big.");
         throw SocketError(SocketErrorText(error));
     }
     if (sent != bytes.size()) throw SocketError("Not all bytes sent.");
 }
 
-void BroadcastSender::SendVia(std::string_view bytes, const platform::NetworkAdapter& adapter) {
+void BroadcastSender::SendVia(std::string_view bytes, const system::NetworkAdapter& adapter) {
     Open();
-    if (!platform::ParseIpv4(host_)) throw SocketError(SocketErrorText(platform::kNoDestination));
-    SendOnce(bytes, platform::Via{adapter.index, adapter.address});
+    if (!system::ParseIpv4(host_)) throw SocketError(SocketErrorText(system::kNoDestination));
+    SendOnce(bytes, system::Via{adapter.index, adapter.address});
 }
 
 std::vector<BroadcastSender::Failure> BroadcastSender::Failures() const {
@@ -148,14 +150,14 @@ UdpListener::~UdpListener() { Close(); }
 
 void UdpListener::Open() {
     if (IsActive()) return;
-    platform::DatagramSocket socket = NewUdpSocket();
+    system::DatagramSocket socket = NewUdpSocket();
     // No address reuse: a port held by another program makes this fail.
-    if (const int error = socket.Bind({platform::kAnyAddress, port_}); error != 0) {
-        if (error == platform::kAddressInUse)
+    if (const int error = socket.Bind({system::kAnyAddress, port_}); error != 0) {
+        if (error == system::kAddressInUse)
             throw SocketError("Could not bind socket. Address and port are already in use.");
         throw SocketError(SocketErrorText(error));
     }
-    platform::Endpoint local;
+    system::Endpoint local;
     if (socket.LocalEndpoint(local) == 0) port_ = local.port;
     // Any smaller buffer still works; it only holds fewer waiting replies.
     socket.RequestReceiveBuffer(kSocketReceiveBuffer);
@@ -195,13 +197,13 @@ bool UdpListener::DeliveryWaiting() const { return handover_ && handover_->HasPe
 void UdpListener::ReceiveLoop() {
     std::string buffer(kReceiveBufferSize, '\0');
     while (!stop_) {
-        const platform::Readiness ready = platform::WaitReadable(socket_, waker_, kWaitSlice);
+        const system::Readiness ready = system::WaitReadable(socket_.NativeHandle(), kWaitSlice, &waker_);
         if (stop_) break;
-        if (ready != platform::Readiness::Readable) continue;
-        const platform::Received r = socket_.ReceiveFrom(buffer);
+        if (ready != system::Readiness::Ready) continue;
+        const system::Received r = socket_.ReceiveFrom(buffer);
         // Receive errors drop the datagram; so does a datagram longer than
         // the buffer.
-        if (r.kind != platform::Received::Kind::Datagram) continue;
+        if (r.kind != system::Received::Kind::Datagram) continue;
         handover_->Deliver(WithArrival(r, buffer.data()));
     }
     loopEnded_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The two UDP endpoints of OrvalisConfig, on the system's sockets (through
-// the seam in config/platform) so that the system's error numbers and texts
-// reach the messages.
+// common/system) so that the system's error numbers and texts reach the
+// messages.
 
 #include <atomic>
 #include <concepts>
@@ -17,8 +17,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "Interfaces.h"
-#include "Sockets.h"
+#include "system/Datagram.h"
+#include "system/Interfaces.h"
+#include "system/Wait.h"
 
 class QObject;
 
@@ -50,10 +51,10 @@ std::string SocketErrorText(int error);
 // destination other than the limited broadcast always is.
 class BroadcastSender {
 public:
-    using AdapterSource = std::function<std::vector<platform::NetworkAdapter>()>;
+    using AdapterSource = std::function<std::vector<system::NetworkAdapter>()>;
     // An adapter whose last send failed, and the message it gave.
     struct Failure {
-        platform::NetworkAdapter adapter;
+        system::NetworkAdapter adapter;
         std::string message;
     };
 
@@ -75,7 +76,7 @@ public:
     void Send(std::string_view bytes, std::optional<std::uint32_t> interfaceIndex);
     // Out of this adapter and no other, whatever it is; throws what the
     // send gives. Failures() is not touched.
-    void SendVia(std::string_view bytes, const platform::NetworkAdapter& adapter);
+    void SendVia(std::string_view bytes, const system::NetworkAdapter& adapter);
 
     // The adapters whose latest send failed, in interface order; a later
     // send that succeeds on one takes it off.
@@ -84,11 +85,11 @@ public:
     void SetAdapterSource(AdapterSource source) { adapters_ = std::move(source); }
 
 private:
-    void SendOnce(std::string_view bytes, const std::optional<platform::Via>& via);
+    void SendOnce(std::string_view bytes, const std::optional<system::Via>& via);
 
     std::string host_;
     std::uint16_t port_;
-    platform::DatagramSocket socket_;
+    system::DatagramSocket socket_;
     AdapterSource adapters_;
     std::map<std::uint32_t, Failure> failures_;  // by interface index
 };
@@ -139,8 +140,8 @@ private:
     QObject* context_;
     ArrivalHandler handler_;
     std::uint16_t port_;
-    platform::DatagramSocket socket_;
-    platform::Waker waker_;
+    system::DatagramSocket socket_;
+    system::Waker waker_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> loopEnded_{true};
     std::shared_ptr<Handover> handover_;

@@ -21,13 +21,13 @@ constexpr int kConnectCheckMs = 50;
 } // namespace
 
 SocketSystem SystemSockets() {
-    return {platform::Resolve, [](platform::StreamSocket& socket, std::uint32_t address, std::uint16_t port) {
-                return socket.Connect(address, port);
+    return {system::Resolve, [](system::StreamSocket& socket, std::uint32_t address, std::uint16_t port) {
+                return socket.Connect({address, port});
             }};
 }
 
 std::string SocketErrorMessage(int code, std::string_view api) {
-    return "Windows socket error: " + platform::ErrorText(code) + " (" + std::to_string(code) + "), on API '" +
+    return "Windows socket error: " + system::ErrorText(code) + " (" + std::to_string(code) + "), on API '" +
            std::string(api) + "'";
 }
 
@@ -59,7 +59,7 @@ void TcpClient::Open() {
         return;
     }
 
-    if (const std::optional<std::uint32_t> address = platform::ParseIpv4(host_)) {
+    if (const std::optional<std::uint32_t> address = system::ParseIpv4(host_)) {
         StartConnect(*address);
         return;
     }
@@ -107,12 +107,12 @@ void TcpClient::StartConnect(std::uint32_t address) {
             Established();
             return;
         }
-        if (platform::WouldBlock(code)) {
+        if (system::WouldBlock(code)) {
             writeNotifier_ = new QSocketNotifier(socket_.NativeHandle(), QSocketNotifier::Write, this);
             connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { Writable(); });
             connectCheck_ = new QTimer(this);
             connect(connectCheck_, &QTimer::timeout, this, [this] {
-                if (phase_ == Phase::Connecting && !platform::WouldBlock(socket_.ConnectOutcome())) Writable();
+                if (phase_ == Phase::Connecting && !system::WouldBlock(socket_.ConnectOutcome())) Writable();
             });
             connectCheck_->start(kConnectCheckMs);
             return;
@@ -143,7 +143,7 @@ void TcpClient::Established() {
 void TcpClient::Writable() {
     if (phase_ == Phase::Connecting) {
         const int error = socket_.ConnectOutcome();
-        if (platform::WouldBlock(error)) return;  // not settled yet
+        if (system::WouldBlock(error)) return;  // not settled yet
         if (error == 0) {
             Established();
             return;
@@ -180,7 +180,7 @@ void TcpClient::Readable() {
         if (onDisconnect) onDisconnect();
         return;
     }
-    if (platform::WouldBlock(error)) return;
+    if (system::WouldBlock(error)) return;
     // An error notice on the established connection (a reset, for one). It
     // is dropped and the connection stays as it is: the next send fails, or
     // "close" ends it. Further notices would repeat it, so none are taken.
@@ -209,7 +209,7 @@ std::size_t TcpClient::Send(std::string_view bytes) {
             taken += sent;
             continue;
         }
-        if (error == 0 || platform::WouldBlock(error)) break;
+        if (error == 0 || system::WouldBlock(error)) break;
         FailConnection(ErrorEvent::Send, error, "send");
         return 0;
     }
@@ -228,7 +228,7 @@ void TcpClient::Flush() {
             pending_.erase(0, sent);
             continue;
         }
-        if (error == 0 || platform::WouldBlock(error)) return;
+        if (error == 0 || system::WouldBlock(error)) return;
         FailConnection(ErrorEvent::Send, error, "send");
         return;
     }
@@ -253,7 +253,7 @@ std::string TcpClient::Receive() {
             got += n;
             continue;
         }
-        if (error == 0 || platform::WouldBlock(error)) break;
+        if (error == 0 || system::WouldBlock(error)) break;
         FailConnection(ErrorEvent::Receive, error, "recv");
         return {};
     }

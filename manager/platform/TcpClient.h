@@ -5,7 +5,8 @@
 #pragma once
 
 #include "core/Errors.h"
-#include "platform/Sockets.h"
+#include "system/Ipv4.h"
+#include "system/Stream.h"
 
 #include <QObject>
 
@@ -31,7 +32,7 @@ inline constexpr std::size_t kMaxReceive = 256 * 1024;
 // The error number reported for an open with an empty host.
 inline constexpr int kNoAddressError = 1110;
 
-using platform::LookupResult;
+using system::LookupResult;
 
 // What the client asks of the system, replaceable where a test needs a
 // failure the loopback cannot produce.
@@ -39,15 +40,15 @@ struct SocketSystem {
     // Resolves a host name to one IPv4 address. Runs on a worker thread.
     std::function<LookupResult(const std::string& host)> resolve;
     // Connects the non-blocking socket: 0, or the system's error number
-    // (one that platform::WouldBlock accepts while the attempt goes on).
-    std::function<int(platform::StreamSocket& socket, std::uint32_t address, std::uint16_t port)> connect;
+    // (one that system::WouldBlock accepts while the attempt goes on).
+    std::function<int(system::StreamSocket& socket, std::uint32_t address, std::uint16_t port)> connect;
 };
 
 // The system's lookup and connect.
 SocketSystem SystemSockets();
 
 // "Windows socket error: <text> (<code>), on API '<api>'", the text being the
-// system's for `code` (platform::ErrorText).
+// system's for `code` (system::ErrorText).
 std::string SocketErrorMessage(int code, std::string_view api);
 
 class TcpClient : public QObject {
@@ -134,7 +135,7 @@ private:
     bool connected_ = false;
     bool readingPaused_ = false;
     bool errorNoticed_ = false;  // an error notice switched reading off for good
-    platform::StreamSocket socket_;
+    system::StreamSocket socket_;
     QSocketNotifier* readNotifier_ = nullptr;
     QSocketNotifier* writeNotifier_ = nullptr;
     // Looks at an attempt under way now and then: where the system settles

@@ -65,22 +65,22 @@ TEST(SocketErrorMessage, CarriesTheSystemsNumberAndText) {
 #if defined(_WIN32)
     // Winsock's numbering; the texts are the system's (wine's differ from
     // Windows'), without their final full stop.
-    EXPECT_EQ(platform::kConnectionRefused, 10061);
-    EXPECT_EQ(platform::kConnectionReset, 10054);
-    EXPECT_EQ(platform::kHostNotFound, 11001);
-    const std::string text = platform::ErrorText(platform::kConnectionReset);
+    EXPECT_EQ(system::kConnectionRefused, 10061);
+    EXPECT_EQ(system::kConnectionReset, 10054);
+    EXPECT_EQ(system::kHostNotFound, 11001);
+    const std::string text = system::ErrorText(system::kConnectionReset);
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.back(), '.');
-    EXPECT_EQ(SocketErrorMessage(platform::kConnectionReset, "recv"),
+    EXPECT_EQ(SocketErrorMessage(system::kConnectionReset, "recv"),
               "Windows socket error: " + text + " (10054), on API 'recv'");
 #else
-    EXPECT_EQ(SocketErrorMessage(platform::kConnectionReset, "recv"),
+    EXPECT_EQ(SocketErrorMessage(system::kConnectionReset, "recv"),
               "Windows socket error: Connection reset by peer (104), on API 'recv'");
-    EXPECT_EQ(SocketErrorMessage(platform::kHostNotFound, "ASync Lookup"),
+    EXPECT_EQ(SocketErrorMessage(system::kHostNotFound, "ASync Lookup"),
               "Windows socket error: Name or service not known (-2), on API 'ASync Lookup'");
-    EXPECT_EQ(SocketErrorMessage(platform::kNetworkUnreachable, "connect"),
+    EXPECT_EQ(SocketErrorMessage(system::kNetworkUnreachable, "connect"),
               "Windows socket error: Network is unreachable (101), on API 'connect'");
-    EXPECT_EQ(SocketErrorMessage(platform::kConnectionBroken, "send"),
+    EXPECT_EQ(SocketErrorMessage(system::kConnectionBroken, "send"),
               "Windows socket error: Broken pipe (32), on API 'send'");
 #endif
 }
@@ -261,8 +261,8 @@ TEST_F(Client, RefusedAttemptFailsLaterWithoutDisconnect) {
     OpenTo("127.0.0.1", testsupport::ClosedPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Error"));
-    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Connect, platform::kConnectionRefused)));
-    EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(platform::kConnectionRefused)));
+    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Connect, system::kConnectionRefused)));
+    EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(system::kConnectionRefused)));
     EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
 }
 
@@ -281,8 +281,8 @@ TEST_F(Client, ResetIsAnErrorNoticeThenTheNextSendFails) {
     ConnectToPeer();
     peer.Reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
-    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::General, platform::kConnectionReset)));
-    EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(platform::kConnectionReset)));
+    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::General, system::kConnectionReset)));
+    EXPECT_THAT(rec.failures, ElementsAre("Asynchronous socket error " + std::to_string(system::kConnectionReset)));
     Settle();
     EXPECT_TRUE(client.Connected());  // the notice is dropped
     EXPECT_EQ(rec.errors.size(), 1u);
@@ -292,10 +292,10 @@ TEST_F(Client, ResetIsAnErrorNoticeThenTheNextSendFails) {
         client.Send("B91B95;L;TE;\r\n");
         FAIL() << "the send after a reset succeeded";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(platform::kConnectionBroken, "send"));
+        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(system::kConnectionBroken, "send"));
     }
     EXPECT_THAT(rec.events, ElementsAre("Error", "Disconnect"));
-    EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Send, platform::kConnectionBroken));
+    EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Send, system::kConnectionBroken));
     EXPECT_FALSE(client.Connected());
 }
 
@@ -306,9 +306,9 @@ TEST_F(Client, ReceiveThatFailsClosesTheConnection) {
         client.Receive();
         FAIL() << "receive after a reset succeeded";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(platform::kConnectionReset, "recv"));
+        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(system::kConnectionReset, "recv"));
     }
-    EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Receive, platform::kConnectionReset));
+    EXPECT_EQ(rec.errors.back(), std::pair(ErrorEvent::Receive, system::kConnectionReset));
     EXPECT_EQ(rec.events.back(), "Disconnect");
     EXPECT_FALSE(client.Connected());
 }
@@ -332,17 +332,17 @@ TEST_F(Client, NameThatCannotBeResolved) {
     OpenTo("no..such", peer.Port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.failures.empty(); }, kWait));
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Error", "Disconnect"));
-    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Lookup, platform::kHostNotFound)));
-    EXPECT_THAT(rec.failures, ElementsAre(SocketErrorMessage(platform::kHostNotFound, "ASync Lookup")));
+    EXPECT_THAT(rec.errors, ElementsAre(std::pair(ErrorEvent::Lookup, system::kHostNotFound)));
+    EXPECT_THAT(rec.failures, ElementsAre(SocketErrorMessage(system::kHostNotFound, "ASync Lookup")));
     EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
 }
 
 TEST(ClientSeam, ConnectThatFailsAtOnce) {
-    SocketSystem system = SystemSockets();
-    system.connect = [](platform::StreamSocket&, std::uint32_t, std::uint16_t) {
-        return platform::kNetworkUnreachable;
+    SocketSystem sockets = SystemSockets();
+    sockets.connect = [](system::StreamSocket&, std::uint32_t, std::uint16_t) {
+        return system::kNetworkUnreachable;
     };
-    TcpClient client(nullptr, system);
+    TcpClient client(nullptr, sockets);
     Recorder rec(client);
     client.SetHost("127.0.0.1");
     client.SetPort(testsupport::ClosedPort());
@@ -350,7 +350,7 @@ TEST(ClientSeam, ConnectThatFailsAtOnce) {
         client.Open();
         FAIL() << "the failing connect went unnoticed";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(platform::kNetworkUnreachable, "connect"));
+        EXPECT_EQ(std::string(e.what()), SocketErrorMessage(system::kNetworkUnreachable, "connect"));
     }
     EXPECT_THAT(rec.events, ElementsAre("Lookup", "Connecting", "Disconnect"));
     EXPECT_EQ(client.CurrentPhase(), Phase::Closed);
@@ -365,7 +365,7 @@ public:
         changed_.notify_all();
         changed_.wait(lock, [&] { return released_; });
         LookupResult result;
-        result.address = platform::kLoopbackAddress;
+        result.address = system::kLoopbackAddress;
         return result;
     }
     void Release() {

@@ -1,14 +1,17 @@
 #include "LoopbackPeer.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <system_error>
+
+#include "system/Wait.h"
 
 namespace orvalis::manager::testsupport {
 
 namespace {
 
 [[noreturn]] void Fail(int error, const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + platform::ErrorText(error));
+    throw std::runtime_error(std::string(what) + ": " + system::ErrorText(error));
 }
 
 void Check(int error, const char* what) {
@@ -16,13 +19,13 @@ void Check(int error, const char* what) {
 }
 
 // A listener on 127.0.0.1 with an ephemeral port; returns its port.
-std::uint16_t ListenOnLoopback(platform::StreamSocket& listener, int receiveBuffer) {
+std::uint16_t ListenOnLoopback(system::StreamSocket& listener, int receiveBuffer) {
     Check(listener.Open(), "socket");
     if (receiveBuffer > 0) listener.SetReceiveBuffer(receiveBuffer);
-    Check(listener.Listen(platform::kLoopbackAddress, 0, 8), "listen");
-    std::uint16_t port = 0;
-    Check(listener.LocalPort(port), "getsockname");
-    return port;
+    Check(listener.Listen({system::kLoopbackAddress, 0}, 8), "listen");
+    system::Endpoint local;
+    Check(listener.LocalEndpoint(local), "getsockname");
+    return local.port;
 }
 
 } // namespace
@@ -57,7 +60,7 @@ const std::string& LoopbackPeer::Received() {
 }
 
 bool LoopbackPeer::AnotherConnectionWaiting() {
-    platform::StreamSocket extra;
+    system::StreamSocket extra;
     return listener_.Accept(extra) == 0;
 }
 
@@ -74,8 +77,8 @@ void LoopbackPeer::Send(std::string_view bytes) {
         const int error = connection_.Send(bytes.substr(sent), n);
         if (error == 0) {
             sent += n;
-        } else if (platform::WouldBlock(error)) {
-            platform::WaitWritable(connection_, std::chrono::milliseconds(1000));
+        } else if (system::WouldBlock(error)) {
+            system::WaitWritable(connection_.NativeHandle(), std::chrono::milliseconds(1000));
         } else {
             Fail(error, "send");
         }
@@ -87,7 +90,7 @@ void LoopbackPeer::Close() { connection_.Close(); }
 void LoopbackPeer::Reset() { connection_.Abort(); }
 
 std::uint16_t ClosedPort() {
-    platform::StreamSocket listener;
+    system::StreamSocket listener;
     return ListenOnLoopback(listener, 0);
 }
 

@@ -4,7 +4,7 @@
 // loop runs.
 #pragma once
 
-#include "platform/Sockets.h"
+#include "system/Stream.h"
 
 #include <cstdint>
 #include <string>
@@ -41,8 +41,8 @@ public:
     void Reset();
 
 private:
-    platform::StreamSocket listener_;
-    platform::StreamSocket connection_;
+    system::StreamSocket listener_;
+    system::StreamSocket connection_;
     int receiveBuffer_ = 0;
     std::uint16_t port_ = 0;
     bool reading_ = true;

@@ -21,7 +21,8 @@ in its two fields, opens the connection ("Abrir") and sends its command line
 Both programs end with status 0 when their window is asked to close (WM_CLOSE).
 cli: the command line orvalis.exe, as installed, prints its version, and its
 discovery lists the peer's boards as JSON on standard output, one object per
-board with its MAC and IP address.
+board with its MAC and IP address; its send, when the board resets the
+connection, reports a receive error and ends with status 1.
 
 The programs run as installed, with no option: their line edits draw their
 text under wine with Qt's default (GDI) font engine too.
@@ -158,6 +159,16 @@ class Peer:
         except FileNotFoundError:
             return False
 
+    def command(self, word):
+        """A control command (see the simulator's help); waits for its "done"."""
+        self.process.stdin.write(word + "\n")
+        self.process.stdin.flush()
+        while True:
+            line = self.process.stdout.readline()
+            assert line, "board peer ended before 'done %s'" % word
+            if line.split()[:2] == ["done", word]:
+                return
+
     def __enter__(self):
         return self
 
@@ -236,6 +247,22 @@ def smoke_cli(a):
         seen = [(b["mac"], b["ip"]) for b in json.loads(run.stdout)]
         expected = [(b["mac"], b["ip"]) for b in BOARDS]
         assert sorted(seen) == expected, "orvalis discover listed %s, not %s" % (seen, expected)
+    # A board that resets the console connection has not closed it: orvalis
+    # send reports a receive error and ends with status 1.
+    with Peer(a.peer, "--udp-port", "0", "--tcp-port", "0") as peer:
+        line = "B91B95;L;ES;"
+        send = subprocess.Popen([WINE_RUN, exe, "send", "127.0.0.1:" + peer.ports["tcp"], "--wait", "30", line],
+                                env=wine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                errors="replace")
+        try:
+            wait_for(lambda: peer.logged("tcp line " + line), 60, "the line of orvalis send")
+            peer.command("reset")
+            out, err = send.communicate(timeout=20)
+        finally:
+            if send.poll() is None:
+                send.kill()
+        assert send.returncode == 1 and "cannot receive: " in err and "closed the connection" not in err, \
+            "orvalis send, reset by the board: status %d, %r" % (send.returncode, err)
 
 
 def main():

@@ -1,6 +1,7 @@
 #pragma once
-// The one TCP connection of `send`, on the configuration family's socket
-// seam (config/platform/Stream.h). Errors carry the system's own message.
+// The one TCP connection of `send`: a blocking layer on the non-blocking
+// stream socket and the waits of common/system. Errors carry the system's
+// own message.
 
 #include <chrono>
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Stream.h"
+#include "system/Stream.h"
 
 namespace orvalis::cli {
 
@@ -17,15 +18,16 @@ public:
     // Looks host up (IPv4) and connects, waiting at most `limit`; throws
     // Failure with the system's message ("Connection refused").
     void Connect(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit);
-    // Sends every byte; throws Failure.
+    // Sends every byte, waiting while the system's buffer is full; throws
+    // Failure.
     void Send(std::string_view bytes);
     // Waits at most `limit` for data: the bytes that arrived (possibly none
     // yet), an empty string when the peer closed the connection, nothing
-    // when the limit passed. Throws Failure.
+    // when the limit passed. Throws Failure, for a reset by the peer too.
     std::optional<std::string> Receive(std::chrono::milliseconds limit);
 
 private:
-    config::platform::StreamSocket socket_;
+    system::StreamSocket socket_;
 };
 
 }  // namespace orvalis::cli

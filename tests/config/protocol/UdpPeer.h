@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "Sockets.h"
+#include "system/Datagram.h"
+#include "system/Error.h"
+#include "system/Wait.h"
 
 namespace orvalis::config::testsupport {
 
@@ -33,9 +35,9 @@ class UdpPeer {
 public:
     // Binds 0.0.0.0:port (0 for an ephemeral port) so broadcasts reach it.
     explicit UdpPeer(std::uint16_t port = 0) {
-        if (socket_.Open() != 0 || waker_.Open() != 0) throw std::runtime_error("socket");
-        if (socket_.Bind({platform::kAnyAddress, port}) != 0) throw std::runtime_error("bind");
-        platform::Endpoint local;
+        if (socket_.Open() != 0) throw std::runtime_error("socket");
+        if (socket_.Bind({system::kAnyAddress, port}) != 0) throw std::runtime_error("bind");
+        system::Endpoint local;
         socket_.LocalEndpoint(local);
         port_ = local.port;
     }
@@ -52,13 +54,13 @@ public:
         for (;;) {
             const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(left);
-            if (platform::WaitReadable(socket_, waker_, wait) == platform::Readiness::Readable) {
-                const platform::Received r = socket_.ReceiveFrom(buffer);
-                if (r.kind == platform::Received::Kind::Datagram) {
+            if (system::WaitReadable(socket_.NativeHandle(), wait) == system::Readiness::Ready) {
+                const system::Received r = socket_.ReceiveFrom(buffer);
+                if (r.kind == system::Received::Kind::Datagram) {
                     buffer.resize(r.size);
                     return Received{buffer, r.from.port};
                 }
-                if (r.kind != platform::Received::Kind::Nothing) return std::nullopt;
+                if (r.kind != system::Received::Kind::Nothing) return std::nullopt;
             }
             if (Clock::now() >= deadline) return std::nullopt;
         }
@@ -66,14 +68,13 @@ public:
 
     void SendTo(std::uint16_t port, const std::string& bytes) {
         std::size_t sent = 0;
-        const int error = socket_.SendTo(bytes, {platform::kLoopbackAddress, port}, sent);
-        if (error != 0) throw std::runtime_error("sendto: " + platform::ErrorText(error));
+        const int error = socket_.SendTo(bytes, {system::kLoopbackAddress, port}, sent);
+        if (error != 0) throw std::runtime_error("sendto: " + system::ErrorText(error));
         if (sent != bytes.size()) throw std::runtime_error("sendto: not all bytes sent");
     }
 
 private:
-    platform::DatagramSocket socket_;
-    platform::Waker waker_;  // never woken: receive waits for the socket alone
+    system::DatagramSocket socket_;
     std::uint16_t port_ = 0;
 };
 

@@ -369,6 +369,28 @@ TEST_F(OrvalisEndToEnd, SendGivesTheSystemsMessageWhenNoOneListens) {
     EXPECT_THAT(run.err.toStdString(), HasSubstr("Connection refused"));
 }
 
+// A board that resets the connection has not closed it: the reset is a
+// receive error, with the system's text, and the status says it failed.
+TEST_F(OrvalisEndToEnd, SendReportsAResetByTheBoardAsAReceiveError) {
+    StartPeer();
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(ORVALIS_PROGRAM),
+                  {"send", "127.0.0.1:" + QString::number(peer->tcpPort), "--wait", "20", "B91B95;L;ES;"});
+    ASSERT_TRUE(peer->WaitLogged("tcp line B91B95;L;ES;"));
+    ASSERT_TRUE(peer->Command("reset"));
+    // The event loop of the waits above may have seen the end already.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 15000))
+        << "still waiting after the reset";
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string err = QString::fromUtf8(process.readAllStandardError()).toStdString();
+    EXPECT_THAT(err, HasSubstr("orvalis send: cannot receive: "));
+    EXPECT_THAT(err, ::testing::Not(HasSubstr("closed the connection")));
+}
+
 TEST_F(OrvalisEndToEnd, APortHeldByAnotherProgramIsNamed) {
     StartPeer();
     orvalis::config::testsupport::UdpPeer holder(49401);

@@ -1,6 +1,6 @@
 // The interface list from getifaddrs.
 
-#include "Interfaces.h"
+#include "system/Interfaces.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-namespace orvalis::config::platform {
+namespace orvalis::system {
 
 int ListInterfaces(std::vector<NetworkAdapter>& adapters) {
     adapters.clear();
@@ -32,4 +32,4 @@ int ListInterfaces(std::vector<NetworkAdapter>& adapters) {
     return 0;
 }
 
-}  // namespace orvalis::config::platform
+}  // namespace orvalis::system

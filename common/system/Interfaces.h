@@ -1,13 +1,13 @@
 #pragma once
 // The PC's network interfaces as the system lists them: one entry per IPv4
 // address of an interface (getifaddrs on POSIX, GetAdaptersAddresses on
-// Windows). No Qt.
+// Windows).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace orvalis::config::platform {
+namespace orvalis::system {
 
 struct NetworkAdapter {
     std::string name;           // UTF-8: "eth0"; on Windows the adapter's friendly name
@@ -25,4 +25,4 @@ struct NetworkAdapter {
 // system's error number (then `adapters` is empty).
 int ListInterfaces(std::vector<NetworkAdapter>& adapters);
 
-}  // namespace orvalis::config::platform
+}  // namespace orvalis::system

@@ -1,13 +1,13 @@
 // The interface list from GetAdaptersAddresses.
 
-#include "Interfaces.h"
+#include "system/Interfaces.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
 #include <windows.h>
 
-namespace orvalis::config::platform {
+namespace orvalis::system {
 
 namespace {
 
@@ -62,4 +62,4 @@ int ListInterfaces(std::vector<NetworkAdapter>& adapters) {
     return 0;
 }
 
-}  // namespace orvalis::config::platform
+}  // namespace orvalis::system

@@ -1,50 +1,19 @@
 #pragma once
-// OrvalisConfig's system seam: the few socket calls the UDP endpoints make,
-// on POSIX sockets or on Winsock (the one chosen when the program is built),
-// and nothing of Qt. A failed call reports the system's own error number
-// (errno, or WSAGetLastError on Windows) and ErrorText gives the system's own
-// description of it, so the messages built from them read as the system's.
-//
-// Every call returns at once: the sockets never block. A thread that must
-// wait for a datagram waits in WaitReadable, together with a Waker that
-// another thread uses to end the wait.
+// A non-blocking IPv4 UDP socket. Calls that can fail return 0 or the
+// system's error number (system/Error.h). Every call returns at once: a
+// thread that must wait for a datagram waits in system/Wait.h.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace orvalis::config::platform {
+#include "system/Handle.h"
+#include "system/Ipv4.h"
 
-// A file descriptor, or a SOCKET on Windows.
-using Handle = std::intptr_t;
-inline constexpr Handle kNoHandle = -1;
-
-// Error numbers the endpoints tell apart, in this system's numbering
-// (EADDRINUSE or WSAEADDRINUSE, and so on).
-extern const int kAddressInUse;
-extern const int kMessageTooLong;
-extern const int kNoDestination;
-
-// The system's description of an error number, without a final full stop.
-std::string ErrorText(int error);
-
-// An IPv4 address and a port, both in host byte order.
-struct Endpoint {
-    std::uint32_t address = 0;
-    std::uint16_t port = 0;
-};
-inline constexpr std::uint32_t kAnyAddress = 0x00000000;
-inline constexpr std::uint32_t kLoopbackAddress = 0x7F000001;
-inline constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFF;
-
-// A dotted IPv4 address ("255.255.255.255"), or nothing for any other text.
-std::optional<std::uint32_t> ParseIpv4(const std::string& dotted);
+namespace orvalis::system {
 
 // What one receive found.
 struct Received {
@@ -67,11 +36,10 @@ struct Received {
 // The interface a datagram is to leave by: its index and its address.
 struct Via {
     std::uint32_t interfaceIndex = 0;
-    std::uint32_t address = 0;  // host byte order
+    std::uint32_t address = 0;
 };
 
-// A non-blocking IPv4 UDP socket. Calls that can fail return 0 or the
-// system's error number. Closed on destruction; movable, not copyable.
+// Closed on destruction; movable, not copyable.
 class DatagramSocket {
 public:
     DatagramSocket() = default;
@@ -139,43 +107,4 @@ private:
     std::vector<BoundSocket> bound_;
 };
 
-// Ends a wait in WaitReadable from another thread, or from a signal handler
-// (a pipe on POSIX; on Windows a loopback UDP socket that sends to itself).
-class Waker {
-public:
-    Waker() = default;
-    ~Waker();
-    Waker(const Waker&) = delete;
-    Waker& operator=(const Waker&) = delete;
-
-    int Open();
-    bool IsOpen() const { return read_ != kNoHandle; }
-    // Safe in a signal handler; a wake that finds one already waiting adds
-    // nothing.
-    void Wake() noexcept;
-    // Takes back every wake so far.
-    void Drain();
-    void Close();
-    // Becomes readable when woken.
-    Handle ReadHandle() const { return read_; }
-
-private:
-    Handle read_ = kNoHandle;
-    Handle write_ = kNoHandle;
-};
-
-enum class Readiness { Readable, Woken, TimedOut, Failed };
-
-// Waits until `socket` has something to receive or `waker` is woken, for at
-// most `timeout`. A wake wins over a waiting datagram.
-Readiness WaitReadable(const DatagramSocket& socket, const Waker& waker, std::chrono::milliseconds timeout);
-
-// The system's requests to end the process (SIGTERM and SIGINT; on Windows
-// the console's Ctrl+C, Ctrl+Break and close events) made into a wake-up:
-// the returned handle becomes readable on each request, from the thread that
-// watches it (kNoHandle when it cannot be set up). Installed once per process.
-Handle WatchTerminationRequests();
-// Takes back the requests seen so far.
-void DrainTerminationRequests();
-
-}  // namespace orvalis::config::platform
+}  // namespace orvalis::system

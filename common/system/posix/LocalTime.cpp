@@ -1,0 +1,11 @@
+#include "system/LocalTime.h"
+
+namespace orvalis::system {
+
+std::tm LocalTime(std::time_t seconds) {
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return local;
+}
+
+}  // namespace orvalis::system
