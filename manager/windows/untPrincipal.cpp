@@ -2,14 +2,14 @@
 
 #include "core/BoardModel.h"
 #include "core/Commands.h"
-#include "core/IntegerText.h"
-#include "core/Placement.h"
-#include "platform/Text1252.h"
 #include "windows/Ask.h"
-#include "windows/ErrorBox.h"
+#include "windows/ConsoleErrorBox.h"
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
+#include "app/ScreenFit.h"
+#include "app/Text1252.h"
+#include "text/IntegerText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -427,7 +427,7 @@ void TForm1::AppendLog(std::string_view entry, std::string_view more) {
     if (fileLog_.Write(whole, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
     // Once: the file log stops, the window goes on.
     actGravar_->setChecked(false);
-    ShowErrorBox(this, ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
+    ShowErrorBox(this, app::ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
                                                     "foi interrompida")
                                          .arg(fileLog_.Path(), reason)));
 }
@@ -439,7 +439,7 @@ void TForm1::StartFileLog(const QString& path) {
         return;
     }
     actGravar_->setChecked(false);
-    ShowErrorBox(this, ToWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
+    ShowErrorBox(this, app::ToWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
                                          .arg(path, reason)));
 }
 
@@ -465,7 +465,7 @@ void TForm1::SalvarComo() {
     for (std::size_t i = 0; ok && i < log_.LineCount(); ++i)
         ok = file.write(mmo1->ShownLine(i).toUtf8() + '\n') >= 0;
     if (!ok || !file.commit())
-        ShowErrorBox(this, ToWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
+        ShowErrorBox(this, app::ToWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
 }
 
 void TForm1::Localizar() {
@@ -485,16 +485,10 @@ void TForm1::DesfazerLimpeza() {
     actDesfazer_->setEnabled(log_.CanUndoClear());
 }
 
-std::string TForm1::Prefix() const { return ToWindows1252(edtSUBMAC->text()); }
+std::string TForm1::Prefix() const { return app::ToWindows1252(edtSUBMAC->text()); }
 
 void TForm1::PlaceOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return move(519, 231);
-    const QRect area = screen->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    const Place p = manager::PlaceOnScreen({area.x(), area.y(), area.width(), area.height()}, {519, 231},
-                                           outer.width(), outer.height());
-    move(p.x, p.y);
+    app::PlaceOnScreen(this, {519, 231});
 }
 
 void TForm1::setVisible(bool visible) {
@@ -514,8 +508,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtCOMANDO && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const auto line = key == Qt::Key_Up ? history_.Up(ToWindows1252(edtCOMANDO->text())) : history_.Down();
-            if (line) edtCOMANDO->setText(FromWindows1252(*line));
+            const auto line = key == Qt::Key_Up ? history_.Up(app::ToWindows1252(edtCOMANDO->text())) : history_.Down();
+            if (line) edtCOMANDO->setText(app::FromWindows1252(*line));
             return true;
         }
     }
@@ -526,8 +520,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::btn1Click() {
     Guarded([this] {
-        clntsckt1.SetHost(ToWindows1252(medt1->text()));
-        clntsckt1.SetPort(TextToPort(ToWindows1252(medt2->text())));
+        clntsckt1.SetHost(app::ToWindows1252(medt1->text()));
+        clntsckt1.SetPort(text::TextToPort(app::ToWindows1252(medt2->text())));
         clntsckt1.Open();
     });
 }
@@ -551,7 +545,7 @@ void TForm1::btnENVIARClick() {
         return;
     }
     Guarded([this] {
-        const std::string typed = ToWindows1252(edtCOMANDO->text());
+        const std::string typed = app::ToWindows1252(edtCOMANDO->text());
         EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
         history_.Add(typed);
     });

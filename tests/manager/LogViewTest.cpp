@@ -2,7 +2,7 @@
 // person and a screen reader see for a table of entries, that it paints as
 // the plain text edit it replaces did, selection and copy, typing, and
 // following the end.
-#include "platform/Text1252.h"
+#include "platform/LogText.h"
 #include "windows/LogView.h"
 #include "windows/untPrincipal.h"
 

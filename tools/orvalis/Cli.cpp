@@ -19,8 +19,8 @@
 #include "LineConnection.h"
 #include "Output.h"
 #include "Settings.h"
-#include "Text1252.h"
 #include "Values.h"
+#include "app/Text1252.h"
 
 #ifndef ORVALIS_VERSION
 #define ORVALIS_VERSION "0"
@@ -457,7 +457,7 @@ int Send(Context& c) {
         }
     };
     for (std::size_t k = 1; k < args.size() && open; ++k) {
-        connection.Send(config::ToWindows1252(QString::fromStdString(args[k])) + ending);
+        connection.Send(app::ToWindows1252(QString::fromStdString(args[k])) + ending);
         read(true);
     }
     read(false);
