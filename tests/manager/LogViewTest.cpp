@@ -36,7 +36,9 @@ protected:
     // Waits until the view has caught up with the log and painted.
     void Settle() {
         QTest::qWait(0);
-        QTest::qWaitFor([&] { return view->EntriesShown() == log.EntryCount() || !view->AtEnd(); }, 1000);
+        // Either condition will do; the checks that follow say what is wrong if neither comes.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return view->EntriesShown() == log.EntryCount() || !view->AtEnd(); }, 1000));
         view->viewport()->repaint();
     }
     QAccessibleTextInterface* Text() const {

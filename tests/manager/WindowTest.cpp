@@ -790,9 +790,10 @@ TEST(Placement, AtItsDesignPlaceWhenItFitsElseMovedOntoTheScreen) {
     const auto row = std::find_if(std::begin(kScreens), std::end(kScreens),
                                   [&](const ScreenRow& r) { return r.screen == area.size(); });
     ASSERT_NE(row, std::end(kScreens)) << "no row for a screen of " << area.width() << " x " << area.height();
-    if (qEnvironmentVariableIsSet("ORVALIS_TEST_SCREEN"))
+    if (qEnvironmentVariableIsSet("ORVALIS_TEST_SCREEN")) {
         EXPECT_EQ(QString::number(area.width()) + u'x' + QString::number(area.height()),
                   qEnvironmentVariable("ORVALIS_TEST_SCREEN"));
+    }
     EXPECT_EQ(form.frameGeometry().topLeft(), row->place);
     if (area.width() >= form.frameGeometry().width() && area.height() >= form.frameGeometry().height()) {
         EXPECT_TRUE(area.contains(form.frameGeometry())) << "window beyond the screen";
@@ -1092,7 +1093,9 @@ TEST_F(Console, FailingFileLogShowsOneBoxAndStops) {
         boxes.clear();
         form->StartFileLog(row.path);
         ASSERT_TRUE(form->FileLogOn());
-        if (row.removeIt) ASSERT_TRUE(QFile::remove(row.path));
+        if (row.removeIt) {
+            ASSERT_TRUE(QFile::remove(row.path));
+        }
         Click("btnLIGREL");
         Click("btnLIGREL");
         ASSERT_EQ(boxes.size(), 1u);
