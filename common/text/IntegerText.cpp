@@ -67,7 +67,11 @@ std::int32_t TextoParaInteiro(std::string_view text) {
     return static_cast<std::int32_t>(magnitude);
 }
 
-std::int32_t HexParaInteiro(std::string_view text) { return TextoParaInteiro("$" + std::string(text)); }
+std::int32_t HexParaInteiro(std::string_view text) {
+    std::string prefixed = "$";
+    prefixed += text;
+    return TextoParaInteiro(prefixed);
+}
 
 std::uint16_t TextToPort(std::string_view text) {
     const std::int32_t value = TextoParaInteiro(text);
