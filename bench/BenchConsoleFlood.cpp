@@ -29,7 +29,7 @@
 #include <thread>
 
 #include "BenchSupport.h"
-#include "windows/ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "windows/LogView.h"
 #include "platform/Memory.h"
 #include "windows/untPrincipal.h"
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    SetErrorBoxObserver([](const QString&, const QString&) {});
+    orvalis::app::SetErrorBoxObserver([](const QString&, const QString&) {});
     double soakSeconds = 0;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--soak") soakSeconds = std::atof(argv[i + 1]);

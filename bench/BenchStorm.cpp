@@ -27,7 +27,7 @@
 #include <thread>
 
 #include "BenchSupport.h"
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "Programa.h"
 #include "../tests/support/ReplyRecord.h"
 
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
                                ? qEnvironmentVariable("ORVALIS_STORM_SECONDS").toDouble()
                                : 60.0;
     std::vector<std::string> errors;
-    SetErrorBoxObserver([&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
+    orvalis::app::SetErrorBoxObserver([&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
 
     Sink sink;
     DeviceState state;
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
     pass &= Report("storm: records reach the handler in order", checkedRecords > 0 && outOfOrder == 0,
                    Format("%.0f records listed, %.0f out of order", static_cast<double>(checkedRecords),
                           static_cast<double>(outOfOrder)));
-    SetErrorBoxObserver(nullptr);
+    orvalis::app::SetErrorBoxObserver(nullptr);
     window.close();
     return pass ? 0 : 1;
 }

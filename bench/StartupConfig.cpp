@@ -2,13 +2,15 @@
 #include <QApplication>
 #include <QFont>
 
-#include "ErrorBox.h"
+#include "ConfigErrorBox.h"
 #include "Programa.h"
 #include "StartupProbe.h"
+#include "app/Translations.h"
 
 int main(int argc, char** argv) {
     using namespace orvalis::config;
     QApplication app(argc, argv);
+    orvalis::app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);

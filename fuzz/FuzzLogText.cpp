@@ -7,7 +7,8 @@
 
 #include <QString>
 
-#include "platform/Text1252.h"
+#include "app/Text1252.h"
+#include "platform/LogText.h"
 
 using namespace orvalis::manager;
 
@@ -40,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (newlines != breaks) std::abort();
     // Text without controls or undefined bytes is shown exactly as decoded.
-    if (plain + breaks == size && breaks == 0 && shown != FromWindows1252(bytes)) std::abort();
+    if (plain + breaks == size && breaks == 0 && shown != orvalis::app::FromWindows1252(bytes)) std::abort();
     return 0;
 }

@@ -6,17 +6,16 @@
 #include <string>
 
 #include "IntegerReference.h"
-#include "core/Errors.h"
-#include "core/IntegerText.h"
+#include "text/IntegerText.h"
 
-using namespace orvalis::manager;
+using namespace orvalis::text;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto expected = ReferenceInteger(text);
     try {
-        if (TextToInteger(text) != expected.value_or(-1) || !expected) std::abort();
+        if (TextoParaInteiro(text) != expected.value_or(-1) || !expected) std::abort();
     } catch (const ConversionError&) {
         if (expected) std::abort();
     }

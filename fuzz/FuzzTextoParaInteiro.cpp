@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Conversao.h"
 #include "IntegerReference.h"
+#include "text/IntegerText.h"
 
-using namespace orvalis::config;
-
+using namespace orvalis::text;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) return 0;

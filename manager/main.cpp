@@ -2,18 +2,55 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 #include "app/Termination.h"
+#include "app/Translations.h"
 #include "platform/Memory.h"
-#include "windows/ErrorBox.h"
+#include "windows/ConsoleErrorBox.h"
 #include "windows/untPrincipal.h"
 
+namespace {
+
+namespace app = orvalis::app;
+
+const char* const kDescription =
+    "The operator's console for one Orvalis board over TCP. \"Abrir\" connects to the address\n"
+    "and port typed in the window (2051 by default), the buttons send the board's command\n"
+    "lines, and every byte sent and received is logged. It connects to nothing by itself and\n"
+    "sends no broadcast.";
+
+// The console's command line: the common options and --log FILE, the traffic
+// log kept in FILE from the start.
+struct ConsoleOptions {
+    app::CommandLineOptions line;
+    QString logFile;
+};
+
+ConsoleOptions ReadCommandLine(int argc, char** argv) {
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Keeps the traffic log in FILE from the start, as the log's menu entry "
+                                                "\"Gravar em arquivo\u2026\" does (new lines are appended)."),
+                                 QStringLiteral("FILE"));
+    app::CommandLine commandLine("OrvalisManager", kDescription, {log});
+    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}};
+    if (options.line.run && commandLine.IsSet(QStringLiteral("log"))) {
+        options.logFile = commandLine.Value(QStringLiteral("log"));
+        if (options.logFile.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--log needs a file name"));
+    }
+    app::Print(options.line);
+    return options;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const auto options = orvalis::manager::ReadCommandLine(argc, argv);
-    if (!options.run) return options.exitStatus;
+    // Before any window or socket: --help works without a display and connects nowhere.
+    const ConsoleOptions options = ReadCommandLine(argc, argv);
+    if (!options.line.run) return options.line.exitStatus;
     orvalis::manager::ReturnLargeBuffersToTheSystem();
     orvalis::manager::UseLargePagesForTheLog();
     QApplication app(argc, argv);
+    orvalis::app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-manager"),
                                                  QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));

@@ -11,9 +11,9 @@
 #include <QToolTip>
 
 #include "BoardCsv.h"
-#include "ErrorBox.h"
+#include "ConfigErrorBox.h"
 #include "ReplyOrigin.h"
-#include "Text1252.h"
+#include "app/Text1252.h"
 
 namespace orvalis::config {
 
@@ -78,14 +78,14 @@ void DeviceListActions::ExportarListaClick() {
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
         !file.commit()) {
-        ShowErrorBox(parent, ToWindows1252("Não foi possível gravar o arquivo \"" + name + "\": " + file.errorString()));
+        ShowErrorBox(parent, app::ToWindows1252("Não foi possível gravar o arquivo \"" + name + "\": " + file.errorString()));
     }
 }
 
 QString DeviceListActions::RowToolTip(int row) const {
     QStringList lines;
     if (HoldsDevice(row)) {
-        const std::string ip = ToWindows1252(list_->item(row - 1, 1)->text());
+        const std::string ip = app::ToWindows1252(list_->item(row - 1, 1)->text());
         lines << QString::fromStdString(OriginText(ip, state_.Origens[row]));
     }
     if (notes_)

@@ -4,15 +4,32 @@
 #include <QFont>
 #include <QIcon>
 
-#include "CommandLine.h"
-#include "ErrorBox.h"
+#include "ConfigErrorBox.h"
 #include "Programa.h"
+#include "app/CommandLine.h"
 #include "app/Termination.h"
+#include "app/Translations.h"
+
+namespace {
+
+const char* const kDescription =
+    "Finds the Orvalis boards on the local network segment and edits their network settings.\n"
+    "At start and at each \"Atualizar\" it broadcasts a discovery request to UDP port 49400\n"
+    "(255.255.255.255) and lists the boards that answer on UDP port 49401; \"Enviar\",\n"
+    "\"Re-iniciar\" and \"Padr\u00e3o\" broadcast a board's new settings, a restart order or a\n"
+    "return to factory settings to port 49400.";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace orvalis::config;
-    if (const auto options = ReadCommandLine(argc, argv); !options.run) return options.exitStatus;
+    // Before any window or socket: --help works without a display and sends nothing.
+    orvalis::app::CommandLine commandLine("OrvalisConfig", kDescription);
+    const auto options = commandLine.Parse(orvalis::app::Arguments(argc, argv));
+    orvalis::app::Print(options);
+    if (!options.run) return options.exitStatus;
     QApplication app(argc, argv);
+    orvalis::app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-config"),
                                                  QIcon(QStringLiteral(":/icons/orvalis-config.png"))));

@@ -8,7 +8,7 @@
 #include <QShowEvent>
 
 #include "Placement.h"
-#include "WindowPlace.h"
+#include "app/ScreenFit.h"
 
 namespace orvalis::config {
 
@@ -52,13 +52,12 @@ void TfrmAguarde::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmAguarde::FormShow() {
-    Point place;
+    QPoint place;
     if (!shownBefore_) {
         // The first showing of a run is centred on the screen.
         const QScreen* s = screen();
         const QSize screenSize = s ? s->geometry().size() : QSize(0, 0);
-        const QSize outer = frameGeometry().size();
-        place = CentredOnScreen({screenSize.width(), screenSize.height()}, {outer.width(), outer.height()});
+        place = CentredOnScreen(screenSize, frameGeometry().size());
         shownBefore_ = true;
     } else {
         const QPoint mainTopLeft = mainWindow_->frameGeometry().topLeft();
@@ -66,10 +65,9 @@ void TfrmAguarde::FormShow() {
         QSize mainInner = mainWindow_->size();
         if (const auto* w = qobject_cast<const QMainWindow*>(mainWindow_); w && w->menuWidget())
             mainInner.rheight() -= w->menuWidget()->sizeHint().height();
-        place = OverMainWindow({mainTopLeft.x(), mainTopLeft.y()}, {mainInner.width(), mainInner.height()},
-                               {width(), height()});
+        place = OverMainWindow(mainTopLeft, mainInner, size());
     }
-    PlaceOnScreen(this, place);
+    app::PlaceOnScreen(this, place);
 }
 
 }  // namespace orvalis::config

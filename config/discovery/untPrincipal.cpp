@@ -17,11 +17,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ConfigErrorBox.h"
 #include "DeviceListActions.h"
-#include "ErrorBox.h"
 #include "Placement.h"
-#include "Text1252.h"
-#include "WindowPlace.h"
+#include "app/ScreenFit.h"
+#include "app/Text1252.h"
 #include "untAguarde.h"
 
 namespace orvalis::config {
@@ -193,11 +193,8 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
     if (shownBefore_ || event->spontaneous()) return;
     shownBefore_ = true;
     FormShow();
-    if (const QScreen* s = screen()) {
-        const QSize outer = frameGeometry().size();
-        PlaceOnScreen(this, CentredOnScreen({s->geometry().width(), s->geometry().height()},
-                                            {outer.width(), outer.height()}));
-    }
+    if (const QScreen* s = screen())
+        app::PlaceOnScreen(this, CentredOnScreen(s->geometry().size(), frameGeometry().size()));
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* event) {
@@ -264,8 +261,8 @@ void TfrmPrincipal::AppendDevice(const std::string& mac, const std::string& ip) 
     // The first device takes the place of the blank row.
     const int row = deviceRows_++;
     if (row > 0) vlstedtrEquipamentos->insertRow(row);
-    vlstedtrEquipamentos->setItem(row, 0, new QTableWidgetItem(FromWindows1252(mac)));
-    vlstedtrEquipamentos->setItem(row, 1, new QTableWidgetItem(FromWindows1252(ip)));
+    vlstedtrEquipamentos->setItem(row, 0, new QTableWidgetItem(app::FromWindows1252(mac)));
+    vlstedtrEquipamentos->setItem(row, 1, new QTableWidgetItem(app::FromWindows1252(ip)));
     listChanging_ = false;
 }
 

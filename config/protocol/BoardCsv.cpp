@@ -1,8 +1,10 @@
 #include "BoardCsv.h"
 
-#include "Texto1252.h"
+#include "text/Windows1252.h"
 
 namespace orvalis::config {
+
+using text::Utf8From1252;
 
 namespace {
 

@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "Conversao.h"
+#include "text/IntegerText.h"
 
 namespace orvalis::config {
+
+using text::HexParaInteiro;
+using text::TextoParaInteiro;
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Texto1252.h"
 #include "system/LocalTime.h"
+#include "text/Windows1252.h"
 
 namespace orvalis::config {
 
@@ -12,7 +12,7 @@ std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
     if (origin.sourceAddress != 0) text += "\nResposta de " + Dotted(origin.sourceAddress);
     const std::optional<std::uint32_t> ip = ParseDotted(boardIp);
     if (origin.adapter && ip) {
-        text += "\nIP do equipamento " + Utf8From1252(boardIp) + ": ";
+        text += "\nIP do equipamento " + text::Utf8From1252(boardIp) + ": ";
         text += InSubnet(*ip, *origin.adapter) ? "dentro da sub-rede do adaptador" : "fora da sub-rede do adaptador";
     }
     return text;
@@ -24,7 +24,7 @@ std::string FailureText(const NetworkAdapter& adapter, const std::string& messag
         if (c == '\r') continue;
         oneLine += c == '\n' ? ' ' : c;
     }
-    return "Falha no adaptador " + AdapterText(adapter) + ": " + Utf8From1252(oneLine);
+    return "Falha no adaptador " + AdapterText(adapter) + ": " + text::Utf8From1252(oneLine);
 }
 
 AdapterDirectory::AdapterDirectory(Source source) : source_(source ? std::move(source) : Source(ListAdaptersOrNone)) {}

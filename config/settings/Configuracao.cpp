@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Conversao.h"
+#include "text/IntegerText.h"
 
 namespace orvalis::config {
 
@@ -72,10 +73,10 @@ void CarregarParametros(const DeviceState& state, ConfigControls& controls) {
         case Form::Text:
         case Form::TrimmedText: controls.SetText(b.control, value); break;
         case Form::Firmware: controls.SetText(b.control, FirmwareText(value)); break;
-        case Form::Index: controls.SetItemIndex(b.control, TextoParaInteiro(value)); break;
+        case Form::Index: controls.SetItemIndex(b.control, text::TextoParaInteiro(value)); break;
         }
     }
-    AplicarModoOperacao(controls, TextoParaInteiro(Selected(state).OpeMod));
+    AplicarModoOperacao(controls, text::TextoParaInteiro(Selected(state).OpeMod));
 }
 
 void AplicarModoOperacao(ConfigControls& controls, std::int32_t mode) {

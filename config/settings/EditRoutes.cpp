@@ -12,8 +12,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "Text1252.h"
 #include "TextRules.h"
+#include "app/Text1252.h"
 
 namespace orvalis::config {
 
@@ -60,7 +60,7 @@ void EditRoutes::Run(const QString& shown, Edit edit, int caret) {
 
 void EditRoutes::Type(TextRules& rules, const QString& text) {
     for (const QChar ch : text) {
-        const std::string bytes = ToWindows1252(QString(ch));
+        const std::string bytes = app::ToWindows1252(QString(ch));
         // A character that Windows-1252 lacks cannot stand in the field.
         const bool representable = ch.isPrint() && bytes.size() == 1 && (bytes[0] != '?' || ch == u'?');
         if (!representable || !rules.Type(bytes[0])) refused_ = true;
@@ -70,7 +70,7 @@ void EditRoutes::Type(TextRules& rules, const QString& text) {
 void EditRoutes::ShowText(const TextRules& rules, bool selectionShown, const std::function<void()>& alsoShow) {
     showing_ = true;
     if (alsoShow) alsoShow();
-    const QString text = FromWindows1252(rules.Text());
+    const QString text = app::FromWindows1252(rules.Text());
     if (editor_->text() != text) editor_->setText(text);
     if (selectionShown && rules.SelectionLength() > 0)
         editor_->setSelection(static_cast<int>(rules.Caret()), static_cast<int>(rules.SelectionLength()));

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "Text1252.h"
+#include "app/Text1252.h"
 
 namespace orvalis::config {
 
@@ -90,7 +90,7 @@ ListCombo::ListCombo(std::vector<std::string> entries, QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     showing_ = true;  // the first entry added becomes current: no pick
-    for (const std::string& entry : rules_.Entries()) addItem(FromWindows1252(entry));
+    for (const std::string& entry : rules_.Entries()) addItem(app::FromWindows1252(entry));
     showing_ = false;
     // The combo box would select an entry whose text the edit matches when
     // editing ends; here only the operator's keys and picks select.
@@ -109,7 +109,7 @@ void ListCombo::SetItemIndex(int index) {
 }
 
 TextRules& ListCombo::Load(const QString& text) {
-    rules_.Restore(currentIndex(), ToWindows1252(text));
+    rules_.Restore(currentIndex(), app::ToWindows1252(text));
     return rules_;
 }
 
@@ -138,7 +138,7 @@ void ListCombo::Picked(int index) {
     // The drop-down list, the arrow keys and the wheel change the index;
     // usually the editor has reported it already.
     if (showing_ || index == shownIndex_) return;
-    rules_.Restore(shownIndex_, ToWindows1252(lineEdit()->text()));
+    rules_.Restore(shownIndex_, app::ToWindows1252(lineEdit()->text()));
     rules_.Pick(index);
     Show(true);
 }

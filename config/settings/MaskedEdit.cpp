@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "Text1252.h"
+#include "app/Text1252.h"
 
 namespace orvalis::config {
 
@@ -21,10 +21,10 @@ void MaskedEdit::SetText(const std::string& text) {
     Show();
 }
 
-std::string MaskedEdit::Text() const { return ToWindows1252(text()); }
+std::string MaskedEdit::Text() const { return app::ToWindows1252(text()); }
 
 TextRules& MaskedEdit::Load(const QString& text) {
-    rules_.Restore(ToWindows1252(text));
+    rules_.Restore(app::ToWindows1252(text));
     return rules_;
 }
 

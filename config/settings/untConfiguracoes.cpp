@@ -13,14 +13,14 @@
 #include <QTabWidget>
 
 #include "Codec.h"
+#include "ConfigErrorBox.h"
 #include "DialogControls.h"
-#include "ErrorBox.h"
 #include "ListCombo.h"
 #include "MaskedEdit.h"
 #include "ReplyOrigin.h"
-#include "Text1252.h"
 #include "UdpEndpoints.h"
-#include "WindowPlace.h"
+#include "app/ScreenFit.h"
+#include "app/Text1252.h"
 
 namespace orvalis::config {
 
@@ -244,7 +244,7 @@ void TfrmConfiguracoes::Abrir() {
     if (first)
         Centre();  // ... and again now that the frame is known
     else
-        PlaceOnScreen(this, {pos().x(), pos().y()});  // where it was last, if that is on the screen
+        app::PlaceOnScreen(this, pos());  // where it was last, if that is on the screen
     placed_ = true;
     raise();
     activateWindow();
@@ -254,7 +254,7 @@ void TfrmConfiguracoes::Centre() {
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QPoint centred = pos() + screen->availableGeometry().center() - frameGeometry().center();
-    PlaceOnScreen(this, {centred.x(), centred.y()});
+    app::PlaceOnScreen(this, centred);
 }
 
 void TfrmConfiguracoes::CarregarParametros() { config::CarregarParametros(state_, *this); }
@@ -329,13 +329,13 @@ void TfrmConfiguracoes::SetText(Control control, const std::string& text) {
     if (auto* masked = qobject_cast<MaskedEdit*>(w))
         masked->SetText(text);
     else
-        static_cast<QLineEdit*>(w)->setText(FromWindows1252(text));
+        static_cast<QLineEdit*>(w)->setText(app::FromWindows1252(text));
 }
 
 std::string TfrmConfiguracoes::Text(Control control) const {
     QWidget* w = bound_[static_cast<std::size_t>(control)];
     if (auto* masked = qobject_cast<MaskedEdit*>(w)) return masked->Text();
-    return ToWindows1252(static_cast<QLineEdit*>(w)->text());
+    return app::ToWindows1252(static_cast<QLineEdit*>(w)->text());
 }
 
 void TfrmConfiguracoes::SetItemIndex(Control control, int index) {

@@ -1,6 +1,6 @@
 #include "platform/FileLog.h"
 
-#include "platform/Text1252.h"
+#include "platform/LogText.h"
 
 #include <QDateTime>
 #include <QFileInfo>

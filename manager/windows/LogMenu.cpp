@@ -1,8 +1,8 @@
 #include "windows/LogMenu.h"
 
-#include "platform/Text1252.h"
+#include "app/Text1252.h"
 #include "windows/Ask.h"
-#include "windows/ErrorBox.h"
+#include "windows/ConsoleErrorBox.h"
 #include "windows/LogView.h"
 
 #include <QAction>
@@ -44,7 +44,7 @@ void LogMenu::Logged(std::string_view entry, std::string_view more) {
     if (fileLog_.Write(whole, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
     // Once: the file log stops, the window goes on.
     actGravar_->setChecked(false);
-    ShowErrorBox(window_, ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
+    ShowErrorBox(window_, app::ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
                                                        "foi interrompida")
                                             .arg(fileLog_.Path(), reason)));
 }
@@ -58,7 +58,7 @@ void LogMenu::StartFileLog(const QString& path) {
         return;
     }
     actGravar_->setChecked(false);
-    ShowErrorBox(window_, ToWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
+    ShowErrorBox(window_, app::ToWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
                                             .arg(path, reason)));
 }
 
@@ -84,7 +84,7 @@ void LogMenu::SalvarComo() {
     for (std::size_t i = 0; ok && i < log_.LineCount(); ++i)
         ok = file.write(mmo1->ShownLine(i).toUtf8() + '\n') >= 0;
     if (!ok || !file.commit())
-        ShowErrorBox(window_, ToWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
+        ShowErrorBox(window_, app::ToWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
 }
 
 void LogMenu::Localizar() {

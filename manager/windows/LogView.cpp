@@ -1,6 +1,7 @@
 #include "windows/LogView.h"
 
-#include "platform/Text1252.h"
+#include "app/Text1252.h"
+#include "platform/LogText.h"
 #include "windows/LineLayout.h"
 #include "windows/LogViewAccessible.h"
 
@@ -456,7 +457,7 @@ void LogView::keyPressEvent(QKeyEvent* e) {
     } else if (e->matches(QKeySequence::Paste)) {
         QString text = QApplication::clipboard()->text();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        InsertText(ToWindows1252(text));
+        InsertText(app::ToWindows1252(text));
     } else if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
         if (!HasSelection()) anchor_ = e->key() == Qt::Key_Backspace ? previous : next;
         EraseSelection();
@@ -465,7 +466,7 @@ void LogView::keyPressEvent(QKeyEvent* e) {
         InsertText("\n");
     } else if (!e->text().isEmpty() && e->text().at(0).isPrint() &&
                !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        InsertText(ToWindows1252(e->text()));
+        InsertText(app::ToWindows1252(e->text()));
     } else {
         QAbstractScrollArea::keyPressEvent(e);
         return;

@@ -2,14 +2,14 @@
 
 #include "core/BoardModel.h"
 #include "core/Commands.h"
-#include "core/IntegerText.h"
-#include "core/Placement.h"
-#include "platform/Text1252.h"
-#include "windows/ErrorBox.h"
+#include "windows/ConsoleErrorBox.h"
 #include "windows/LogMenu.h"
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
+#include "app/ScreenFit.h"
+#include "app/Text1252.h"
+#include "text/IntegerText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -56,16 +56,10 @@ void TForm1::StartFileLog(const QString& path) { logMenu_->StartFileLog(path); }
 
 bool TForm1::FileLogOn() const { return logMenu_->FileLogOn(); }
 
-std::string TForm1::Prefix() const { return ToWindows1252(edtSUBMAC->text()); }
+std::string TForm1::Prefix() const { return app::ToWindows1252(edtSUBMAC->text()); }
 
 void TForm1::PlaceOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return move(519, 231);
-    const QRect area = screen->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    const Place p = manager::PlaceOnScreen({area.x(), area.y(), area.width(), area.height()}, {519, 231},
-                                           outer.width(), outer.height());
-    move(p.x, p.y);
+    app::PlaceOnScreen(this, {519, 231});
 }
 
 void TForm1::setVisible(bool visible) {
@@ -85,8 +79,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtCOMANDO && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const auto line = key == Qt::Key_Up ? history_.Up(ToWindows1252(edtCOMANDO->text())) : history_.Down();
-            if (line) edtCOMANDO->setText(FromWindows1252(*line));
+            const auto line = key == Qt::Key_Up ? history_.Up(app::ToWindows1252(edtCOMANDO->text())) : history_.Down();
+            if (line) edtCOMANDO->setText(app::FromWindows1252(*line));
             return true;
         }
     }
@@ -97,8 +91,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::btn1Click() {
     Guarded([this] {
-        clntsckt1.SetHost(ToWindows1252(medt1->text()));
-        clntsckt1.SetPort(TextToPort(ToWindows1252(medt2->text())));
+        clntsckt1.SetHost(app::ToWindows1252(medt1->text()));
+        clntsckt1.SetPort(text::TextToPort(app::ToWindows1252(medt2->text())));
         clntsckt1.Open();
     });
 }
@@ -122,7 +116,7 @@ void TForm1::btnENVIARClick() {
         return;
     }
     Guarded([this] {
-        const std::string typed = ToWindows1252(edtCOMANDO->text());
+        const std::string typed = app::ToWindows1252(edtCOMANDO->text());
         EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
         history_.Add(typed);
     });

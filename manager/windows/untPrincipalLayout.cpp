@@ -3,7 +3,7 @@
 #include "windows/untPrincipal.h"
 
 #include "core/BoardModel.h"
-#include "windows/ErrorBox.h"
+#include "windows/ConsoleErrorBox.h"
 #include "windows/LogMenu.h"
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"

@@ -2,6 +2,7 @@
 # files (NSIS/files.nsh, NSIS/unfiles.nsh, NSIS/size.nsh).
 #   TOP: |-separated files that go beside the programs
 #   PLATFORMS, STYLES: the Qt plugins for the platforms/ and styles/ folders
+#   TRANSLATIONS: Qt's translations for the translations/ folder (may be empty)
 #   STRIP: the MinGW strip, for the programs and DLLs
 string(REPLACE "|" ";" TOP "${TOP}")
 file(REMOVE_RECURSE ${STAGE})
@@ -9,6 +10,9 @@ file(MAKE_DIRECTORY ${STAGE}/platforms ${STAGE}/styles)
 file(COPY ${TOP} DESTINATION ${STAGE})
 file(COPY ${PLATFORMS} DESTINATION ${STAGE}/platforms)
 file(COPY ${STYLES} DESTINATION ${STAGE}/styles)
+if(TRANSLATIONS)
+  file(COPY ${TRANSLATIONS} DESTINATION ${STAGE}/translations)
+endif()
 
 file(GLOB_RECURSE shipped RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT shipped)

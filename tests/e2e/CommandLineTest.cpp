@@ -103,6 +103,8 @@ const CommandLineCase kCases[] = {
      "^OrvalisManager: Unknown option 'port'\\. \\(see --help\\)\n$"},
     {"ManagerLogWithoutFile", ORVALIS_MANAGER_PROGRAM, {"--log"}, true, 2, "^$",
      "^OrvalisManager: Missing value after '--log'\\. \\(see --help\\)\n$"},
+    {"ManagerLogEmptyFileName", ORVALIS_MANAGER_PROGRAM, {"--log="}, true, 2, "^$",
+     "^OrvalisManager: --log needs a file name \\(see --help\\)\n$"},
     {"ManagerArgument", ORVALIS_MANAGER_PROGRAM, {"127.0.0.1"}, true, 2, "^$",
      "^OrvalisManager: unexpected argument '127\\.0\\.0\\.1' \\(see --help\\)\n$"},
 };

@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 
 #include "BoardPeer.h"
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "MaskedEdit.h"
 #include "Programa.h"
 
@@ -30,9 +30,9 @@ protected:
     std::unique_ptr<Programa> programa;
 
     void SetUp() override {
-        SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
     }
-    void TearDown() override { SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
 
     void Start() {
         programa = std::make_unique<Programa>(state);

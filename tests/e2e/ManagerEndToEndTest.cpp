@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "BoardPeer.h"
-#include "windows/ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "windows/RadioGroupBox.h"
 #include "windows/untPrincipal.h"
 
@@ -25,14 +25,14 @@ protected:
     std::unique_ptr<TForm1> form;
 
     void SetUp() override {
-        SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
         peer = std::make_unique<BoardPeer>(R"([{"mac": "00:1A:2B:B9:1B:95", "model": "8E8S"}])",
                                            QStringList{"--udp-port", "0", "--tcp-port", "0"});
         ASSERT_TRUE(peer->WaitReady());
         form = std::make_unique<TForm1>();
         form->show();
     }
-    void TearDown() override { SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
 
     template <typename T = QPushButton> T* Get(const char* name) const {
         T* w = form->findChild<T*>(QString::fromLatin1(name));

@@ -17,7 +17,7 @@
 
 #include "Adapters.h"
 #include "BoardPeer.h"
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "Programa.h"
 
 namespace orvalis::config::testsupport {
@@ -49,11 +49,11 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(BoardNamespace("ORVALIS_NS_A").isEmpty()) << "runs under scripts/adapter-topology";
-        SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
     }
     void TearDown() override {
         programa.reset();
-        SetErrorBoxObserver(nullptr);
+        app::SetErrorBoxObserver(nullptr);
     }
 
     void Start() {

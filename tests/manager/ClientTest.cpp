@@ -2,7 +2,7 @@
 // Windows-1252 text of the log view.
 #include "LoopbackPeer.h"
 #include "platform/TcpClient.h"
-#include "platform/Text1252.h"
+#include "platform/LogText.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -50,15 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
         RenderRow{"portuguese_entry", "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...",
                   u"[Info] Conexão não está estabelecida..."_qs}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Windows1252, FieldTextToBytesAndBack) {
-    EXPECT_EQ(ToWindows1252(u"B91B95;ação€"_qs), "B91B95;a\xE7\xE3o\x80");
-    EXPECT_EQ(ToWindows1252(u"ł\U0001F600x"_qs), "???x");  // no byte for these: one "?" per UTF-16 unit
-    EXPECT_EQ(FromWindows1252("a\xE7\xE3o\x80"), u"ação€"_qs);
-    std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(ToWindows1252(FromWindows1252(all)), all);
-}
 
 // The message carries the system's own number and text for the error.
 TEST(SocketErrorMessage, CarriesTheSystemsNumberAndText) {

@@ -1,9 +1,8 @@
-// The console's rules without a window: port text, command lines, number
-// field, radio group arrangement, traffic log, error text.
+// The console's rules without a window: command lines, number field, radio
+// group arrangement, traffic log. (The port text and the error text are
+// common/text's: tests/common/text.)
 #include "core/BoardModel.h"
 #include "core/Commands.h"
-#include "core/Errors.h"
-#include "core/IntegerText.h"
 #include "core/LogRows.h"
 #include "core/NumberField.h"
 #include "core/RadioGroup.h"
@@ -21,81 +20,6 @@ namespace orvalis::manager {
 namespace {
 
 using ::testing::ElementsAre;
-
-// ---- integer text of the port field ----
-
-struct IntegerRow {
-    const char* name;
-    std::string text;
-    std::optional<std::int32_t> value;  // none: the text is refused
-};
-
-void PrintTo(const IntegerRow& row, std::ostream* os) { *os << row.name; }
-
-class IntegerText : public ::testing::TestWithParam<IntegerRow> {};
-
-TEST_P(IntegerText, ConvertsOrRefusesWithTheText) {
-    const IntegerRow& row = GetParam();
-    if (row.value) {
-        EXPECT_EQ(TextToInteger(row.text), *row.value);
-        return;
-    }
-    try {
-        TextToInteger(row.text);
-        FAIL() << "converted " << row.text;
-    } catch (const ConversionError& e) {
-        EXPECT_EQ(std::string(e.what()), "'" + row.text + "' is not a valid integer value");
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, IntegerText,
-    ::testing::Values(IntegerRow{"plain", "2051", 2051}, IntegerRow{"leading_spaces", "   42", 42},
-                      IntegerRow{"plus", "+7", 7}, IntegerRow{"minus", "-7", -7},
-                      IntegerRow{"largest", "2147483647", 2147483647},
-                      IntegerRow{"smallest", "-2147483648", -2147483647 - 1},
-                      IntegerRow{"dollar_hex", "$1F", 31}, IntegerRow{"x_hex", "x10", 16},
-                      IntegerRow{"upper_x_hex", "X10", 16}, IntegerRow{"zero_x_hex", "0x803", 2051},
-                      IntegerRow{"zero_upper_x_hex", "0Xff", 255}, IntegerRow{"signed_hex", "-$10", -16},
-                      IntegerRow{"hex_wraps_to_signed", "$FFFFFFFF", -1},
-                      IntegerRow{"hex_leading_zeros_free", "$000000000001", 1},
-                      IntegerRow{"ends_at_nul", std::string("12\0x", 4), 12},
-                      IntegerRow{"letters", "abc", std::nullopt}, IntegerRow{"empty", "", std::nullopt},
-                      IntegerRow{"lone_sign", "-", std::nullopt}, IntegerRow{"lone_prefix", "$", std::nullopt},
-                      IntegerRow{"zero_x_alone", "0x", std::nullopt},
-                      IntegerRow{"trailing_space", "2051 ", std::nullopt},
-                      IntegerRow{"blank_inside", "1 2", std::nullopt},
-                      IntegerRow{"too_large", "2147483648", std::nullopt},
-                      IntegerRow{"too_small", "-2147483649", std::nullopt},
-                      IntegerRow{"nine_hex_digits", "$100000000", std::nullopt},
-                      IntegerRow{"bad_hex_digit", "$1G", std::nullopt},
-                      IntegerRow{"two_signs", "+-1", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PortText, RefusesNumbersOutsideTheTcpRange) {
-    EXPECT_EQ(TextToPort("0"), 0);
-    EXPECT_EQ(TextToPort("65535"), 65535);
-    EXPECT_EQ(TextToPort("$FFFF"), 65535);
-    for (const char* text : {"65536", "-1", "70000"}) {
-        try {
-            TextToPort(text);
-            FAIL() << text;
-        } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()), "Port " + std::string(text) + " is out of range (0 to 65535)");
-        }
-    }
-    EXPECT_THROW(TextToPort("abc"), ConversionError);
-}
-
-TEST(ErrorText, FullStopOnlyAfterCharactersBeyondTheDot) {
-    EXPECT_EQ(WithFullStop("No address specified"), "No address specified.");
-    EXPECT_EQ(WithFullStop("Asynchronous socket error 111"), "Asynchronous socket error 111.");
-    EXPECT_EQ(WithFullStop("on API 'send'"), "on API 'send'");  // "'" sorts before "."
-    EXPECT_EQ(WithFullStop("done."), "done.");
-    EXPECT_EQ(WithFullStop("(0 to 65535)"), "(0 to 65535)");
-    EXPECT_EQ(WithFullStop("est\xE1"), "est\xE1.");  // a byte above 7F sorts after "."
-    EXPECT_EQ(WithFullStop(""), "");
-}
 
 // ---- command lines ----
 

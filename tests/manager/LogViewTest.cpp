@@ -2,7 +2,7 @@
 // person and a screen reader see for a table of entries, that it paints as
 // the plain text edit it replaces did, selection and copy, typing, and
 // following the end.
-#include "platform/Text1252.h"
+#include "platform/LogText.h"
 #include "windows/LogView.h"
 #include "windows/LogViewAccessible.h"
 #include "windows/untPrincipal.h"
@@ -40,7 +40,9 @@ protected:
     // Waits until the view has caught up with the log and painted.
     void Settle() {
         QTest::qWait(0);
-        (void)QTest::qWaitFor([&] { return view->EntriesShown() == log.EntryCount() || !view->AtEnd(); }, 1000);
+        // Either condition will do; the checks that follow say what is wrong if neither comes.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return view->EntriesShown() == log.EntryCount() || !view->AtEnd(); }, 1000));
         view->viewport()->repaint();
     }
     QAccessibleTextInterface* Text() const {

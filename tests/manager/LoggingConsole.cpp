@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "platform/Memory.h"
-#include "windows/ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "windows/LogView.h"
 #include "windows/untPrincipal.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     ReturnLargeBuffersToTheSystem();
     UseLargePagesForTheLog();
     QApplication app(argc, argv);
-    SetErrorBoxObserver([](const QString&, const QString& text) {
+    orvalis::app::SetErrorBoxObserver([](const QString&, const QString& text) {
         std::printf("box %s\n", text.toUtf8().constData());
         std::fflush(stdout);
     });

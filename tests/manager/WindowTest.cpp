@@ -3,14 +3,13 @@
 // set to 127.0.0.1 before "Abrir".
 #include "../support/AccessibleNames.h"
 #include "LoopbackPeer.h"
-#include "platform/Text1252.h"
+#include "app/ErrorBox.h"
+#include "app/Text1252.h"
 #include "windows/Ask.h"
-#include "windows/ErrorBox.h"
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
 #include "windows/untPrincipal.h"
-#include "core/Placement.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -55,7 +54,7 @@ const std::string kNotConnected = "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida
 class Console : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = SetErrorBoxObserver([this](const QString& caption, const QString& text) {
+        previous_ = app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, u"Dravik Orvalis Manager"_qs);
             boxes.push_back(text);
         });
@@ -65,7 +64,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        SetErrorBoxObserver(previous_);
+        app::SetErrorBoxObserver(previous_);
     }
 
     template <typename T = QWidget> T* Get(const char* name) const {
@@ -137,7 +136,7 @@ protected:
     LoopbackPeer peer;
 
 private:
-    ErrorBoxObserver previous_;
+    app::ErrorBoxObserver previous_;
 };
 
 // ---- the window as it starts ----
@@ -805,28 +804,6 @@ TEST(Placement, AtItsDesignPlaceWhenItFitsElseMovedOntoTheScreen) {
             EXPECT_TRUE(area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << name;
         }
     }
-}
-
-TEST(PlacementRule, KeepsMovesOrPinsEachSide) {
-    struct Row {
-        ScreenArea area;
-        Place design;
-        int width, height;
-        Place expected;
-    };
-    const Row rows[] = {
-        {{0, 0, 1920, 1080}, {519, 231}, 784, 602, {519, 231}},  // fits
-        {{0, 0, 1303, 833}, {519, 231}, 784, 602, {519, 231}},   // fits exactly
-        {{0, 0, 1366, 740}, {519, 231}, 784, 602, {519, 138}},   // too low: up just enough
-        {{0, 0, 1280, 800}, {519, 231}, 784, 602, {496, 198}},   // too far right and low
-        {{0, 28, 1366, 740}, {519, 231}, 784, 602, {519, 166}},  // below a panel at the top
-        {{100, 0, 1820, 1080}, {0, 231}, 784, 602, {100, 231}},  // left of the area: in
-        {{0, 0, 640, 1080}, {519, 231}, 784, 602, {0, 231}},     // wider than the area
-        {{0, 0, 640, 480}, {519, 231}, 784, 602, {0, 0}},        // larger both ways
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(PlaceOnScreen(r.area, r.design, r.width, r.height), r.expected)
-            << r.area.width << "x" << r.area.height << "+" << r.area.x << "+" << r.area.y;
 }
 
 // ---- the traffic log's keys and menu ----

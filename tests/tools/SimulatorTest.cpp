@@ -33,10 +33,13 @@ public:
                                               "--reply-port", QString::number(boards.Port()), "--console-port",
                                               "-1", "--quiet", "--control"} +
                                       args);
-        (void)QTest::qWaitFor([&] {
-            out_ += process_.readAllStandardOutput();
-            return out_.contains('\n') || process_.state() == QProcess::NotRunning;
-        }, 5000);
+        // The ready line, checked just below, or the simulator's end.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                out_ += process_.readAllStandardOutput();
+                return out_.contains('\n') || process_.state() == QProcess::NotRunning;
+            },
+            5000));
         const auto m = QRegularExpression("^ready udp=(\\d+) tcp=0\n").match(QString::fromLatin1(out_));
         if (m.hasMatch()) port = static_cast<std::uint16_t>(m.captured(1).toUInt());
     }

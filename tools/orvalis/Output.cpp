@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "BoardCsv.h"
-#include "Texto1252.h"
 #include "Configuracao.h"
 #include "Settings.h"
+#include "text/Windows1252.h"
 
 namespace orvalis::cli {
 
@@ -59,7 +59,7 @@ std::size_t Width(const std::string& utf8) {
 
 }  // namespace
 
-std::string Utf8(const std::string& windows1252) { return config::Utf8From1252(windows1252); }
+std::string Utf8(const std::string& windows1252) { return text::Utf8From1252(windows1252); }
 
 std::string AdapterName(const Answer& answer) {
     return answer.origin.adapter ? answer.origin.adapter->name : std::string();

@@ -9,7 +9,7 @@
 
 #include "LineConnection.h"
 #include "Output.h"
-#include "Text1252.h"
+#include "app/Text1252.h"
 #include "Values.h"
 
 namespace orvalis::cli {
@@ -101,7 +101,7 @@ int Send(Context& c) {
         }
     };
     for (std::size_t k = 1; k < args.size() && open; ++k) {
-        connection.Send(config::ToWindows1252(QString::fromStdString(args[k])) + ending);
+        connection.Send(app::ToWindows1252(QString::fromStdString(args[k])) + ending);
         read(true);
     }
     read(false);

@@ -32,7 +32,7 @@
 #include "../protocol/UdpPeer.h"
 #include "Adapters.h"
 #include "DeviceListActions.h"
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "untAguarde.h"
 #include "untPrincipal.h"
 #include "../../support/ReplyRecord.h"
@@ -58,12 +58,12 @@ protected:
     std::unique_ptr<TfrmAguarde> aguarde;
 
     void SetUp() override {
-        SetErrorBoxObserver([this](const QString& caption, const QString& text) {
+        app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, "Orvalis Line, Ethernet Config");
             errors.push_back(text);
         });
     }
-    void TearDown() override { SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
 
     void Make(std::uint16_t replyPort = 0) {
         window = std::make_unique<TfrmPrincipal>(state, EndpointAddresses{kBroadcastAddress, board.Port(), replyPort});

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -18,7 +17,6 @@
 #include <gmock/gmock.h>
 
 #include "BoardCsv.h"
-#include "Texto1252.h"
 
 namespace orvalis::config {
 namespace {
@@ -150,18 +148,6 @@ TEST(BoardCsv, AnEmptyListIsTheHeaderAlone) {
     const Rows rows = ReadBack(BoardCsv(state));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], BoardCsvHeader());
-}
-
-TEST(Texto1252, AgreesWithQtsDecoderOnEveryByte) {
-    std::string all;
-    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-    QStringDecoder qt("windows-1252");
-    ASSERT_TRUE(qt.isValid());
-    const QString reference = qt(QByteArray(all.data(), static_cast<qsizetype>(all.size())));
-    const QString ours = QString::fromUtf8(Utf8From1252(all));
-    ASSERT_EQ(ours.size(), reference.size());
-    for (qsizetype i = 0; i < ours.size(); ++i)
-        EXPECT_EQ(ours[i].unicode(), reference[i].unicode()) << "byte 0x" << std::hex << (i + 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Codec.h"
-#include "Conversao.h"
+#include "text/IntegerText.h"
 #include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
@@ -273,7 +273,7 @@ void ExpectConversionError(Encode encode, const std::string& message) {
     try {
         const auto d = encode();
         ADD_FAILURE() << "encoded to " << Hex(d) << " instead of failing with " << message;
-    } catch (const ConversionError& e) {
+    } catch (const text::ConversionError& e) {
         EXPECT_EQ(std::string(e.what()), message);
     }
 }

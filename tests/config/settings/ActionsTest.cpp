@@ -12,10 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "Boards.h"
-#include "ErrorBox.h"
 #include "ListCombo.h"
 #include "MaskedEdit.h"
-#include "Text1252.h"
+#include "app/ErrorBox.h"
+#include "app/Text1252.h"
+#include "text/FullStop.h"
 #include "UdpEndpoints.h"
 #include "UdpReceiver.h"
 #include "untConfiguracoes.h"
@@ -40,10 +41,10 @@ void Clear(MaskedEdit* field, int from, int length) {
 class Actions : public testing::Test {
 protected:
     void SetUp() override {
-        SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
         dialog = std::make_unique<TfrmConfiguracoes>(state, sender);
     }
-    void TearDown() override { SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -195,7 +196,7 @@ TEST_F(Actions, AFailedSendShowsTheSendersMessageAndStaysOpen) {
     refused.Abrir();
     Click(refused.btnReset);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], FromWindows1252(ErrorBoxText(SocketErrorText(EINVAL))));
+    EXPECT_EQ(errors[0], app::FromWindows1252(text::WithFullStop(SocketErrorText(EINVAL))));
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Socket Error # 22\r\n")));
     EXPECT_TRUE(refused.isVisible());
 }

@@ -7,7 +7,7 @@
 
 #include "Boards.h"
 #include "Configuracao.h"
-#include "Conversao.h"
+#include "text/IntegerText.h"
 
 namespace orvalis::config {
 namespace {
@@ -116,7 +116,7 @@ TEST_P(FailingLoad, StopsAtTheFailingStep) {
     try {
         CarregarParametros(state, controls);
         FAIL() << "no ConversionError";
-    } catch (const ConversionError& e) {
+    } catch (const text::ConversionError& e) {
         EXPECT_STREQ(e.what(), "'x' is not a valid integer value");
     }
     // The load's order of steps.

@@ -19,10 +19,10 @@
 
 #include "../../support/AccessibleNames.h"
 #include "Boards.h"
-#include "ErrorBox.h"
 #include "ListCombo.h"
 #include "MaskedEdit.h"
-#include "Text1252.h"
+#include "app/ErrorBox.h"
+#include "app/Text1252.h"
 #include "UdpEndpoints.h"
 #include "untConfiguracoes.h"
 
@@ -36,13 +36,13 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 class Dialog : public testing::Test {
 protected:
     void SetUp() override {
-        SetErrorBoxObserver([this](const QString& caption, const QString& text) {
+        app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
             captions.push_back(caption);
             errors.push_back(text);
         });
         dialog = std::make_unique<TfrmConfiguracoes>(state, sender);
     }
-    void TearDown() override { SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
 
     template <typename W>
     W* Child(const char* name) {
@@ -271,7 +271,7 @@ TEST_P(LoadThenStore, ShowsTheBoardInTheFieldsFormsAndStoresThatForm) {
     for (const auto& [name, text] : r.shown) {
         QLineEdit* field = Child<QLineEdit>(name);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(ToWindows1252(field->text()), text) << name;
+        EXPECT_EQ(app::ToWindows1252(field->text()), text) << name;
     }
     for (const auto& [name, index] : r.indices) EXPECT_EQ(Child<ListCombo>(name)->ItemIndex(), index) << name;
     for (QWidget* w : {static_cast<QWidget*>(dialog->lblRemIPAdd), static_cast<QWidget*>(dialog->medtRemIPAdd),

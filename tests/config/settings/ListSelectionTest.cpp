@@ -11,7 +11,7 @@
 
 #include "ListCombo.h"
 #include "ListSelection.h"
-#include "Text1252.h"
+#include "app/Text1252.h"
 
 namespace orvalis::config {
 namespace {
@@ -135,10 +135,10 @@ TEST_P(ListTyping, ThroughKeyClicksOnTheWidget) {
             QTest::keyClick(&combo, Qt::Key_Delete);
         else
             QTest::sendKeyEvent(QTest::KeyAction::Click, &combo, Qt::Key_unknown,
-                                FromWindows1252(std::string(1, key)), Qt::NoModifier);
+                                app::FromWindows1252(std::string(1, key)), Qt::NoModifier);
     }
     EXPECT_EQ(combo.ItemIndex(), c.index);
-    EXPECT_EQ(combo.currentText(), FromWindows1252(c.text));
+    EXPECT_EQ(combo.currentText(), app::FromWindows1252(c.text));
     EXPECT_EQ(combo.currentIndex(), c.index);
     EXPECT_EQ(changes.count(), c.changes);
 }

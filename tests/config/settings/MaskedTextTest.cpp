@@ -9,7 +9,7 @@
 
 #include "MaskedEdit.h"
 #include "MaskedText.h"
-#include "Text1252.h"
+#include "app/Text1252.h"
 
 namespace orvalis::config {
 namespace {
@@ -143,11 +143,11 @@ TEST_P(MaskTyping, ThroughKeyClicksOnTheWidget) {
         else if (key == '\x7f')
             QTest::keyClick(&edit, Qt::Key_Delete);
         else
-            QTest::sendKeyEvent(QTest::KeyAction::Click, &edit, Qt::Key_unknown, FromWindows1252(std::string(1, key)),
+            QTest::sendKeyEvent(QTest::KeyAction::Click, &edit, Qt::Key_unknown, app::FromWindows1252(std::string(1, key)),
                                 Qt::NoModifier);
     }
     EXPECT_EQ(edit.Text(), c.content);
-    EXPECT_EQ(edit.text(), FromWindows1252(c.content));
+    EXPECT_EQ(edit.text(), app::FromWindows1252(c.content));
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, MaskTyping, testing::ValuesIn(kTypingCases),

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "Boards.h"
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "ListCombo.h"
 #include "MaskedEdit.h"
 #include "UdpEndpoints.h"
@@ -126,12 +126,12 @@ const Route kRoutes[] = {
 class Routes : public testing::TestWithParam<Route> {
 protected:
     void SetUp() override {
-        SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
+        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
         dialog = std::make_unique<TfrmConfiguracoes>(state, sender);
         Discover(state, 1, ReplyA());
         dialog->Abrir();
     }
-    void TearDown() override { SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
 
     std::string Enviar() {
         QTest::mouseClick(dialog->btnOk, Qt::LeftButton);

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Boards.h"
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 #include "ListCombo.h"
 #include "MaskedEdit.h"
 #include "Settings.h"
@@ -62,9 +62,9 @@ void Operate(TfrmConfiguracoes& dialog, const Change& change) {
 class SameAsTheDialog : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        config::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
     }
-    void TearDown() override { config::SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
     UdpReceiver receiver;
     config::BroadcastSender sender{"255.255.255.255", receiver.Port()};
     std::vector<QString> errors;

@@ -1,15 +1,17 @@
-#include "core/IntegerText.h"
+#include "text/IntegerText.h"
 
-#include "core/Errors.h"
+#include <utility>
 
-#include <string>
+namespace orvalis::text {
 
-namespace orvalis::manager {
+ConversionError::ConversionError(const std::string& message, std::string text)
+    : std::runtime_error(message), text_(std::move(text)) {}
 
 namespace {
 
 [[noreturn]] void NotAnInteger(std::string_view text) {
-    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    std::string whole(text);
+    throw ConversionError("'" + whole + "' is not a valid integer value", whole);
 }
 
 int HexDigit(char c) {
@@ -19,10 +21,10 @@ int HexDigit(char c) {
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-std::int32_t TextToInteger(std::string_view text) {
-    std::string_view s = text.substr(0, text.find('\0'));
+std::int32_t TextoParaInteiro(std::string_view text) {
+    const std::string_view s = text.substr(0, text.find('\0'));
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     bool negative = false;
@@ -39,7 +41,8 @@ std::int32_t TextToInteger(std::string_view text) {
     if (i == s.size()) NotAnInteger(text);
 
     // Unsigned arithmetic: the magnitude of -2147483648 and the wrap of a
-    // hexadecimal number into the signed range are both well defined there.
+    // hexadecimal number into the signed range (negating $80000000 gives
+    // itself, as 32-bit arithmetic does) are both well defined there.
     std::uint32_t magnitude = 0;
     if (hex) {
         int significant = 0;
@@ -64,11 +67,17 @@ std::int32_t TextToInteger(std::string_view text) {
     return static_cast<std::int32_t>(magnitude);
 }
 
+std::int32_t HexParaInteiro(std::string_view text) {
+    std::string prefixed = "$";
+    prefixed += text;
+    return TextoParaInteiro(prefixed);
+}
+
 std::uint16_t TextToPort(std::string_view text) {
-    const std::int32_t value = TextToInteger(text);
+    const std::int32_t value = TextoParaInteiro(text);
     if (value < 0 || value > 65535)
-        throw ConversionError("Port " + std::to_string(value) + " is out of range (0 to 65535)");
+        throw ConversionError("Port " + std::to_string(value) + " is out of range (0 to 65535)", std::string(text));
     return static_cast<std::uint16_t>(value);
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::text

@@ -1,5 +1,7 @@
-// Both programs' Windows-1252 tables against Qt's own codec (ICU's, present
-// on Linux): every byte decoded, every UTF-16 unit encoded.
+// The code page's table against Qt's own codec (ICU's, present on Linux):
+// every byte decoded, every UTF-16 unit encoded, through each way the
+// programs reach the table: the table itself, the QString boundary of the
+// widgets (app/Text1252.h) and the UTF-8 of the CSV and the command line.
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -9,24 +11,43 @@
 #include <ostream>
 #include <string>
 
-#include "Text1252.h"
-#include "platform/Text1252.h"
+#include "app/Text1252.h"
+#include "text/Windows1252.h"
 
 namespace {
 
-struct CodePage {
+using namespace orvalis;
+
+struct Path {
     const char* name;
     QString (*decode)(const std::string& bytes);
     std::string (*encode)(const QString& text);
 };
 
-void PrintTo(const CodePage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Path& p, std::ostream* os) { *os << p.name; }
 
-QString ConsoleDecode(const std::string& bytes) { return orvalis::manager::FromWindows1252(bytes); }
+QString TableDecode(const std::string& bytes) {
+    QString text;
+    for (const char b : bytes) text += QChar(text::Character1252(static_cast<unsigned char>(b)));
+    return text;
+}
+std::string TableEncode(const QString& text) {
+    std::string bytes;
+    for (const QChar c : text) bytes += text::Byte1252(c.unicode());
+    return bytes;
+}
+QString BoundaryDecode(const std::string& bytes) { return app::FromWindows1252(bytes); }
+QString Utf8Decode(const std::string& bytes) { return QString::fromUtf8(text::Utf8From1252(bytes)); }
 
-const CodePage kCodePages[] = {
-    {"OrvalisConfig", orvalis::config::FromWindows1252, orvalis::config::ToWindows1252},
-    {"OrvalisManager", ConsoleDecode, orvalis::manager::ToWindows1252},
+// Both ways; the UTF-8 of the CSV and the command line goes one way only.
+const Path kPaths[] = {
+    {"Table", TableDecode, TableEncode},
+    {"QStringBoundary", BoundaryDecode, app::ToWindows1252},
+};
+const Path kDecodingPaths[] = {
+    kPaths[0],
+    kPaths[1],
+    {"Utf8", Utf8Decode, nullptr},
 };
 
 std::string EveryByte() {
@@ -42,14 +63,15 @@ std::string Hex(unsigned value) {
     return text;
 }
 
-class Windows1252 : public ::testing::TestWithParam<CodePage> {
+class Windows1252 : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QStringDecoder("windows-1252").isValid()) << "this Qt has no windows-1252 codec to compare with";
     }
 };
+class Windows1252Decoding : public Windows1252 {};
 
-TEST_P(Windows1252, EveryByteDecodesAsQtDecodesIt) {
+TEST_P(Windows1252Decoding, EveryByteDecodesAsQtDecodesIt) {
     const std::string bytes = EveryByte();
     QStringDecoder qt("windows-1252");
     const QString expected = qt.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -94,7 +116,9 @@ TEST_P(Windows1252, SurrogatesHaveNoByte) {
     EXPECT_EQ(GetParam().encode(text), "a??b??");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, Windows1252, ::testing::ValuesIn(kCodePages),
-                         [](const ::testing::TestParamInfo<CodePage>& info) { return info.param.name; });
+std::string PathName(const ::testing::TestParamInfo<Path>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, Windows1252Decoding, ::testing::ValuesIn(kDecodingPaths), PathName);
+INSTANTIATE_TEST_SUITE_P(BothWays, Windows1252, ::testing::ValuesIn(kPaths), PathName);
 
 }  // namespace

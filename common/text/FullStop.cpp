@@ -1,0 +1,11 @@
+#include "text/FullStop.h"
+
+namespace orvalis::text {
+
+std::string WithFullStop(std::string message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        message += '.';
+    return message;
+}
+
+}  // namespace orvalis::text

@@ -1,0 +1,31 @@
+#include "platform/LogText.h"
+
+#include "app/Text1252.h"
+
+namespace orvalis::manager {
+
+QString LogText(std::string_view entry) {
+    const QString decoded = app::FromWindows1252(entry);
+    QString shown;
+    shown.reserve(decoded.size());
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const char16_t c = decoded[i].unicode();
+        if (c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n') {
+            shown += u'\n';
+            ++i;
+        } else if (c == u'\n') {
+            shown += u'\n';
+        } else if (c < 0x20) {
+            shown += QChar(char16_t(0x2400 + c));
+        } else if (c == 0x7F) {
+            shown += QChar(char16_t(0x2421));
+        } else if (c >= 0x80 && c <= 0x9F) {
+            shown += QStringLiteral("<%1>").arg(int(c), 2, 16, QChar(u'0')).toUpper();
+        } else {
+            shown += QChar(c);
+        }
+    }
+    return shown;
+}
+
+} // namespace orvalis::manager
