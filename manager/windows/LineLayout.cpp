@@ -1,7 +1,7 @@
 #include "windows/LineLayout.h"
 
 #include "core/LogRows.h"
-#include "platform/Text1252.h"
+#include "platform/LogText.h"
 
 #include <QPainter>
 
