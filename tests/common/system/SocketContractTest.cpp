@@ -591,5 +591,25 @@ TEST_P(SocketContract, HoldsOnThisSystem) {
 INSTANTIATE_TEST_SUITE_P(Sockets, SocketContract, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ContractCase>& info) { return info.param.name; });
 
+// The one answer for a settled attempt, which both implementations give
+// through SettledConnect: the row above reaches "failed, SO_ERROR 0" on Linux
+// only (wine keeps SO_ERROR after a receive), so its rule is checked here on
+// every system.
+TEST(SettledConnect, AFailedAttemptWithoutAPendingErrorIsRefused) {
+    struct Row {
+        bool failed;
+        int pending;
+        int outcome;
+    };
+    const Row rows[] = {
+        {false, 0, 0},
+        {true, 0, kConnectionRefused},
+        {true, kNetworkUnreachable, kNetworkUnreachable},
+        {false, kConnectionReset, kConnectionReset},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(SettledConnect(r.failed, r.pending), r.outcome) << "failed " << r.failed << ", pending " << r.pending;
+}
+
 }  // namespace
 }  // namespace orvalis::system
