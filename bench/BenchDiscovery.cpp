@@ -21,9 +21,9 @@
 
 
 #include "BenchSupport.h"
-#include "Codec.h"
-#include "untAguarde.h"
-#include "untPrincipal.h"
+#include "protocol/Codec.h"
+#include "discovery/untAguarde.h"
+#include "discovery/untPrincipal.h"
 #include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis::config;
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         DeviceState state;
         TfrmPrincipal window(state, EndpointAddresses{"127.0.0.1", sinkPort, 0});
         TfrmAguarde aguarde(&window);
-        window.SetAguarde(&aguarde);
+        window.SetWaitDialog(&aguarde);
         window.show();
         QTest::qWaitForWindowExposed(&window);
         const std::uint16_t port = window.IdUDPServer1().Port();
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         DeviceState state;
         TfrmPrincipal window(state, EndpointAddresses{"127.0.0.1", sinkPort, 0});
         TfrmAguarde aguarde(&window);
-        window.SetAguarde(&aguarde);
+        window.SetWaitDialog(&aguarde);
         auto cycles = [&](int n) {
             for (int c = 0; c < n; ++c) {
                 window.btnAtualizarClick();

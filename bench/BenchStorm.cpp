@@ -28,7 +28,7 @@
 
 #include "BenchSupport.h"
 #include "app/ErrorBox.h"
-#include "Programa.h"
+#include "discovery/Forms.h"
 #include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis::config;
@@ -196,8 +196,8 @@ int main(int argc, char** argv) {
 
     Sink sink;
     DeviceState state;
-    Programa programa(state, EndpointAddresses{"127.0.0.1", sink.port, 0});
-    TfrmPrincipal& window = programa.frmPrincipal;
+    Forms forms(state, EndpointAddresses{"127.0.0.1", sink.port, 0});
+    TfrmPrincipal& window = forms.frmPrincipal;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     const std::uint16_t port = window.IdUDPServer1().Port();
@@ -257,13 +257,13 @@ int main(int argc, char** argv) {
             if (!opened && state.TotalEquipamentos >= 1) {
                 window.vlstedtrEquipamentosSelectCell(0, 1);
                 window.vlstedtrEquipamentosDblClick();
-                opened = programa.frmConfiguracoes.isVisible();
+                opened = forms.frmConfiguracoes.isVisible();
             }
             return opened;
         },
         5000);
     const double openMs = NowMs() - openAt;
-    if (opened) QTest::mouseClick(programa.frmConfiguracoes.btnOk, Qt::LeftButton);
+    if (opened) QTest::mouseClick(forms.frmConfiguracoes.btnOk, Qt::LeftButton);
     const bool sentWrite = opened && RunUntil([&] { return sink.writes.load() >= 1; }, 5000);
     const double sendMs = NowMs() - openAt - openMs;
 

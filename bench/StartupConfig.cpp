@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QFont>
 
-#include "ConfigErrorBox.h"
-#include "Programa.h"
+#include "common/ConfigErrorBox.h"
+#include "discovery/Forms.h"
 #include "StartupProbe.h"
 #include "app/Translations.h"
 
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     font.setPixelSize(11);
     QApplication::setFont(font);
     QApplication::setQuitOnLastWindowClosed(false);
-    Programa programa(ProgramState());
-    orvalis::bench::ShownProbe probe(&programa.frmPrincipal);
-    programa.frmPrincipal.show();
+    Forms forms(ProgramState());
+    orvalis::bench::ShownProbe probe(&forms.frmPrincipal);
+    forms.frmPrincipal.show();
     return QApplication::exec();
 }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "BoardCsv.h"
-#include "CsvReader.h"
-#include "Values.h"
+#include "protocol/BoardCsv.h"
+#include "orvalis/CsvReader.h"
+#include "orvalis/Values.h"
 
 using namespace orvalis;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "MaskedText.h"
+#include "settings/MaskedText.h"
 
 using namespace orvalis::config;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "CicloDescoberta.h"
-#include "Codec.h"
-#include "UdpEndpoints.h"
-#include "VirtualClock.h"
+#include "discovery/DiscoveryCycle.h"
+#include "protocol/Codec.h"
+#include "protocol/UdpEndpoints.h"
+#include "discovery/VirtualClock.h"
 #include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis::config;
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Timer& t3 = clock.MakeTimer(1000);
     DeviceState state;
     ListView view;
-    CicloDescoberta ciclo(state, t1, t2, t3, view, [](std::string_view) {}, [](const std::string&) {});
-    ciclo.Iniciar();
+    DiscoveryCycle ciclo(state, t1, t2, t3, view, [](std::string_view) {}, [](const std::string&) {});
+    ciclo.Start();
 
     // Input: repeated [op][length low][length high][bytes...]. An op byte of
     // 0xFF restarts the cycle; the length is taken modulo 9001. Records with
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t length = (data[i + 1] | (data[i + 2] << 8)) % 9001;
         i += 3;
         if (op == 0xFF) {
-            ciclo.Iniciar();
+            ciclo.Start();
             Check(state.TotalEquipamentos == 0 && view.rows.empty());
             continue;
         }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Codec.h"
-#include "Settings.h"
+#include "protocol/Codec.h"
+#include "orvalis/Settings.h"
 #include "../tests/support/ReplyRecord.h"
 
 using namespace orvalis;

@@ -3,7 +3,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#include "system/Termination.h"
+#include "system/TerminationRequests.h"
 
 namespace orvalis::app {
 

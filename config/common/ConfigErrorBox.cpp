@@ -1,4 +1,4 @@
-#include "ConfigErrorBox.h"
+#include "common/ConfigErrorBox.h"
 
 #include <QString>
 

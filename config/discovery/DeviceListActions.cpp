@@ -1,4 +1,4 @@
-#include "DeviceListActions.h"
+#include "discovery/DeviceListActions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -10,9 +10,9 @@
 #include <QTableWidget>
 #include <QToolTip>
 
-#include "BoardCsv.h"
-#include "ConfigErrorBox.h"
-#include "ReplyOrigin.h"
+#include "protocol/BoardCsv.h"
+#include "common/ConfigErrorBox.h"
+#include "protocol/ReplyOrigin.h"
 #include "app/Text1252.h"
 
 namespace orvalis::config {

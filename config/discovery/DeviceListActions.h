@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QString>
 
-#include "Tparametros.h"
+#include "protocol/Tparametros.h"
 
 class QAction;
 class QMenu;

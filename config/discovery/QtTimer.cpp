@@ -1,4 +1,4 @@
-#include "QtTimer.h"
+#include "discovery/QtTimer.h"
 
 namespace orvalis::config {
 

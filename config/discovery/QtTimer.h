@@ -3,7 +3,7 @@
 
 #include <QTimer>
 
-#include "Timer.h"
+#include "discovery/Timer.h"
 
 namespace orvalis::config {
 

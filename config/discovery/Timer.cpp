@@ -1,4 +1,4 @@
-#include "Timer.h"
+#include "discovery/Timer.h"
 
 namespace orvalis::config {
 

@@ -1,4 +1,4 @@
-#include "VirtualClock.h"
+#include "discovery/VirtualClock.h"
 
 namespace orvalis::config {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Timer.h"
+#include "discovery/Timer.h"
 
 namespace orvalis::config {
 

@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QIcon>
 
-#include "ConfigErrorBox.h"
-#include "Programa.h"
+#include "common/ConfigErrorBox.h"
+#include "discovery/Forms.h"
 #include "app/CommandLine.h"
 #include "app/Termination.h"
 #include "app/Translations.h"
@@ -39,12 +39,12 @@ int main(int argc, char** argv) {
     // Closing the main window ends the program, whatever the dialogs show.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Programa programa(ProgramState());
-    QObject::connect(&programa.frmPrincipal, &TfrmPrincipal::Closed, &app, &QApplication::quit);
+    Forms forms(ProgramState());
+    QObject::connect(&forms.frmPrincipal, &TfrmPrincipal::Closed, &app, &QApplication::quit);
     // A request to end the process closes the main window, so the endpoints
     // are closed properly.
-    orvalis::app::CloseOnTerminationRequest(&programa.frmPrincipal);
+    orvalis::app::CloseOnTerminationRequest(&forms.frmPrincipal);
 
-    programa.frmPrincipal.show();
+    forms.frmPrincipal.show();
     return QApplication::exec();
 }

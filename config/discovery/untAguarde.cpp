@@ -1,4 +1,4 @@
-#include "untAguarde.h"
+#include "discovery/untAguarde.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "Placement.h"
+#include "discovery/Placement.h"
 #include "app/ScreenFit.h"
 
 namespace orvalis::config {

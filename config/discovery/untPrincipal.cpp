@@ -1,4 +1,4 @@
-#include "untPrincipal.h"
+#include "discovery/untPrincipal.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -17,12 +17,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ConfigErrorBox.h"
-#include "DeviceListActions.h"
-#include "Placement.h"
+#include "common/ConfigErrorBox.h"
+#include "discovery/DeviceListActions.h"
+#include "discovery/Placement.h"
 #include "app/ScreenFit.h"
 #include "app/Text1252.h"
-#include "untAguarde.h"
+#include "discovery/untAguarde.h"
 
 namespace orvalis::config {
 
@@ -36,7 +36,7 @@ TfrmPrincipal::TfrmPrincipal(DeviceState& state, EndpointAddresses addresses)
       state_(state),
       sender_(addresses.broadcastHost, addresses.boardPort),
       listener_(this, [this](const std::string& d, const Arrival& a) { IdUDPServer1UDPRead(d, a); }, addresses.replyPort),
-      ciclo_(state, Timer1, Timer2, Timer3, *this, [this](std::string_view d) { sender_.Send(d); },
+      cycle_(state, Timer1, Timer2, Timer3, *this, [this](std::string_view d) { sender_.Send(d); },
              [this](const std::string& message) { ShowErrorBox(this, message); }) {
     BuildWindow();
 }
@@ -209,7 +209,7 @@ void TfrmPrincipal::FormShow() {
             sender_.Open();
             listener_.Open();
         }
-        ciclo_.Iniciar();
+        cycle_.Start();
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
@@ -222,13 +222,13 @@ void TfrmPrincipal::FormClose() {
 
 void TfrmPrincipal::Sair1Click() { close(); }
 
-void TfrmPrincipal::btnAtualizarClick() { ciclo_.Iniciar(); }
+void TfrmPrincipal::btnAtualizarClick() { cycle_.Start(); }
 
 void TfrmPrincipal::vlstedtrEquipamentosSelectCell(int /*ACol*/, int ARow) { state_.EquipamentoAtual = ARow; }
 
 void TfrmPrincipal::vlstedtrEquipamentosDblClick() {
-    if (state_.EquipamentoAtual >= 1 && state_.EquipamentoAtual <= state_.TotalEquipamentos && abrirConfiguracoes_)
-        abrirConfiguracoes_();
+    if (state_.EquipamentoAtual >= 1 && state_.EquipamentoAtual <= state_.TotalEquipamentos && openSettings_)
+        openSettings_();
 }
 
 void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival& ABinding) {
@@ -237,7 +237,7 @@ void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival&
     origin.sourceAddress = ABinding.sourceAddress;
     origin.sourcePort = ABinding.sourcePort;
     origin.time = std::chrono::system_clock::now();
-    ciclo_.IdUDPServer1UDPRead(AData, origin);
+    cycle_.IdUDPServer1UDPRead(AData, origin);
 }
 
 // ------------------------------------------------------------ list, dialog

@@ -8,10 +8,10 @@
 
 #include <QMainWindow>
 
-#include "CicloDescoberta.h"
-#include "QtTimer.h"
-#include "ReplyOrigin.h"
-#include "UdpEndpoints.h"
+#include "discovery/DiscoveryCycle.h"
+#include "discovery/QtTimer.h"
+#include "protocol/ReplyOrigin.h"
+#include "protocol/UdpEndpoints.h"
 
 class QAction;
 class QPushButton;
@@ -40,8 +40,8 @@ public:
     ~TfrmPrincipal() override;
 
     // Wired by the program after the dialogs exist.
-    void SetAguarde(TfrmAguarde* aguarde) { frmAguarde_ = aguarde; }
-    void SetAbrirConfiguracoes(std::function<void()> open) { abrirConfiguracoes_ = std::move(open); }
+    void SetWaitDialog(TfrmAguarde* aguarde) { frmAguarde_ = aguarde; }
+    void SetOpenSettings(std::function<void()> open) { openSettings_ = std::move(open); }
 
     BroadcastSender& IdUDPClient1() { return sender_; }
     UdpListener& IdUDPServer1() { return listener_; }
@@ -88,10 +88,10 @@ private:
     QtTimer Timer1{100};
     QtTimer Timer2{2000};
     QtTimer Timer3{1000};
-    CicloDescoberta ciclo_;
+    DiscoveryCycle cycle_;
     AdapterDirectory adapters_;
     TfrmAguarde* frmAguarde_ = nullptr;
-    std::function<void()> abrirConfiguracoes_;
+    std::function<void()> openSettings_;
     bool shownBefore_ = false;
     bool listChanging_ = false;
     int deviceRows_ = 0;  // rows below the title that show a device

@@ -1,9 +1,9 @@
-#include "Adapters.h"
+#include "protocol/Adapters.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "UdpEndpoints.h"
+#include "protocol/UdpEndpoints.h"
 
 namespace orvalis::config {
 

@@ -1,4 +1,4 @@
-#include "BoardCsv.h"
+#include "protocol/BoardCsv.h"
 
 #include "text/Windows1252.h"
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ReplyOrigin.h"
-#include "Tparametros.h"
+#include "protocol/ReplyOrigin.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::config {
 

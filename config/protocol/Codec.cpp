@@ -1,9 +1,9 @@
-#include "Codec.h"
+#include "protocol/Codec.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Conversao.h"
+#include "protocol/FieldText.h"
 #include "text/IntegerText.h"
 
 namespace orvalis::config {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Tparametros.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::config {
 

@@ -1,4 +1,4 @@
-#include "Handover.h"
+#include "protocol/Handover.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "ReplyOrigin.h"
+#include "protocol/ReplyOrigin.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Adapters.h"
+#include "protocol/Adapters.h"
 
 namespace orvalis::config {
 

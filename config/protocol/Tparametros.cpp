@@ -1,4 +1,4 @@
-#include "Tparametros.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::config {
 

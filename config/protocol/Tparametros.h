@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ReplyOrigin.h"
+#include "protocol/ReplyOrigin.h"
 
 namespace orvalis::config {
 

@@ -1,10 +1,10 @@
-#include "UdpEndpoints.h"
+#include "protocol/UdpEndpoints.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Adapters.h"
-#include "Handover.h"
+#include "protocol/Adapters.h"
+#include "protocol/Handover.h"
 #include "system/Error.h"
 #include "system/Ipv4.h"
 

@@ -1,4 +1,4 @@
-#include "DialogControls.h"
+#include "settings/DialogControls.h"
 
 #include <stdexcept>
 

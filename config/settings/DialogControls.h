@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Configuracao.h"
-#include "ListSelection.h"
-#include "MaskedText.h"
+#include "settings/ConfigControls.h"
+#include "settings/ListSelection.h"
+#include "settings/MaskedText.h"
 
 namespace orvalis::config {
 

@@ -1,4 +1,4 @@
-#include "EditRoutes.h"
+#include "settings/EditRoutes.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "TextRules.h"
+#include "settings/TextRules.h"
 #include "app/Text1252.h"
 
 namespace orvalis::config {

@@ -1,4 +1,4 @@
-#include "ListCombo.h"
+#include "settings/ListCombo.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -10,8 +10,8 @@
 
 #include <QComboBox>
 
-#include "EditRoutes.h"
-#include "ListSelection.h"
+#include "settings/EditRoutes.h"
+#include "settings/ListSelection.h"
 
 namespace orvalis::config {
 

@@ -1,6 +1,6 @@
-#include "ListSelection.h"
+#include "settings/ListSelection.h"
 
-#include "Caracteres.h"
+#include "settings/CharacterClasses.h"
 
 namespace orvalis::config {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TextRules.h"
+#include "settings/TextRules.h"
 
 namespace orvalis::config {
 

@@ -1,4 +1,4 @@
-#include "MaskedEdit.h"
+#include "settings/MaskedEdit.h"
 
 #include <QDropEvent>
 #include <QInputMethodEvent>

@@ -9,8 +9,8 @@
 
 #include <QLineEdit>
 
-#include "EditRoutes.h"
-#include "MaskedText.h"
+#include "settings/EditRoutes.h"
+#include "settings/MaskedText.h"
 
 namespace orvalis::config {
 

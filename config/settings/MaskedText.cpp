@@ -1,6 +1,6 @@
-#include "MaskedText.h"
+#include "settings/MaskedText.h"
 
-#include "Caracteres.h"
+#include "settings/CharacterClasses.h"
 
 namespace orvalis::config {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "TextRules.h"
+#include "settings/TextRules.h"
 
 namespace orvalis::config {
 

@@ -1,4 +1,4 @@
-#include "untConfiguracoes.h"
+#include "settings/untConfiguracoes.h"
 
 #include <exception>
 
@@ -12,13 +12,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "Codec.h"
-#include "ConfigErrorBox.h"
-#include "DialogControls.h"
-#include "ListCombo.h"
-#include "MaskedEdit.h"
-#include "ReplyOrigin.h"
-#include "UdpEndpoints.h"
+#include "protocol/Codec.h"
+#include "common/ConfigErrorBox.h"
+#include "settings/DialogControls.h"
+#include "settings/ListCombo.h"
+#include "settings/MaskedEdit.h"
+#include "protocol/ReplyOrigin.h"
+#include "protocol/UdpEndpoints.h"
 #include "app/ScreenFit.h"
 #include "app/Text1252.h"
 

@@ -11,7 +11,7 @@
 
 #include <QDialog>
 
-#include "Configuracao.h"
+#include "settings/ConfigControls.h"
 
 class QFrame;
 class QLabel;

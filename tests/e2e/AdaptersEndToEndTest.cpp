@@ -6,8 +6,8 @@
 
 #include <QToolTip>
 
-#include "DeviceListActions.h"
-#include "MaskedEdit.h"
+#include "discovery/DeviceListActions.h"
+#include "settings/MaskedEdit.h"
 #include "Topology.h"
 
 namespace orvalis::config {
@@ -66,7 +66,7 @@ TEST_F(TwoAdapters, EveryBoardIsFoundAndEachRowKnowsItsAdapter) {
         const char* adapter;
         const char* says;
     };
-    const DeviceListActions& actions = *programa->frmPrincipal.ListActions;
+    const DeviceListActions& actions = *forms->frmPrincipal.ListActions;
     for (const TipCase& c : std::vector<TipCase>{
              {kA, "lan-a", "Adaptador: lan-a 192.168.10.1/24\nResposta de 192.168.10.20\n"
                            "IP do equipamento 192.168.10.20: dentro da sub-rede do adaptador"},

@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-#include "DeviceListActions.h"
+#include "discovery/DeviceListActions.h"
 #include "Topology.h"
 
 namespace {
@@ -52,11 +52,11 @@ int main(int argc, char** argv) {
         if (!p->WaitReady()) return 1;
 
     DeviceState state;
-    Programa programa(state);
-    programa.frmPrincipal.show();
-    if (!QTest::qWaitFor([&] { return state.TotalEquipamentos == 5 && !programa.frmAguarde.isVisible(); }, 8000))
+    Forms forms(state);
+    forms.frmPrincipal.show();
+    if (!QTest::qWaitFor([&] { return state.TotalEquipamentos == 5 && !forms.frmAguarde.isVisible(); }, 8000))
         return 2;
-    QTableWidget* list = programa.frmPrincipal.vlstedtrEquipamentos;
+    QTableWidget* list = forms.frmPrincipal.vlstedtrEquipamentos;
     int row = 1;
     while (row <= state.TotalEquipamentos && state.Equipamentos[row].MACAdd != "02:0F:00:00:00:01") ++row;
     const QPoint at = list->visualRect(list->model()->index(row - 1, 1)).center();
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(list->viewport(), &menu);
     const bool menuShot = Grab(out, "adapters-menu.png");
-    programa.frmPrincipal.ListActions->Menu->hide();
-    programa.frmPrincipal.close();
+    forms.frmPrincipal.ListActions->Menu->hide();
+    forms.frmPrincipal.close();
     return tipShot && menuShot ? 0 : 3;
 }

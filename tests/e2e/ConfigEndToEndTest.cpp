@@ -9,8 +9,8 @@
 
 #include "BoardPeer.h"
 #include "app/ErrorBox.h"
-#include "MaskedEdit.h"
-#include "Programa.h"
+#include "settings/MaskedEdit.h"
+#include "discovery/Forms.h"
 
 namespace orvalis::config {
 namespace {
@@ -27,7 +27,7 @@ class ConfigEndToEnd : public ::testing::Test {
 protected:
     DeviceState state;
     std::vector<QString> errors;
-    std::unique_ptr<Programa> programa;
+    std::unique_ptr<Forms> forms;
 
     void SetUp() override {
         app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
@@ -35,11 +35,11 @@ protected:
     void TearDown() override { app::SetErrorBoxObserver(nullptr); }
 
     void Start() {
-        programa = std::make_unique<Programa>(state);
-        programa->frmPrincipal.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&programa->frmPrincipal));
+        forms = std::make_unique<Forms>(state);
+        forms->frmPrincipal.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&forms->frmPrincipal));
     }
-    QTableWidget* List() { return programa->frmPrincipal.vlstedtrEquipamentos; }
+    QTableWidget* List() { return forms->frmPrincipal.vlstedtrEquipamentos; }
     QStringList Rows() {
         QStringList rows;
         for (int r = 0; r < List()->rowCount(); ++r)
@@ -59,8 +59,8 @@ protected:
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, text);
     }
-    TfrmConfiguracoes& Dialog() { return programa->frmConfiguracoes; }
-    void Refresh() { QTest::mouseClick(programa->frmPrincipal.btnAtualizar, Qt::LeftButton); }
+    TfrmConfiguracoes& Dialog() { return forms->frmConfiguracoes; }
+    void Refresh() { QTest::mouseClick(forms->frmPrincipal.btnAtualizar, Qt::LeftButton); }
     std::vector<std::string> Field(std::string Tparametros::*field) {
         std::vector<std::string> values;
         for (int slot = 1; slot <= state.TotalEquipamentos; ++slot) values.push_back(state.Equipamentos[slot].*field);
@@ -98,7 +98,7 @@ TEST_F(ConfigEndToEnd, EditedSettingsReachTheBoardAndComeBackOnTheNextRefresh) {
             if (l.startsWith("udp 65 4b542d5844" "001a2b000002")) return true;
         return false;
     }, 3000));
-    QTest::mouseClick(programa->frmPrincipal.btnAtualizar, Qt::LeftButton);
+    QTest::mouseClick(forms->frmPrincipal.btnAtualizar, Qt::LeftButton);
     ASSERT_TRUE(WaitRows(3));
     EXPECT_EQ(Rows()[1], "00:1A:2B:00:00:02 10.1.2.3");
     EXPECT_EQ(state.Equipamentos[2].LocPor, "3000");
@@ -127,7 +127,7 @@ TEST_F(ConfigEndToEnd, RestartAndFactoryOrdersReachTheSelectedBoard) {
 
     // The restarting board is silent; the other two answer the refresh, the
     // third with the family's factory address.
-    QTest::mouseClick(programa->frmPrincipal.btnAtualizar, Qt::LeftButton);
+    QTest::mouseClick(forms->frmPrincipal.btnAtualizar, Qt::LeftButton);
     ASSERT_TRUE(WaitRows(2));
     EXPECT_EQ(Rows(), (QStringList{"00:1A:2B:00:00:02 192.168.0.12", "00:1A:2B:00:00:03 192.168.0.200"}));
     EXPECT_TRUE(errors.empty());

@@ -15,10 +15,10 @@
 
 #include <gmock/gmock.h>
 
-#include "Adapters.h"
+#include "protocol/Adapters.h"
 #include "BoardPeer.h"
 #include "app/ErrorBox.h"
-#include "Programa.h"
+#include "discovery/Forms.h"
 
 namespace orvalis::config::testsupport {
 
@@ -45,28 +45,28 @@ class TopologyTest : public ::testing::Test {
 protected:
     DeviceState state;
     std::vector<QString> errors;
-    std::unique_ptr<Programa> programa;
+    std::unique_ptr<Forms> forms;
 
     void SetUp() override {
         ASSERT_FALSE(BoardNamespace("ORVALIS_NS_A").isEmpty()) << "runs under scripts/adapter-topology";
         app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
     }
     void TearDown() override {
-        programa.reset();
+        forms.reset();
         app::SetErrorBoxObserver(nullptr);
     }
 
     void Start() {
-        programa = std::make_unique<Programa>(state);
-        programa->frmPrincipal.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&programa->frmPrincipal));
+        forms = std::make_unique<Forms>(state);
+        forms->frmPrincipal.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&forms->frmPrincipal));
     }
-    QTableWidget* List() { return programa->frmPrincipal.vlstedtrEquipamentos; }
-    TfrmConfiguracoes& Dialog() { return programa->frmConfiguracoes; }
+    QTableWidget* List() { return forms->frmPrincipal.vlstedtrEquipamentos; }
+    TfrmConfiguracoes& Dialog() { return forms->frmConfiguracoes; }
     bool WaitRows(int n, int timeoutMs = 5000) {
         return QTest::qWaitFor([&] { return state.TotalEquipamentos == n && List()->rowCount() == n; }, timeoutMs);
     }
-    void Refresh() { QTest::mouseClick(programa->frmPrincipal.btnAtualizar, Qt::LeftButton); }
+    void Refresh() { QTest::mouseClick(forms->frmPrincipal.btnAtualizar, Qt::LeftButton); }
 
     // "MAC adapter" of every row; adapter "?" when unknown.
     std::vector<std::string> RowsByAdapter() {

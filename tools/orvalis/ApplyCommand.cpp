@@ -1,13 +1,13 @@
-#include "ApplyCommand.h"
+#include "orvalis/ApplyCommand.h"
 
 #include <algorithm>
 #include <iomanip>
 #include <map>
 #include <sstream>
 
-#include "Codec.h"
-#include "FleetCsv.h"
-#include "Settings.h"
+#include "protocol/Codec.h"
+#include "orvalis/FleetCsv.h"
+#include "orvalis/Settings.h"
 
 namespace orvalis::cli {
 

@@ -3,7 +3,7 @@
 // OrvalisConfig's dialog builds it, broadcast on the adapter the board
 // answered on, and verified by discovering the board again.
 
-#include "CommandContext.h"
+#include "orvalis/CommandContext.h"
 
 namespace orvalis::cli {
 

@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "orvalis/Cli.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,13 +6,13 @@
 
 #include <QCommandLineParser>
 
-#include "ApplyCommand.h"
-#include "CommandContext.h"
-#include "Discovery.h"
-#include "Output.h"
-#include "SendCommand.h"
-#include "Settings.h"
-#include "Values.h"
+#include "orvalis/ApplyCommand.h"
+#include "orvalis/CommandContext.h"
+#include "orvalis/Discovery.h"
+#include "orvalis/Output.h"
+#include "orvalis/SendCommand.h"
+#include "orvalis/Settings.h"
+#include "orvalis/Values.h"
 
 #ifndef ORVALIS_VERSION
 #define ORVALIS_VERSION "0"

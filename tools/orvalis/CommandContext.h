@@ -11,9 +11,9 @@
 
 #include <QCommandLineParser>
 
-#include "Discovery.h"
-#include "Output.h"
-#include "Values.h"
+#include "orvalis/Discovery.h"
+#include "orvalis/Output.h"
+#include "orvalis/Values.h"
 
 namespace orvalis::cli {
 

@@ -1,6 +1,6 @@
-#include "CsvReader.h"
+#include "orvalis/CsvReader.h"
 
-#include "Values.h"
+#include "orvalis/Values.h"
 
 namespace orvalis::cli {
 

@@ -1,11 +1,11 @@
-#include "Discovery.h"
+#include "orvalis/Discovery.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
-#include "Codec.h"
-#include "Values.h"
+#include "protocol/Codec.h"
+#include "orvalis/Values.h"
 
 namespace orvalis::cli {
 

@@ -15,9 +15,9 @@
 
 #include <QObject>
 
-#include "Output.h"
-#include "ReplyOrigin.h"
-#include "UdpEndpoints.h"
+#include "orvalis/Output.h"
+#include "protocol/ReplyOrigin.h"
+#include "protocol/UdpEndpoints.h"
 
 namespace orvalis::cli {
 

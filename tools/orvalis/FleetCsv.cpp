@@ -1,4 +1,4 @@
-#include "FleetCsv.h"
+#include "orvalis/FleetCsv.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,9 +8,9 @@
 #include <sstream>
 #include <utility>
 
-#include "BoardCsv.h"
-#include "CsvReader.h"
-#include "Values.h"
+#include "protocol/BoardCsv.h"
+#include "orvalis/CsvReader.h"
+#include "orvalis/Values.h"
 
 namespace orvalis::cli {
 

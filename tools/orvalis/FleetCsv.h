@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Settings.h"
+#include "orvalis/Settings.h"
 
 namespace orvalis::cli {
 

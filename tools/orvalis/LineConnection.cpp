@@ -1,6 +1,6 @@
-#include "LineConnection.h"
+#include "orvalis/LineConnection.h"
 
-#include "Values.h"
+#include "orvalis/Values.h"
 #include "system/Error.h"
 #include "system/Ipv4.h"
 #include "system/Wait.h"

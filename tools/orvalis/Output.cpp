@@ -1,11 +1,11 @@
-#include "Output.h"
+#include "orvalis/Output.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "BoardCsv.h"
-#include "Configuracao.h"
-#include "Settings.h"
+#include "protocol/BoardCsv.h"
+#include "settings/ConfigControls.h"
+#include "orvalis/Settings.h"
 #include "text/Windows1252.h"
 
 namespace orvalis::cli {

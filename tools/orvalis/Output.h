@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ReplyOrigin.h"
-#include "Tparametros.h"
+#include "protocol/ReplyOrigin.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::cli {
 

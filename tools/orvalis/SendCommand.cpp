@@ -1,4 +1,4 @@
-#include "SendCommand.h"
+#include "orvalis/SendCommand.h"
 
 #include <chrono>
 #include <cstdint>
@@ -7,10 +7,10 @@
 #include <QString>
 #include <QTime>
 
-#include "LineConnection.h"
-#include "Output.h"
+#include "orvalis/LineConnection.h"
+#include "orvalis/Output.h"
 #include "app/Text1252.h"
-#include "Values.h"
+#include "orvalis/Values.h"
 
 namespace orvalis::cli {
 

@@ -2,7 +2,7 @@
 // send: command lines to a board's TCP console, each followed by the board's
 // answer, printed line by line with the time each began to arrive.
 
-#include "CommandContext.h"
+#include "orvalis/CommandContext.h"
 
 namespace orvalis::cli {
 

@@ -1,10 +1,10 @@
-#include "Settings.h"
+#include "orvalis/Settings.h"
 
 #include <memory>
 #include <stdexcept>
 
-#include "DialogControls.h"
-#include "Values.h"
+#include "settings/DialogControls.h"
+#include "orvalis/Values.h"
 
 namespace orvalis::cli {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Codec.h"
-#include "Configuracao.h"
-#include "Tparametros.h"
+#include "protocol/Codec.h"
+#include "settings/ConfigControls.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::cli {
 

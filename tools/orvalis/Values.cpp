@@ -1,4 +1,4 @@
-#include "Values.h"
+#include "orvalis/Values.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "Cli.h"
+#include "orvalis/Cli.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -11,7 +11,7 @@
 #include <signal.h>
 
 #include "app/Termination.h"
-#include "system/Termination.h"
+#include "system/TerminationRequests.h"
 #include "system/Wait.h"
 
 namespace orvalis::app {

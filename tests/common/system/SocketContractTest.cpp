@@ -30,7 +30,7 @@
 #include "system/Interfaces.h"
 #include "system/Ipv4.h"
 #include "system/Stream.h"
-#include "system/Termination.h"
+#include "system/TerminationRequests.h"
 #include "system/Wait.h"
 
 namespace orvalis::system {

@@ -30,11 +30,11 @@
 
 #include "../../support/AccessibleNames.h"
 #include "../protocol/UdpPeer.h"
-#include "Adapters.h"
-#include "DeviceListActions.h"
+#include "protocol/Adapters.h"
+#include "discovery/DeviceListActions.h"
 #include "app/ErrorBox.h"
-#include "untAguarde.h"
-#include "untPrincipal.h"
+#include "discovery/untAguarde.h"
+#include "discovery/untPrincipal.h"
 #include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
@@ -68,8 +68,8 @@ protected:
     void Make(std::uint16_t replyPort = 0) {
         window = std::make_unique<TfrmPrincipal>(state, EndpointAddresses{kBroadcastAddress, board.Port(), replyPort});
         aguarde = std::make_unique<TfrmAguarde>(window.get());
-        window->SetAguarde(aguarde.get());
-        window->SetAbrirConfiguracoes([this] { ++opened; });
+        window->SetWaitDialog(aguarde.get());
+        window->SetOpenSettings([this] { ++opened; });
     }
 
     QTableWidget* List() { return window->vlstedtrEquipamentos; }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Adapters.h"
-#include "ReplyOrigin.h"
+#include "protocol/Adapters.h"
+#include "protocol/ReplyOrigin.h"
 
 namespace orvalis::config {
 namespace {

@@ -16,7 +16,7 @@
 
 #include <gmock/gmock.h>
 
-#include "BoardCsv.h"
+#include "protocol/BoardCsv.h"
 
 namespace orvalis::config {
 namespace {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "Codec.h"
+#include "protocol/Codec.h"
 #include "text/IntegerText.h"
 #include "../../support/ReplyRecord.h"
 

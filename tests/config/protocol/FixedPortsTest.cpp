@@ -6,7 +6,7 @@
 
 #include <gmock/gmock.h>
 
-#include "UdpEndpoints.h"
+#include "protocol/UdpEndpoints.h"
 #include "UdpPeer.h"
 
 namespace orvalis::config {

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Handover.h"
+#include "protocol/Handover.h"
 
 namespace orvalis::config {
 namespace {

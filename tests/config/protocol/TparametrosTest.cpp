@@ -5,7 +5,7 @@
 #include <climits>
 #include <stdexcept>
 
-#include "Tparametros.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::config {
 namespace {

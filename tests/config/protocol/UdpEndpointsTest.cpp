@@ -23,9 +23,9 @@
 
 #include <gmock/gmock.h>
 
-#include "Adapters.h"
-#include "Handover.h"
-#include "UdpEndpoints.h"
+#include "protocol/Adapters.h"
+#include "protocol/Handover.h"
+#include "protocol/UdpEndpoints.h"
 #include "UdpPeer.h"
 
 namespace orvalis::config {

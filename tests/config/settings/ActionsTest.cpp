@@ -12,14 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "Boards.h"
-#include "ListCombo.h"
-#include "MaskedEdit.h"
+#include "settings/ListCombo.h"
+#include "settings/MaskedEdit.h"
 #include "app/ErrorBox.h"
 #include "app/Text1252.h"
 #include "text/FullStop.h"
-#include "UdpEndpoints.h"
+#include "protocol/UdpEndpoints.h"
 #include "UdpReceiver.h"
-#include "untConfiguracoes.h"
+#include "settings/untConfiguracoes.h"
 
 namespace orvalis::config {
 namespace {

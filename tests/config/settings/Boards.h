@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../../support/ReplyRecord.h"
-#include "Codec.h"
-#include "Tparametros.h"
+#include "protocol/Codec.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::config::testsupport {
 

@@ -19,12 +19,12 @@
 
 #include "../../support/AccessibleNames.h"
 #include "Boards.h"
-#include "ListCombo.h"
-#include "MaskedEdit.h"
+#include "settings/ListCombo.h"
+#include "settings/MaskedEdit.h"
 #include "app/ErrorBox.h"
 #include "app/Text1252.h"
-#include "UdpEndpoints.h"
-#include "untConfiguracoes.h"
+#include "protocol/UdpEndpoints.h"
+#include "settings/untConfiguracoes.h"
 
 namespace orvalis::config {
 namespace {

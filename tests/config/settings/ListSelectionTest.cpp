@@ -9,8 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "ListCombo.h"
-#include "ListSelection.h"
+#include "settings/ListCombo.h"
+#include "settings/ListSelection.h"
 #include "app/Text1252.h"
 
 namespace orvalis::config {

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "MaskedEdit.h"
-#include "MaskedText.h"
+#include "settings/MaskedEdit.h"
+#include "settings/MaskedText.h"
 #include "app/Text1252.h"
 
 namespace orvalis::config {

@@ -20,11 +20,11 @@
 
 #include "Boards.h"
 #include "app/ErrorBox.h"
-#include "ListCombo.h"
-#include "MaskedEdit.h"
-#include "UdpEndpoints.h"
+#include "settings/ListCombo.h"
+#include "settings/MaskedEdit.h"
+#include "protocol/UdpEndpoints.h"
 #include "UdpReceiver.h"
-#include "untConfiguracoes.h"
+#include "settings/untConfiguracoes.h"
 
 namespace orvalis::config {
 namespace {

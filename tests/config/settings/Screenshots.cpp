@@ -7,8 +7,8 @@
 
 #include "Boards.h"
 #include "app/ErrorBox.h"
-#include "UdpEndpoints.h"
-#include "untConfiguracoes.h"
+#include "protocol/UdpEndpoints.h"
+#include "settings/untConfiguracoes.h"
 
 int main(int argc, char** argv) {
     using namespace orvalis::config;

@@ -12,12 +12,12 @@
 
 #include "Boards.h"
 #include "app/ErrorBox.h"
-#include "ListCombo.h"
-#include "MaskedEdit.h"
-#include "Settings.h"
-#include "UdpEndpoints.h"
+#include "settings/ListCombo.h"
+#include "settings/MaskedEdit.h"
+#include "orvalis/Settings.h"
+#include "protocol/UdpEndpoints.h"
 #include "UdpReceiver.h"
-#include "untConfiguracoes.h"
+#include "settings/untConfiguracoes.h"
 
 namespace orvalis::cli {
 namespace {

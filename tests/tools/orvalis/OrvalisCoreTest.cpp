@@ -10,11 +10,11 @@
 #include <gmock/gmock.h>
 
 #include "../../config/settings/Boards.h"
-#include "BoardCsv.h"
-#include "CsvReader.h"
-#include "Output.h"
-#include "Settings.h"
-#include "Values.h"
+#include "protocol/BoardCsv.h"
+#include "orvalis/CsvReader.h"
+#include "orvalis/Output.h"
+#include "orvalis/Settings.h"
+#include "orvalis/Values.h"
 
 namespace orvalis::cli {
 namespace {

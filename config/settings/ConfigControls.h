@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Tparametros.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::config {
 

@@ -2,15 +2,15 @@
 // OrvalisConfig's three windows, created hidden in their order and wired
 // together: the main window, the wait dialog, the configuration dialog.
 
-#include "Tparametros.h"
-#include "untAguarde.h"
-#include "untConfiguracoes.h"
-#include "untPrincipal.h"
+#include "protocol/Tparametros.h"
+#include "discovery/untAguarde.h"
+#include "settings/untConfiguracoes.h"
+#include "discovery/untPrincipal.h"
 
 namespace orvalis::config {
 
-struct Programa {
-    explicit Programa(DeviceState& state, EndpointAddresses addresses = {});
+struct Forms {
+    explicit Forms(DeviceState& state, EndpointAddresses addresses = {});
 
     TfrmPrincipal frmPrincipal;
     TfrmAguarde frmAguarde;

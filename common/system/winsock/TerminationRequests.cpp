@@ -1,7 +1,7 @@
 // Termination requests on Windows: the console's control events wake a
 // waker.
 
-#include "system/Termination.h"
+#include "system/TerminationRequests.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Caracteres.h"
+#include "settings/CharacterClasses.h"
 
 namespace orvalis::config {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "Timer.h"
-#include "Tparametros.h"
+#include "discovery/Timer.h"
+#include "protocol/Tparametros.h"
 
 namespace orvalis::config {
 
@@ -24,7 +24,7 @@ public:
     virtual int Progress() const = 0;
 };
 
-class CicloDescoberta {
+class DiscoveryCycle {
 public:
     using Broadcast = std::function<void(std::string_view datagram)>;
     using ReportError = std::function<void(const std::string& message)>;
@@ -37,10 +37,10 @@ public:
 
     // Binds the three timers (step, close, request) to the handlers below.
     // A failed broadcast in the request timer goes to reportError.
-    CicloDescoberta(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3, DiscoveryView& view,
-                    Broadcast broadcast, ReportError reportError);
+    DiscoveryCycle(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3, DiscoveryView& view,
+                   Broadcast broadcast, ReportError reportError);
 
-    void Iniciar();      // starts a cycle; a running one is not refused
+    void Start();      // starts a cycle; a running one is not refused
     void Timer1Timer();  // step timer
     void Timer2Timer();  // close timer
     void Timer3Timer();  // request timer; throws what the broadcast throws

@@ -1,8 +1,8 @@
-#include "Configuracao.h"
+#include "settings/ConfigControls.h"
 
 #include <array>
 
-#include "Conversao.h"
+#include "protocol/FieldText.h"
 #include "text/IntegerText.h"
 
 namespace orvalis::config {

@@ -1,6 +1,6 @@
 // Termination requests on POSIX: SIGTERM and SIGINT wake a waker.
 
-#include "system/Termination.h"
+#include "system/TerminationRequests.h"
 
 #include <signal.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CicloDescoberta.h"
-#include "VirtualClock.h"
+#include "discovery/DiscoveryCycle.h"
+#include "discovery/VirtualClock.h"
 #include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
@@ -67,7 +67,7 @@ public:
     std::vector<std::int64_t> requestsAt;
     std::vector<std::string> errors;
     bool failSend = false;
-    CicloDescoberta ciclo{state, timer1, timer2, timer3, view,
+    DiscoveryCycle cycle{state, timer1, timer2, timer3, view,
                           [this](std::string_view d) {
                               if (failSend) throw std::runtime_error("Socket Error # 101\r\nNetwork is unreachable.");
                               EXPECT_EQ(d, "KT-XL");
@@ -104,7 +104,7 @@ TEST(Timer, KeepsItsCountWhenEnabledAgainOrGivenTheSameInterval) {
 
 TEST(DiscoveryCycle, UndisturbedCycleFollowsItsTimeline) {
     CycleFixture f;
-    f.ciclo.Iniciar();
+    f.cycle.Start();
     EXPECT_EQ(f.view.position, 0);
     EXPECT_FALSE(f.view.visible);
     f.clock.AdvanceTo(99);
@@ -133,11 +133,11 @@ class RestartTest : public ::testing::TestWithParam<RestartCase> {};
 TEST_P(RestartTest, RequestStepsAndDialogFollowTheTimerRules) {
     const RestartCase& c = GetParam();
     CycleFixture f;
-    f.ciclo.Iniciar();
+    f.cycle.Start();
     f.clock.AdvanceTo(c.restartAt);
     f.view.rows = {"left over"};
     f.state.TotalEquipamentos = 3;
-    f.ciclo.Iniciar();
+    f.cycle.Start();
     EXPECT_TRUE(f.view.rows.empty());
     EXPECT_EQ(f.state.TotalEquipamentos, 0);
     EXPECT_EQ(f.view.position, 0);
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DiscoveryCycle, FailedRequestIsReportedAndTheCycleStillEnds) {
     CycleFixture f;
     f.failSend = true;
-    f.ciclo.Iniciar();
+    f.cycle.Start();
     f.clock.AdvanceTo(10000);
     EXPECT_THAT(f.errors, ElementsAreArray({"Socket Error # 101\r\nNetwork is unreachable."}));
     EXPECT_THAT(f.view.hiddenAt, ElementsAreArray({3100}));
@@ -209,8 +209,8 @@ class ReplyHandlerTest : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(ReplyHandlerTest, ListsEveryAcceptedRecordInItsSlot) {
     const ReplyCase& c = GetParam();
     CycleFixture f;
-    f.ciclo.Iniciar();
-    for (const auto& d : c.datagrams) f.ciclo.IdUDPServer1UDPRead(d);
+    f.cycle.Start();
+    for (const auto& d : c.datagrams) f.cycle.IdUDPServer1UDPRead(d);
 
     std::vector<std::string> expected;
     for (int b : c.boards) expected.push_back(Row(b));
@@ -246,11 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DiscoveryCycle, LaterCycleOverwritesFromTheFrontAndKeepsTheRest) {
     CycleFixture f;
-    f.ciclo.Iniciar();
-    f.ciclo.IdUDPServer1UDPRead(Records(1, 3));
+    f.cycle.Start();
+    f.cycle.IdUDPServer1UDPRead(Records(1, 3));
     f.clock.AdvanceTo(4000);
-    f.ciclo.Iniciar();
-    f.ciclo.IdUDPServer1UDPRead(Record(9));
+    f.cycle.Start();
+    f.cycle.IdUDPServer1UDPRead(Record(9));
     EXPECT_EQ(f.state.TotalEquipamentos, 1);
     EXPECT_THAT(f.view.rows, ElementsAreArray({Row(9)}));
     EXPECT_EQ(f.state.Equipamentos[1].MACAdd, "00:1A:2B:3C:00:09");
@@ -258,7 +258,7 @@ TEST(DiscoveryCycle, LaterCycleOverwritesFromTheFrontAndKeepsTheRest) {
     EXPECT_EQ(f.state.Equipamentos[3].MACAdd, "00:1A:2B:3C:00:03");
     // A late answer, long after the dialog closed, still adds its row.
     f.clock.AdvanceTo(14000);
-    f.ciclo.IdUDPServer1UDPRead(Record(10));
+    f.cycle.IdUDPServer1UDPRead(Record(10));
     EXPECT_EQ(f.state.TotalEquipamentos, 2);
     EXPECT_EQ(f.view.rows.size(), 2u);
 }
@@ -272,11 +272,11 @@ TEST(DiscoveryCycle, EachSlotRemembersWhereItsRecordArrived) {
         return o;
     };
     f.state.Origens[4] = origin("earlier", 4);
-    f.ciclo.Iniciar();
-    f.ciclo.IdUDPServer1UDPRead(Records(1, 2), origin("lan-a", 1));
-    f.ciclo.IdUDPServer1UDPRead(Record(1, "KT-XD") + Record(3), origin("lan-b", 2));
-    f.ciclo.IdUDPServer1UDPRead(Record(4, "kt-xl"), origin("lan-c", 3));  // no record accepted
-    f.ciclo.IdUDPServer1UDPRead(Record(5));                                // arrival unknown
+    f.cycle.Start();
+    f.cycle.IdUDPServer1UDPRead(Records(1, 2), origin("lan-a", 1));
+    f.cycle.IdUDPServer1UDPRead(Record(1, "KT-XD") + Record(3), origin("lan-b", 2));
+    f.cycle.IdUDPServer1UDPRead(Record(4, "kt-xl"), origin("lan-c", 3));  // no record accepted
+    f.cycle.IdUDPServer1UDPRead(Record(5));                                // arrival unknown
     ASSERT_EQ(f.state.TotalEquipamentos, 4);
     EXPECT_EQ(f.state.Origens[1], origin("lan-a", 1));
     EXPECT_EQ(f.state.Origens[2], origin("lan-a", 1));

@@ -1,4 +1,4 @@
-#include "Conversao.h"
+#include "protocol/FieldText.h"
 
 namespace orvalis::config {
 

@@ -1,13 +1,13 @@
-#include "CicloDescoberta.h"
+#include "discovery/DiscoveryCycle.h"
 
 #include <algorithm>
 
-#include "Codec.h"
-#include "UdpEndpoints.h"
+#include "protocol/Codec.h"
+#include "protocol/UdpEndpoints.h"
 
 namespace orvalis::config {
 
-CicloDescoberta::CicloDescoberta(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3,
+DiscoveryCycle::DiscoveryCycle(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3,
                                  DiscoveryView& view, Broadcast broadcast, ReportError reportError)
     : state_(state), timer1_(timer1), timer2_(timer2), timer3_(timer3), view_(view), broadcast_(std::move(broadcast)) {
     timer1_.OnTimer = [this] { Timer1Timer(); };
@@ -21,7 +21,7 @@ CicloDescoberta::CicloDescoberta(DeviceState& state, Timer& timer1, Timer& timer
     };
 }
 
-void CicloDescoberta::Iniciar() {
+void DiscoveryCycle::Start() {
     state_.TotalEquipamentos = 0;
     view_.ClearDevices();
     view_.SetProgress(0);
@@ -30,7 +30,7 @@ void CicloDescoberta::Iniciar() {
     timer3_.SetEnabled(true);
 }
 
-void CicloDescoberta::Timer1Timer() {
+void DiscoveryCycle::Timer1Timer() {
     timer1_.SetEnabled(false);
     timer1_.SetInterval(kStepMs);
     view_.ShowWaitDialog();
@@ -41,18 +41,18 @@ void CicloDescoberta::Timer1Timer() {
         timer1_.SetEnabled(true);
 }
 
-void CicloDescoberta::Timer2Timer() {
+void DiscoveryCycle::Timer2Timer() {
     timer2_.SetEnabled(false);
     view_.HideWaitDialog();
 }
 
-void CicloDescoberta::Timer3Timer() {
+void DiscoveryCycle::Timer3Timer() {
     timer3_.SetEnabled(false);
     timer1_.SetEnabled(true);
     broadcast_(kDiscoveryRequest);
 }
 
-void CicloDescoberta::IdUDPServer1UDPRead(const std::string& datagram, const ReplyOrigin& origin) {
+void DiscoveryCycle::IdUDPServer1UDPRead(const std::string& datagram, const ReplyOrigin& origin) {
     const std::size_t length = std::min(datagram.size(), kReceiveBufferSize);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(datagram.data());
     const std::size_t count = length / kParameterDatagramSize;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Conversao.h"
+#include "protocol/FieldText.h"
 
 namespace orvalis::config {
 namespace {

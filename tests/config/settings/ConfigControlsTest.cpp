@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Boards.h"
-#include "Configuracao.h"
+#include "settings/ConfigControls.h"
 #include "text/IntegerText.h"
 
 namespace orvalis::config {
