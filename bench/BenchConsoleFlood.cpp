@@ -103,8 +103,7 @@ private:
         done = true;
         ::shutdown(c, SHUT_WR);
         char b[64];
-        while (::recv(c, b, sizeof b, 0) > 0) {
-        }
+        while (::recv(c, b, sizeof b, 0) > 0) {}
         ::close(c);
     }
     bool answer_ = false;
@@ -177,9 +176,9 @@ int Soak(TForm1& form, double seconds) {
     const double beyond = (endKb - warmKb - logKb) / span;
     Note("soak: traffic", Format("%.0f s, %.0f entries, %.0f kB logged", seconds, static_cast<double>(log.EntryCount()),
                                  static_cast<double>(log.BytesLogged()) / 1024));
-    const bool pass = Report("soak: memory growth beyond the log's own", beyond < 2,
-                             Format("RSS %.0f -> %.0f kB, log +%.0f kB: %.2f kB/s (target < 2 kB/s)", warmKb, endKb,
-                                    logKb, beyond));
+    const bool pass = Report(
+        "soak: memory growth beyond the log's own", beyond < 2,
+        Format("RSS %.0f -> %.0f kB, log +%.0f kB: %.2f kB/s (target < 2 kB/s)", warmKb, endKb, logKb, beyond));
     form.findChild<QPushButton*>("btn2")->click();
     return pass ? 0 : 1;
 }
@@ -246,9 +245,9 @@ int main(int argc, char** argv) {
     const double ms = end - start;
     allPass &= Report("flood: every byte logged", logged == kTotal,
                       Format("%.0f of %.0f bytes", static_cast<double>(logged), static_cast<double>(kTotal)));
-    allPass &= Report("flood: logged and shown vs bare reader", bareMs > 0 && ms <= 3 * bareMs && ms < 1800,
-                      Format("%.2f s vs %.2f s: %.1fx (target <= 3x, and < 1.8 s)", ms / 1000, bareMs / 1000,
-                             ms / bareMs));
+    allPass &= Report(
+        "flood: logged and shown vs bare reader", bareMs > 0 && ms <= 3 * bareMs && ms < 1800,
+        Format("%.2f s vs %.2f s: %.1fx (target <= 3x, and < 1.8 s)", ms / 1000, bareMs / 1000, ms / bareMs));
     const double p99 = Percentile(lateness, 99);
     allPass &= Report("flood: 1 ms timer lateness p99", p99 < 16,
                       Format("p99 %.1f ms, max %.1f ms over %.0f ticks (target < 16 ms)", p99,
@@ -261,9 +260,10 @@ int main(int argc, char** argv) {
         const std::size_t n = mibAt.size(), q = n / 4;
         const double first = (mibAt[q - 1] - startCpu) / static_cast<double>(q);
         const double last = (mibAt[n - 1] - mibAt[n - 1 - q]) / static_cast<double>(q);
-        allPass &= Report("flood: cost of the last MiB vs the first", last / first <= 1.5,
-                          Format("%.2f ms vs %.2f ms of UI thread per MiB, last quarter vs first: %.2fx (target <= 1.5x)", last, first,
-                                 last / first));
+        allPass &= Report(
+            "flood: cost of the last MiB vs the first", last / first <= 1.5,
+            Format("%.2f ms vs %.2f ms of UI thread per MiB, last quarter vs first: %.2fx (target <= 1.5x)", last,
+                   first, last / first));
     } else {
         allPass &= Report("flood: cost of the last MiB vs the first", false, "not enough data");
     }

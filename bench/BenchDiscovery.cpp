@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 #include "BenchSupport.h"
 #include "protocol/Codec.h"
 #include "discovery/untAguarde.h"
@@ -57,8 +56,7 @@ double Burst(int fd, std::uint16_t port, const std::vector<std::string>& replies
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     to.sin_port = htons(port);
-    for (const auto& r : replies)
-        ::sendto(fd, r.data(), r.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    for (const auto& r : replies) ::sendto(fd, r.data(), r.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     return NowMs();
 }
 
@@ -139,7 +137,9 @@ int main(int argc, char** argv) {
             // The burst arrives while the UI thread is busy (it is sending).
             const double lastSend = Burst(tx, port, replies);
             const double complete = RunUntil(
-                [&] { return state.TotalEquipamentos == kBoards && window.vlstedtrEquipamentos->rowCount() == kBoards; },
+                [&] {
+                    return state.TotalEquipamentos == kBoards && window.vlstedtrEquipamentos->rowCount() == kBoards;
+                },
                 5000);
             QTest::qWait(50);  // late replies, if any, would show here
             worstRows = std::min(worstRows, window.vlstedtrEquipamentos->rowCount());
@@ -155,9 +155,9 @@ int main(int argc, char** argv) {
                           Format("fewest rows %.0f of 255 (bare socket: %.0f)", worstRows, worstBare));
         const double program = Median(programMs), bare = Median(bareMs);
         const double ratio = bare > 0 ? program / bare : 0;
-        allPass &= Report("burst: last datagram to complete list", programMs.size() == 20 && ratio <= 20,
-                          Format("median %.2f ms vs bare recvfrom %.3f ms: %.1fx (target <= 20x)", program, bare,
-                                 ratio));
+        allPass &= Report(
+            "burst: last datagram to complete list", programMs.size() == 20 && ratio <= 20,
+            Format("median %.2f ms vs bare recvfrom %.3f ms: %.1fx (target <= 20x)", program, bare, ratio));
 
         // What one hand-over and one reply cost.
         QElapsedTimer t;
@@ -167,9 +167,8 @@ int main(int argc, char** argv) {
             for (const auto& r : replies) window.IdUDPServer1UDPRead(r);
         }
         const double perReply = static_cast<double>(t.nsecsElapsed()) / 1e3 / (20.0 * kBoards);
-        Note("burst: reply handler per datagram",
-             Format("%.1f us (decode, slot, row), %.1f us per datagram end to end", perReply,
-                      program * 1000 / kBoards));
+        Note("burst: reply handler per datagram", Format("%.1f us (decode, slot, row), %.1f us per datagram end to end",
+                                                         perReply, program * 1000 / kBoards));
     }
 
     // -------------------------------------------------------- many cycles

@@ -44,7 +44,8 @@ bool Once(const std::string& program, Run* run) {
     long long shownNs = 0;
     long peak = 0;
     if (std::sscanf(text.c_str(), "shown %lld %ld", &shownNs, &peak) != 2) return false;
-    run->ms = static_cast<double>(shownNs - (static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec)) / 1e6;
+    run->ms = static_cast<double>(shownNs - (static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec)) /
+              1e6;
     run->peakKb = static_cast<double>(peak);
     return true;
 }
@@ -84,9 +85,9 @@ int main(int, char** argv) {
         const double time = run.ms / bare.ms, memory = run.peakKb / bare.peakKb;
         allPass &= Report((std::string("startup time: ") + name).c_str(), time <= 1.5,
                           Format("%.1f ms vs bare %.1f ms: %.2fx (target <= 1.5x)", run.ms, bare.ms, time));
-        allPass &= Report((std::string("startup memory: ") + name).c_str(), memory <= 1.5,
-                          Format("%.1f MiB vs bare %.1f MiB: %.2fx (target <= 1.5x)", run.peakKb / 1024,
-                                 bare.peakKb / 1024, memory));
+        allPass &= Report(
+            (std::string("startup memory: ") + name).c_str(), memory <= 1.5,
+            Format("%.1f MiB vs bare %.1f MiB: %.2fx (target <= 1.5x)", run.peakKb / 1024, bare.peakKb / 1024, memory));
     }
     return allPass ? 0 : 1;
 }

@@ -100,12 +100,17 @@ private:
             for (int k = 0; k < kPerMs; ++k) {
                 std::string d;
                 switch (random() % 10) {
-                case 0: case 1: case 2: case 3: {
+                case 0:
+                case 1:
+                case 2:
+                case 3: {
                     d.resize(1 + random() % 300);
                     for (char& c : d) c = static_cast<char>(random());
                     break;
                 }
-                case 4: case 5: case 6: d = Record(random, sequence++); break;
+                case 4:
+                case 5:
+                case 6: d = Record(random, sequence++); break;
                 case 7: d = Record(random, 0, (random() & 1) ? "KT-XD" : "kt-xl"); break;
                 case 8: d = Record(random, 0).substr(0, 64); break;
                 default: d = Record(random, 0, "KT-XM") + Record(random, sequence++); break;
@@ -192,7 +197,8 @@ int main(int argc, char** argv) {
                                ? qEnvironmentVariable("ORVALIS_STORM_SECONDS").toDouble()
                                : 60.0;
     std::vector<std::string> errors;
-    orvalis::app::SetErrorBoxObserver([&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
+    orvalis::app::SetErrorBoxObserver(
+        [&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
 
     Sink sink;
     DeviceState state;
@@ -282,12 +288,11 @@ int main(int argc, char** argv) {
     bool pass = true;
     const double p99 = Percentile(latencies, 99);
     const double worst = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
-    Note("storm: datagrams sent",
-         Format("%.0f in %.1f s (%.0f a second)", static_cast<double>(storm.sent.load()), stormMs / 1000,
-                static_cast<double>(storm.sent.load()) / (stormMs / 1000)));
+    Note("storm: datagrams sent", Format("%.0f in %.1f s (%.0f a second)", static_cast<double>(storm.sent.load()),
+                                         stormMs / 1000, static_cast<double>(storm.sent.load()) / (stormMs / 1000)));
     pass &= Report("storm: window answers, 99th percentile", latencies.size() > 10 && p99 < 100,
-                   Format("%.1f ms (median %.1f ms, max %.1f ms, %.0f probes; target < 100 ms)", p99,
-                          Median(latencies), worst, static_cast<double>(latencies.size())));
+                   Format("%.1f ms (median %.1f ms, max %.1f ms, %.0f probes; target < 100 ms)", p99, Median(latencies),
+                          worst, static_cast<double>(latencies.size())));
     Note("storm: 10 ms timer lateness",
          Format("99th percentile %.1f ms, max %.1f ms", Percentile(lateness, 99),
                 lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end())));

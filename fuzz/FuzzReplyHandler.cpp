@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Timer& t3 = clock.MakeTimer(1000);
     DeviceState state;
     ListView view;
-    DiscoveryCycle ciclo(state, t1, t2, t3, view, [](std::string_view) {}, [](const std::string&) {});
+    DiscoveryCycle ciclo(
+        state, t1, t2, t3, view, [](std::string_view) {}, [](const std::string&) {});
     ciclo.Start();
 
     // Input: repeated [op][length low][length high][bytes...]. An op byte of
@@ -63,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         i += length < size - i ? length : size - i;
         if (op & 1)
             for (std::size_t r = 0; r + kParameterDatagramSize <= datagram.size(); r += kParameterDatagramSize)
-                datagram.replace(r, kParameterDatagramSize,
-                                 orvalis::testsupport::ReplyRecord({}, kReplyMagic, datagram.substr(r, kParameterDatagramSize)));
+                datagram.replace(
+                    r, kParameterDatagramSize,
+                    orvalis::testsupport::ReplyRecord({}, kReplyMagic, datagram.substr(r, kParameterDatagramSize)));
         if (datagram.size() > kReceiveBufferSize) continue;  // the listener drops these
         ciclo.IdUDPServer1UDPRead(datagram);
 

@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const LogPos a{in.Byte() % 8u, in.Byte() % 16u};
         const LogPos b{in.Byte() % 8u, in.Byte() % 16u};
         switch (op) {
-        case 0: case 1: case 2: {
+        case 0:
+        case 1:
+        case 2: {
             const std::string e = in.Bytes();
             log.Append(e);
             model.Append(e);
@@ -62,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(model.Offset(end) == offset + e.size());
             break;
         }
-        case 4: case 5:
+        case 4:
+        case 5:
             log.Erase(a, b);
             model.Erase(a, b);
             break;

@@ -33,4 +33,3 @@ inline std::optional<std::int32_t> ReferenceInteger(const std::string& original)
     }
     return std::nullopt;
 }
-

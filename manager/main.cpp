@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     orvalis::app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-manager"),
-                                                 QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("orvalis-manager"), QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));
     orvalis::manager::TForm1 Form1;
     orvalis::app::CloseOnTerminationRequest(&Form1);
     if (!options.logFile.isEmpty()) Form1.StartFileLog(options.logFile);

@@ -13,11 +13,15 @@ struct QtOption {
     bool takesValue;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
-    {"display", true},   {"geometry", true},   {"style", true},     {"stylesheet", true},
-    {"qmljsdebugger", true}, {"reverse", false}, {"widgetcount", false}, {"nograb", false},
-    {"dograb", false},   {"sync", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"display", true},         {"geometry", true},
+    {"style", true},           {"stylesheet", true},
+    {"qmljsdebugger", true},   {"reverse", false},
+    {"widgetcount", false},    {"nograb", false},
+    {"dograb", false},         {"sync", false},
 };
 
 }  // namespace
@@ -42,7 +46,9 @@ CommandLine::CommandLine(const char* program, const char* description, const QLi
 CommandLineOptions CommandLine::Parse(const QStringList& arguments) {
     if (!parser_.parse(arguments)) return {false, 2, {}, program_ + ": " + parser_.errorText() + " (see --help)"};
     if (!parser_.positionalArguments().isEmpty())
-        return {false, 2, {},
+        return {false,
+                2,
+                {},
                 program_ + ": unexpected argument '" + parser_.positionalArguments().front() + "' (see --help)"};
     if (parser_.isSet(help_)) {
         // The usage line names the program, not the path it was started by

@@ -78,7 +78,8 @@ void DeviceListActions::ExportarListaClick() {
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
         !file.commit()) {
-        ShowErrorBox(parent, app::ToWindows1252("Não foi possível gravar o arquivo \"" + name + "\": " + file.errorString()));
+        ShowErrorBox(parent,
+                     app::ToWindows1252("Não foi possível gravar o arquivo \"" + name + "\": " + file.errorString()));
     }
 }
 
@@ -101,8 +102,8 @@ bool DeviceListActions::eventFilter(QObject* watched, QEvent* event) {
         if (text.isEmpty()) {
             QToolTip::hideText();
         } else {
-            const QRect area = list_->visualRect(list_->model()->index(row, 0)).united(
-                list_->visualRect(list_->model()->index(row, 1)));
+            const QRect area = list_->visualRect(list_->model()->index(row, 0))
+                                   .united(list_->visualRect(list_->model()->index(row, 1)));
             QToolTip::showText(help->globalPos(), PlainToolTip(text), list_->viewport(), area);
         }
         return true;

@@ -7,8 +7,8 @@
 
 namespace orvalis::config {
 
-DiscoveryCycle::DiscoveryCycle(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3,
-                                 DiscoveryView& view, Broadcast broadcast, ReportError reportError)
+DiscoveryCycle::DiscoveryCycle(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3, DiscoveryView& view,
+                               Broadcast broadcast, ReportError reportError)
     : state_(state), timer1_(timer1), timer2_(timer2), timer3_(timer3), view_(view), broadcast_(std::move(broadcast)) {
     timer1_.OnTimer = [this] { Timer1Timer(); };
     timer2_.OnTimer = [this] { Timer2Timer(); };

@@ -40,7 +40,7 @@ public:
     DiscoveryCycle(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3, DiscoveryView& view,
                    Broadcast broadcast, ReportError reportError);
 
-    void Start();      // starts a cycle; a running one is not refused
+    void Start();        // starts a cycle; a running one is not refused
     void Timer1Timer();  // step timer
     void Timer2Timer();  // close timer
     void Timer3Timer();  // request timer; throws what the broadcast throws

@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     orvalis::app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvalis-config"),
-                                                 QIcon(QStringLiteral(":/icons/orvalis-config.png"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("orvalis-config"), QIcon(QStringLiteral(":/icons/orvalis-config.png"))));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     QApplication::setFont(font);

@@ -35,9 +35,11 @@ TfrmPrincipal::TfrmPrincipal(DeviceState& state, EndpointAddresses addresses)
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state),
       sender_(addresses.broadcastHost, addresses.boardPort),
-      listener_(this, [this](const std::string& d, const Arrival& a) { IdUDPServer1UDPRead(d, a); }, addresses.replyPort),
-      cycle_(state, Timer1, Timer2, Timer3, *this, [this](std::string_view d) { sender_.Send(d); },
-             [this](const std::string& message) { ShowErrorBox(this, message); }) {
+      listener_(
+          this, [this](const std::string& d, const Arrival& a) { IdUDPServer1UDPRead(d, a); }, addresses.replyPort),
+      cycle_(
+          state, Timer1, Timer2, Timer3, *this, [this](std::string_view d) { sender_.Send(d); },
+          [this](const std::string& message) { ShowErrorBox(this, message); }) {
     BuildWindow();
 }
 

@@ -19,10 +19,13 @@ bool PlainNumber(std::string_view text) {
 bool LooksLikeFormula(std::string_view text) {
     if (text.empty()) return false;
     switch (text.front()) {
-    case '=': case '+': case '-': case '@': case '\t': case '\r':
-        return !PlainNumber(text);
-    default:
-        return false;
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r': return !PlainNumber(text);
+    default: return false;
     }
 }
 
@@ -56,19 +59,25 @@ std::string CsvLine(const std::vector<std::string>& utf8Fields) {
 }
 
 std::vector<std::string> BoardCsvHeader() {
-    return {"Endereço MAC",   "Endereço IP",     "Máscara de sub-rede",   "IP do Gateway",
-            "Porta local",     "Porta remota",    "Modo de operação",       "DHCP",
-            "Versão firmware", "Número de série", "Código da placa",        "Adaptador",
+    return {"Endereço MAC",    "Endereço IP",     "Máscara de sub-rede", "IP do Gateway",
+            "Porta local",     "Porta remota",    "Modo de operação",    "DHCP",
+            "Versão firmware", "Número de série", "Código da placa",     "Adaptador",
             "IP do adaptador", "IP de origem",    "Hora da resposta"};
 }
 
 std::vector<std::string> BoardCsvFields(const Tparametros& b, const ReplyOrigin& origin) {
     std::vector<std::string> fields = {
-        Utf8From1252(b.MACAdd),   Utf8From1252(b.LocIPAdd), Utf8From1252(b.SubNetMas),
-        Utf8From1252(b.GatIPAdd), Utf8From1252(b.LocPor),   Utf8From1252(b.RemPor),
+        Utf8From1252(b.MACAdd),
+        Utf8From1252(b.LocIPAdd),
+        Utf8From1252(b.SubNetMas),
+        Utf8From1252(b.GatIPAdd),
+        Utf8From1252(b.LocPor),
+        Utf8From1252(b.RemPor),
         ListText(b.OpeMod, "0- Servidor", "1- Cliente"),
         ListText(b.DHCP, "0- Desabilitado", "1- Habilitado"),
-        Utf8From1252(b.FirVer),   Utf8From1252(b.SerialNumber), Utf8From1252(b.HarID),
+        Utf8From1252(b.FirVer),
+        Utf8From1252(b.SerialNumber),
+        Utf8From1252(b.HarID),
     };
     if (origin.adapter) {
         fields.push_back(origin.adapter->name);

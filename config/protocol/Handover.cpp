@@ -23,7 +23,8 @@ void Handover::Deliver(std::string datagram) {
     queued_ = true;
     lock.unlock();
     if (post)
-        QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->Drain(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [self = shared_from_this()] { self->Drain(); }, Qt::QueuedConnection);
     lock.lock();
     changed_.wait(lock, [this] { return !pending_; });
 }
@@ -41,7 +42,8 @@ void Handover::Drain() {
     // that came meanwhile.
     queued_ = true;
     lock.unlock();
-    QMetaObject::invokeMethod(context, [self = shared_from_this()] { self->Drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [self = shared_from_this()] { self->Drain(); }, Qt::QueuedConnection);
 }
 
 void Handover::RunPending() {
@@ -79,8 +81,7 @@ void Handover::ServeUntil(const std::function<bool()>& finished) {
         if (finished()) return;
         // Woken by a new delivery or by Wake(); the timeout only guards
         // against a missed notification.
-        changed_.wait_for(lock, std::chrono::milliseconds(20),
-                          [&] { return (pending_ && !running_) || finished(); });
+        changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return (pending_ && !running_) || finished(); });
     }
 }
 
@@ -93,6 +94,5 @@ bool Handover::HasPending() {
     std::lock_guard lock(mutex_);
     return pending_.has_value();
 }
-
 
 }  // namespace orvalis::config

@@ -85,7 +85,8 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
     const std::optional<std::uint32_t> address = system::ParseIpv4(host_);
     if (!address) throw SocketError(SocketErrorText(system::kNoDestination));
     std::vector<NetworkAdapter> adapters;
-    if (*address == system::kLimitedBroadcast) adapters = BroadcastAdapters(adapters_ ? adapters_() : ListAdaptersOrNone());
+    if (*address == system::kLimitedBroadcast)
+        adapters = BroadcastAdapters(adapters_ ? adapters_() : ListAdaptersOrNone());
     if (adapters.empty()) {
         failures_.clear();
         SendOnce(bytes, std::nullopt);

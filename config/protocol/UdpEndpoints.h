@@ -63,8 +63,8 @@ public:
     BroadcastSender(const BroadcastSender&) = delete;
     BroadcastSender& operator=(const BroadcastSender&) = delete;
 
-    void Open();    // creates the socket and sets SO_BROADCAST; throws SocketError
-    void Close();   // shuts the sending side down and closes; nothing when inactive
+    void Open();   // creates the socket and sets SO_BROADCAST; throws SocketError
+    void Close();  // shuts the sending side down and closes; nothing when inactive
     bool IsActive() const { return socket_.IsOpen(); }
     // Sends exactly these bytes as one datagram on every broadcast adapter;
     // opens first when inactive. Throws when it reaches none: the first
@@ -114,8 +114,8 @@ public:
     UdpListener(QObject* context, ArrivalHandler handler, std::uint16_t port = kReplyPort);
     // A handler that wants the bytes alone.
     template <typename F>
-        requires std::invocable<F&, const std::string&>
-    UdpListener(QObject* context, F handler, std::uint16_t port = kReplyPort)
+    requires std::invocable<F&, const std::string&> UdpListener(QObject* context, F handler,
+                                                                std::uint16_t port = kReplyPort)
         : UdpListener(context, ArrivalHandler([h = std::move(handler)](const std::string& d, const Arrival&) {
                           if constexpr (std::is_constructible_v<bool, F&>) {
                               if (!h) return;

@@ -13,9 +13,26 @@ namespace orvalis::config {
 // The 18 bound controls, in the order the load and the store visit them,
 // and the two labels the mode rule switches besides their controls.
 enum class Control {
-    MACAdd, SerialNumber, Date, HarID, FirVer, DHCP, LocIPAdd, LocPor, GatIPAdd, SubNetMas,
-    ConTim, OpeMod, RemIPAdd, RemPor, SerBauRat, SerPar, SerDatBit, SerIntChaDel,
-    LblRemIPAdd, LblRemPor,
+    MACAdd,
+    SerialNumber,
+    Date,
+    HarID,
+    FirVer,
+    DHCP,
+    LocIPAdd,
+    LocPor,
+    GatIPAdd,
+    SubNetMas,
+    ConTim,
+    OpeMod,
+    RemIPAdd,
+    RemPor,
+    SerBauRat,
+    SerPar,
+    SerDatBit,
+    SerIntChaDel,
+    LblRemIPAdd,
+    LblRemPor,
 };
 
 // What the load and the store need of the dialog. Texts are Windows-1252.

@@ -12,7 +12,9 @@ constexpr const char* kPortMask = "99999;1; ";
 constexpr const char* kDelayMask = "999;1; ";
 constexpr const char* kTimeoutMask = "99;1; ";
 
-ControlDefinition Masked(const char* mask, bool enabled = true) { return {ControlKind::MaskedEdit, mask, {}, -1, enabled}; }
+ControlDefinition Masked(const char* mask, bool enabled = true) {
+    return {ControlKind::MaskedEdit, mask, {}, -1, enabled};
+}
 ControlDefinition Plain() { return {ControlKind::PlainEdit, nullptr, {}, -1, false}; }
 ControlDefinition List(std::vector<std::string> entries, int initial) {
     return {ControlKind::ListBox, nullptr, std::move(entries), initial, true};
@@ -22,30 +24,30 @@ ControlDefinition Label(bool enabled) { return {ControlKind::Label, nullptr, {},
 // In the order of Control. The entries are Windows-1252 bytes.
 const std::array<ControlDefinition, static_cast<std::size_t>(Control::LblRemPor) + 1>& Definitions() {
     static const std::array<ControlDefinition, static_cast<std::size_t>(Control::LblRemPor) + 1> definitions{{
-        Masked(kMacMask, false),                                  // MACAdd
-        Plain(),                                                  // SerialNumber
-        Plain(),                                                  // Date
-        Plain(),                                                  // HarID
-        Plain(),                                                  // FirVer
-        List({"0- Desabilitado", "1- Habilitado"}, 0),            // DHCP
-        Masked(kIpMask),                                          // LocIPAdd
-        Masked(kPortMask),                                        // LocPor
-        Masked(kIpMask),                                          // GatIPAdd
-        Masked(kIpMask),                                          // SubNetMas
-        Masked(kTimeoutMask),                                     // ConTim
-        List({"0- Servidor", "1- Cliente"}, 0),                   // OpeMod
-        Masked(kIpMask, false),                                   // RemIPAdd
-        Masked(kPortMask, false),                                 // RemPor
+        Masked(kMacMask, false),                        // MACAdd
+        Plain(),                                        // SerialNumber
+        Plain(),                                        // Date
+        Plain(),                                        // HarID
+        Plain(),                                        // FirVer
+        List({"0- Desabilitado", "1- Habilitado"}, 0),  // DHCP
+        Masked(kIpMask),                                // LocIPAdd
+        Masked(kPortMask),                              // LocPor
+        Masked(kIpMask),                                // GatIPAdd
+        Masked(kIpMask),                                // SubNetMas
+        Masked(kTimeoutMask),                           // ConTim
+        List({"0- Servidor", "1- Cliente"}, 0),         // OpeMod
+        Masked(kIpMask, false),                         // RemIPAdd
+        Masked(kPortMask, false),                       // RemPor
         List({"1- 2400 bps", "2- 4800 bps", "3- 9600 bps", "4- 19200 bps", "5- 38400 bps", "6- 57600 bps",
               "7- 115200 bps"},
-             4),                                                  // SerBauRat
+             4),  // SerBauRat
         List({" 0- Sem paridade", "1- Paridade par", "2- Paridade \xEDmpar", "3- Paridade marca",
               "4- Paridade espa\xE7o"},
-             0),                                                  // SerPar
-        List({"1- 8 bits"}, 0),                                   // SerDatBit
-        Masked(kDelayMask),                                       // SerIntChaDel
-        Label(false),                                             // LblRemIPAdd
-        Label(false),                                             // LblRemPor
+             0),                 // SerPar
+        List({"1- 8 bits"}, 0),  // SerDatBit
+        Masked(kDelayMask),      // SerIntChaDel
+        Label(false),            // LblRemIPAdd
+        Label(false),            // LblRemPor
     }};
     return definitions;
 }

@@ -83,25 +83,16 @@ void EditRoutes::ShowText(const TextRules& rules, bool selectionShown, const std
 bool EditRoutes::Key(QKeyEvent& event) {
     const QString shown = editor_->text();
     switch (ClassifyKey(event)) {
-    case EditKey::Paste:
-        Run(shown, [this](TextRules& r) { Type(r, QApplication::clipboard()->text()); });
-        return true;
+    case EditKey::Paste: Run(shown, [this](TextRules& r) { Type(r, QApplication::clipboard()->text()); }); return true;
     case EditKey::Cut:
         if (!editor_->hasSelectedText()) return true;
         editor_->copy();
         Run(shown, [](TextRules& r) { r.Delete(); });
         return true;
-    case EditKey::Backspace:
-        Run(shown, [](TextRules& r) { r.Backspace(); });
-        return true;
-    case EditKey::Delete:
-        Run(shown, [](TextRules& r) { r.Delete(); });
-        return true;
-    case EditKey::Text:
-        Run(shown, [this, &event](TextRules& r) { Type(r, event.text()); });
-        return true;
-    case EditKey::Other:
-        break;
+    case EditKey::Backspace: Run(shown, [](TextRules& r) { r.Backspace(); }); return true;
+    case EditKey::Delete: Run(shown, [](TextRules& r) { r.Delete(); }); return true;
+    case EditKey::Text: Run(shown, [this, &event](TextRules& r) { Type(r, event.text()); }); return true;
+    case EditKey::Other: break;
     }
     return false;
 }
@@ -120,7 +111,8 @@ bool EditRoutes::MouseRelease(QMouseEvent& event) {
     if (!clipboard->supportsSelection() || editor_->isReadOnly()) return true;
     const QString text = clipboard->text(QClipboard::Selection);
     const int caret = editor_->cursorPositionAt(event.position().toPoint());
-    Run(editor_->text(), [this, &text](TextRules& r) { Type(r, text); }, caret);
+    Run(
+        editor_->text(), [this, &text](TextRules& r) { Type(r, text); }, caret);
     return true;
 }
 
@@ -132,7 +124,8 @@ bool EditRoutes::Drop(QDropEvent& event) {
     }
     event.acceptProposedAction();
     const int caret = editor_->cursorPositionAt(event.position().toPoint());
-    Run(editor_->text(), [this, &text](TextRules& r) { Type(r, text); }, caret);
+    Run(
+        editor_->text(), [this, &text](TextRules& r) { Type(r, text); }, caret);
     return true;
 }
 

@@ -57,7 +57,8 @@ public:
         return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
     }
     void doAction(const QString& action) override {
-        if (action != QAccessibleActionInterface::showMenuAction() && action != QAccessibleActionInterface::pressAction())
+        if (action != QAccessibleActionInterface::showMenuAction() &&
+            action != QAccessibleActionInterface::pressAction())
             return QAccessibleWidget::doAction(action);
         if (Box()->view()->isVisible())
             Box()->hidePopup();

@@ -9,8 +9,7 @@
 
 namespace orvalis::config {
 
-MaskedEdit::MaskedEdit(std::string_view mask, QWidget* parent)
-    : QLineEdit(parent), rules_(mask), routes_(this, *this) {
+MaskedEdit::MaskedEdit(std::string_view mask, QWidget* parent) : QLineEdit(parent), rules_(mask), routes_(this, *this) {
     setContextMenuPolicy(Qt::NoContextMenu);
     setDragEnabled(false);
     Show();

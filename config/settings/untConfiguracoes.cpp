@@ -120,10 +120,11 @@ TfrmConfiguracoes::TfrmConfiguracoes(DeviceState& state, BroadcastSender& sender
     Bind();
 
     // Focus order: the page control and its pages, then the bar.
-    QWidget* order[] = {pgc1, medtMACAdd, cbbDHCP, cbbOpeMod, medtConTim, medtLocIPAdd, medtLocPor,
-                        medtGatIPAdd, medtSubNetMas, medtRemIPAdd, medtRemPor, medtFirVer, medtHarID,
-                        medtSerialNumber, medtDate, cbbSerBauRat, cbbSerPar, cbbSerDatBit, medtSerIntChaDel,
-                        btnOk, btnDefault, btnReset, btnCancelar};
+    QWidget* order[] = {pgc1,         medtMACAdd, cbbDHCP,      cbbOpeMod,        medtConTim,
+                        medtLocIPAdd, medtLocPor, medtGatIPAdd, medtSubNetMas,    medtRemIPAdd,
+                        medtRemPor,   medtFirVer, medtHarID,    medtSerialNumber, medtDate,
+                        cbbSerBauRat, cbbSerPar,  cbbSerDatBit, medtSerIntChaDel, btnOk,
+                        btnDefault,   btnReset,   btnCancelar};
     for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 
     connect(cbbOpeMod, &ListCombo::Change, this, &TfrmConfiguracoes::cbbOpeModChange);
@@ -159,9 +160,9 @@ void TfrmConfiguracoes::BuildEthernetPage() {
     lblRemPor = MakeLabel(p, "lblRemPor", "Porta remota", kRight, LabelY(5), kWidth);
     medtRemPor = Place(NewMasked(Control::RemPor, p), "medtRemPor", kRight, ControlY(5), kWidth);
 
-    for (QWidget* w : {static_cast<QWidget*>(lblMACAdd), static_cast<QWidget*>(medtMACAdd),
-                       static_cast<QWidget*>(lblRemIPAdd), static_cast<QWidget*>(medtRemIPAdd),
-                       static_cast<QWidget*>(lblRemPor), static_cast<QWidget*>(medtRemPor)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblMACAdd), static_cast<QWidget*>(medtMACAdd), static_cast<QWidget*>(lblRemIPAdd),
+          static_cast<QWidget*>(medtRemIPAdd), static_cast<QWidget*>(lblRemPor), static_cast<QWidget*>(medtRemPor)})
         w->setEnabled(false);
 }
 
@@ -175,10 +176,10 @@ void TfrmConfiguracoes::BuildOutrosPage() {
     medtDate = Place(new QLineEdit(p), "medtDate", kLeft, ControlY(2), kWidth);
     lblFirver = MakeLabel(p, "lblFirver", "Versão firmware", kLeft, LabelY(3), kWidth);
     medtFirVer = Place(new QLineEdit(p), "medtFirVer", kLeft, ControlY(3), kWidth);
-    for (QWidget* w : {static_cast<QWidget*>(lblHarID), static_cast<QWidget*>(medtHarID),
-                       static_cast<QWidget*>(lblSerialNumber), static_cast<QWidget*>(medtSerialNumber),
-                       static_cast<QWidget*>(lblDate), static_cast<QWidget*>(medtDate),
-                       static_cast<QWidget*>(lblFirver), static_cast<QWidget*>(medtFirVer)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblHarID), static_cast<QWidget*>(medtHarID), static_cast<QWidget*>(lblSerialNumber),
+          static_cast<QWidget*>(medtSerialNumber), static_cast<QWidget*>(lblDate), static_cast<QWidget*>(medtDate),
+          static_cast<QWidget*>(lblFirver), static_cast<QWidget*>(medtFirVer)})
         w->setEnabled(false);
 
     // Serial settings: never shown, but loaded and stored like the others.
@@ -190,10 +191,10 @@ void TfrmConfiguracoes::BuildOutrosPage() {
     cbbSerDatBit = Place(NewList(Control::SerDatBit, p), "cbbSerDatBit", kSerial, ControlY(2), 199);
     lblSerIntChaDel = MakeLabel(p, "lblSerIntChaDel", "Tempo entre caracteres (ms)", kSerial, LabelY(3), 199);
     medtSerIntChaDel = Place(NewMasked(Control::SerIntChaDel, p), "medtSerIntChaDel", kSerial, ControlY(3), 195);
-    for (QWidget* w : {static_cast<QWidget*>(lbl1), static_cast<QWidget*>(cbbSerBauRat),
-                       static_cast<QWidget*>(lbl2), static_cast<QWidget*>(cbbSerPar),
-                       static_cast<QWidget*>(lblSerDatBit), static_cast<QWidget*>(cbbSerDatBit),
-                       static_cast<QWidget*>(lblSerIntChaDel), static_cast<QWidget*>(medtSerIntChaDel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lbl1), static_cast<QWidget*>(cbbSerBauRat), static_cast<QWidget*>(lbl2),
+          static_cast<QWidget*>(cbbSerPar), static_cast<QWidget*>(lblSerDatBit), static_cast<QWidget*>(cbbSerDatBit),
+          static_cast<QWidget*>(lblSerIntChaDel), static_cast<QWidget*>(medtSerIntChaDel)})
         w->setVisible(false);
 }
 

@@ -16,4 +16,4 @@ std::string StateString(int modelIndex, const OutputStates& states) {
     return result;
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

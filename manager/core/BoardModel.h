@@ -26,4 +26,4 @@ using OutputStates = std::array<int, kMaxOutputs>;
 // model's size are not read.
 std::string StateString(int modelIndex, const OutputStates& states);
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

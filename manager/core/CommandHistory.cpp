@@ -20,4 +20,4 @@ std::optional<std::string> CommandHistory::Down() {
     return at_ == lines_.size() ? typed_ : lines_[at_];
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

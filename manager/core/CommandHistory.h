@@ -23,4 +23,4 @@ private:
     std::string typed_;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

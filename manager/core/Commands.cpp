@@ -29,7 +29,7 @@ std::string_view UnitLetter(int unitIndex) {
     return letters.at(static_cast<std::size_t>(unitIndex));
 }
 
-} // namespace
+}  // namespace
 
 std::string UnitToken(int unitIndex) { return std::string(UnitLetter(unitIndex)) + ";"; }
 
@@ -43,8 +43,7 @@ std::string TemporizarRele(std::string_view prefix, int o, int duration, int uni
     return Line(prefix, {"E", Output(o), "T", N(duration), UnitLetter(unitIndex)});
 }
 
-std::string PulsarRele(std::string_view prefix, int o, int repetitions, int onTime, int unitIndex,
-                       int interval) {
+std::string PulsarRele(std::string_view prefix, int o, int repetitions, int onTime, int unitIndex, int interval) {
     const std::string_view unit = UnitLetter(unitIndex);
     return Line(prefix, {"E", Output(o), "P", N(repetitions), N(onTime), unit, N(interval), unit});
 }
@@ -53,9 +52,7 @@ std::string AlterarTodasSaidas(std::string_view prefix, int modelIndex, const Ou
     return Line(prefix, {"E", "TS", StateString(modelIndex, states)});
 }
 
-std::string LerEntrada(std::string_view prefix, int input) {
-    return Line(prefix, {"L", N(input) + "E"});
-}
+std::string LerEntrada(std::string_view prefix, int input) { return Line(prefix, {"L", N(input) + "E"}); }
 
 std::string LerTodasEntradas(std::string_view prefix) { return Line(prefix, {"L", "TE"}); }
 
@@ -69,14 +66,11 @@ std::string AlterarMensagensNaoSolicitadas(std::string_view prefix, int choice) 
 
 std::string LerModoEnergizacao(std::string_view prefix) { return Line(prefix, {"L", "MM"}); }
 
-std::string AlterarModoEnergizacao(std::string_view prefix, int choice) {
-    return Line(prefix, {"E", "MM", N(choice)});
-}
+std::string AlterarModoEnergizacao(std::string_view prefix, int choice) { return Line(prefix, {"E", "MM", N(choice)}); }
 
 std::string LerEstadoEnergizacao(std::string_view prefix) { return Line(prefix, {"L", "EI"}); }
 
-std::string AlterarEstadoEnergizacao(std::string_view prefix, int modelIndex,
-                                     const OutputStates& states) {
+std::string AlterarEstadoEnergizacao(std::string_view prefix, int modelIndex, const OutputStates& states) {
     return Line(prefix, {"E", "EI", StateString(modelIndex, states)});
 }
 
@@ -91,4 +85,4 @@ std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view
     return result;
 }
 
-} // namespace orvalis::manager::commands
+}  // namespace orvalis::manager::commands

@@ -19,8 +19,7 @@ std::string LigarRele(std::string_view prefix, int output);
 std::string DesligarRele(std::string_view prefix, int output);
 std::string InverterRele(std::string_view prefix, int output);
 std::string TemporizarRele(std::string_view prefix, int output, int duration, int unitIndex);
-std::string PulsarRele(std::string_view prefix, int output, int repetitions, int onTime,
-                       int unitIndex, int interval);
+std::string PulsarRele(std::string_view prefix, int output, int repetitions, int onTime, int unitIndex, int interval);
 std::string AlterarTodasSaidas(std::string_view prefix, int modelIndex, const OutputStates& states);
 
 // Inputs ("Entradas" and "Entradas e Saídas" pages).
@@ -36,11 +35,10 @@ std::string AlterarMensagensNaoSolicitadas(std::string_view prefix, int choice);
 std::string LerModoEnergizacao(std::string_view prefix);
 std::string AlterarModoEnergizacao(std::string_view prefix, int choice);
 std::string LerEstadoEnergizacao(std::string_view prefix);
-std::string AlterarEstadoEnergizacao(std::string_view prefix, int modelIndex,
-                                     const OutputStates& states);
+std::string AlterarEstadoEnergizacao(std::string_view prefix, int modelIndex, const OutputStates& states);
 
 // A line typed by the operator: the prefix and ";" when `addPrefix`, the body
 // as typed, CR LF when `addCrLf`.
 std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view body, bool addCrLf);
 
-} // namespace orvalis::manager::commands
+}  // namespace orvalis::manager::commands

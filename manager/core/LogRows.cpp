@@ -37,4 +37,4 @@ std::pair<std::size_t, int> LogRows::LineOfRow(std::size_t row, std::size_t line
     return {std::min(row - extra, lineCount - 1), 0};
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -27,4 +27,4 @@ private:
     std::size_t extraTotal_ = 0;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -35,4 +35,4 @@ void NumberField::Leave() {
     if (v != Clamp(v)) Show(Clamp(v));
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -45,4 +45,4 @@ private:
     std::string text_;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

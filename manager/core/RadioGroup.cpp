@@ -30,9 +30,8 @@ std::vector<Rect> RadioGroup::Arrange(int width, int height, int textHeight) con
     const int cellHeight = below / perColumn;
     const int top = textHeight + 1 + (below % perColumn) / 2;
     for (int i = 0; i < Count(); ++i)
-        cells.push_back({(i / perColumn) * cellWidth + 8, (i % perColumn) * cellHeight + top, cellWidth,
-                         cellHeight});
+        cells.push_back({(i / perColumn) * cellWidth + 8, (i % perColumn) * cellHeight + top, cellWidth, cellHeight});
     return cells;
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

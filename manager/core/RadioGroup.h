@@ -44,4 +44,4 @@ private:
     int itemIndex_;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -16,7 +16,7 @@ struct ReleaseBlock {
     void operator()(char* block) const { CurrentBlockSource().release(block); }
 };
 
-} // namespace
+}  // namespace
 
 void SetBlockSource(BlockSource source) { CurrentBlockSource() = source; }
 
@@ -31,8 +31,7 @@ struct TrafficLog::Chunks {
     void Append(std::string_view bytes) {
         while (!bytes.empty()) {
             const std::size_t offset = size % kSize;
-            if (offset == 0 && size / kSize == chunks.size())
-                chunks.emplace_back(CurrentBlockSource().allocate());
+            if (offset == 0 && size / kSize == chunks.size()) chunks.emplace_back(CurrentBlockSource().allocate());
             const std::size_t n = std::min(bytes.size(), kSize - offset);
             std::memcpy(chunks[size / kSize].get() + offset, bytes.data(), n);
             size += n;
@@ -61,9 +60,7 @@ TrafficLog::TrafficLog() : bytes_(std::make_unique<Chunks>()) { lines_.push_back
 
 TrafficLog::~TrafficLog() = default;
 
-void TrafficLog::Changed() {
-    ++version_;
-}
+void TrafficLog::Changed() { ++version_; }
 
 void TrafficLog::Append(std::string_view entry, std::int64_t timeMs) { Append(entry, {}, timeMs); }
 
@@ -255,8 +252,8 @@ void TrafficLog::Erase(LogPos from, LogPos to) {
     to.column = std::min<std::size_t>(to.column, lines_[to.line].length);
     if (to < from) std::swap(from, to);
     if (from == to) return;
-    const std::uint32_t entry =
-        lines_[from.line].entry != kNoEntry || from.column > 0 ? lines_[from.line].entry : lines_[to.line].entry;
+    const std::uint32_t entry = lines_[from.line].entry != kNoEntry || from.column > 0 ? lines_[from.line].entry
+                                                                                       : lines_[to.line].entry;
     const std::string joined = LineAt(from.line).substr(0, from.column) + LineAt(to.line).substr(to.column);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(from.line) + 1,
                  lines_.begin() + static_cast<std::ptrdiff_t>(to.line) + 1);
@@ -284,6 +281,6 @@ std::string Transmitted(std::string_view line) { return "[Txd] " + std::string(l
 // Windows-1252: E3 "ã", E1 "á".
 std::string NotConnected() { return "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida..."; }
 
-} // namespace logentry
+}  // namespace logentry
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -107,9 +107,9 @@ public:
 private:
     struct Chunks;
     struct Line {
-        std::uint64_t start;   // in the entries' buffer, or (with kEdited) the edits' buffer
+        std::uint64_t start;  // in the entries' buffer, or (with kEdited) the edits' buffer
         std::uint32_t length;
-        std::uint32_t entry;   // the entry this line starts, or kNoEntry
+        std::uint32_t entry;  // the entry this line starts, or kNoEntry
     };
     struct Entry {
         std::uint64_t start;
@@ -144,6 +144,6 @@ std::string Received(std::string_view bytes);
 std::string Transmit(std::size_t count);
 std::string Transmitted(std::string_view line);
 std::string NotConnected();
-} // namespace logentry
+}  // namespace logentry
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -62,4 +62,4 @@ bool FileLog::Write(std::string_view entry, std::int64_t timeMs, QString* reason
     return true;
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

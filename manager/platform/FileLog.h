@@ -5,7 +5,7 @@
 // "[Rxd]"), a blank and the line as the log view shows it, in UTF-8. An entry
 // that ends in CR LF ends in an empty line, as in the view:
 //   2026-12-22 14:03:07.412 [Txd] B91B95;E;1S;L;
-//   2026-12-22 14:03:07.412 [Txd] 
+//   2026-12-22 14:03:07.412 [Txd]
 #pragma once
 
 #include <QByteArray>
@@ -36,4 +36,4 @@ private:
     QFile file_;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

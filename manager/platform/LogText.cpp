@@ -28,4 +28,4 @@ QString LogText(std::string_view entry) {
     return shown;
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

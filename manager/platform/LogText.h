@@ -15,4 +15,4 @@ namespace orvalis::manager {
 // Windows-1252 (app/Text1252.h).
 QString LogText(std::string_view entry);
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

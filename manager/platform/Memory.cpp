@@ -32,4 +32,4 @@ void UseLargePagesForTheLog() {
 #endif
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

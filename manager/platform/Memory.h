@@ -25,5 +25,4 @@ void ReturnLargeBuffersToTheSystem();
 // keeps its default blocks.
 void UseLargePagesForTheLog();
 
-} // namespace orvalis::manager
-
+}  // namespace orvalis::manager

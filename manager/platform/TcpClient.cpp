@@ -18,7 +18,7 @@ std::string AsynchronousError(int code) { return "Asynchronous socket error " + 
 // How often an attempt under way is looked at besides its notifier.
 constexpr int kConnectCheckMs = 50;
 
-} // namespace
+}  // namespace
 
 SocketSystem SystemSockets() {
     return {system::Resolve, [](system::StreamSocket& socket, std::uint32_t address, std::uint16_t port) {
@@ -316,4 +316,4 @@ void TcpClient::Release() {
     phase_ = Phase::Closed;
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -146,4 +146,4 @@ private:
     std::shared_ptr<Lookup> lookup_;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

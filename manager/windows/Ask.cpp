@@ -10,7 +10,7 @@ Responder& InstalledResponder() {
     static Responder installed;
     return installed;
 }
-} // namespace
+}  // namespace
 
 Responder SetResponder(Responder replacement) { return std::exchange(InstalledResponder(), std::move(replacement)); }
 
@@ -19,14 +19,13 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
     switch (question) {
     case Question::SaveFile:
     case Question::LogFile:
-        return QFileDialog::getSaveFileName(parent, caption, suggestion, QStringLiteral("Texto (*.txt *.log);;Todos (*)"),
-                                            nullptr,
-                                            question == Question::LogFile ? QFileDialog::DontConfirmOverwrite
-                                                                          : QFileDialog::Options());
+        return QFileDialog::getSaveFileName(
+            parent, caption, suggestion, QStringLiteral("Texto (*.txt *.log);;Todos (*)"), nullptr,
+            question == Question::LogFile ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
     case Question::FindText:
         return QInputDialog::getText(parent, caption, QStringLiteral("Texto:"), QLineEdit::Normal, suggestion);
     }
     return {};
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -20,4 +20,4 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
 using Responder = std::function<QString(Question question, const QString& caption)>;
 Responder SetResponder(Responder responder);
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -10,4 +10,4 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
     app::ShowErrorBox(parent, QString::fromLatin1(kApplicationTitle), message);
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -14,4 +14,4 @@ inline constexpr const char* kApplicationTitle = "Dravik Orvalis Manager";
 // `message` is Windows-1252 text.
 void ShowErrorBox(QWidget* parent, const std::string& message);
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -29,7 +29,7 @@ const std::array<QString, 256>& Glyphs() {
 
 const QString& Glyph(char c) { return Glyphs()[static_cast<unsigned char>(c)]; }
 
-} // namespace
+}  // namespace
 
 QString ShownBytes(std::string_view bytes) {
     QString shown;
@@ -157,7 +157,8 @@ int LineLayout::CharAt(int r, qreal x) const {
     return 0;
 }
 
-void LineLayout::Draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges, qreal bottom) const {
+void LineLayout::Draw(QPainter* painter, QPointF at, const QList<QTextLayout::FormatRange>& ranges,
+                      qreal bottom) const {
     qreal y = at.y();
     for (std::size_t i = 0; i < segments.size() && y < bottom; ++i) {
         if (y + segments[i]->height <= 0) {
@@ -184,4 +185,4 @@ void LineLayout::DrawCursor(QPainter* painter, QPointF at, int ch) const {
     s.layout.drawCursor(painter, at + QPointF(0, top), ch - s.first, 1);
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

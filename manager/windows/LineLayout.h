@@ -37,7 +37,7 @@ struct LineLayout {
     static constexpr int kSegmentChars = 4096;
 
     struct Segment {
-        int first = 0;   // its first character in `text`
+        int first = 0;  // its first character in `text`
         int length = 0;
         bool laid = false;
         int rows = 1;
@@ -79,4 +79,4 @@ struct LineLayout {
     void DrawCursor(QPainter* painter, QPointF at, int ch) const;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

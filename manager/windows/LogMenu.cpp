@@ -24,13 +24,16 @@ LogMenu::LogMenu(TrafficLog& log, LogView* view, QWidget* window) : log_(log), m
         return action;
     };
     add("actLocalizar", QStringLiteral("Localizar…"), QKeySequence::Find, &LogMenu::Localizar);
-    add("actLocalizarProxima", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3), &LogMenu::LocalizarProxima);
-    actDesfazer_ = add("actDesfazer", QStringLiteral("Desfazer limpeza"), QKeySequence::Undo, &LogMenu::DesfazerLimpeza);
+    add("actLocalizarProxima", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3),
+        &LogMenu::LocalizarProxima);
+    actDesfazer_ = add("actDesfazer", QStringLiteral("Desfazer limpeza"), QKeySequence::Undo,
+                       &LogMenu::DesfazerLimpeza);
     actDesfazer_->setEnabled(false);
     auto* separator = new QAction(mmo1);
     separator->setSeparator(true);
     mmo1->addAction(separator);
-    QAction* hora = add("actMostrarHora", QStringLiteral("Mostrar hora"), {}, [this](bool on) { mmo1->SetShowTimes(on); });
+    QAction* hora = add("actMostrarHora", QStringLiteral("Mostrar hora"), {},
+                        [this](bool on) { mmo1->SetShowTimes(on); });
     hora->setCheckable(true);
     add("actSalvar", QStringLiteral("Salvar como…"), QKeySequence::Save, &LogMenu::SalvarComo);
     actGravar_ = add("actGravar", QStringLiteral("Gravar em arquivo…"), {}, &LogMenu::GravarEmArquivo);
@@ -44,9 +47,10 @@ void LogMenu::Logged(std::string_view entry, std::string_view more) {
     if (fileLog_.Write(whole, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
     // Once: the file log stops, the window goes on.
     actGravar_->setChecked(false);
-    ShowErrorBox(window_, app::ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
-                                                       "foi interrompida")
-                                            .arg(fileLog_.Path(), reason)));
+    ShowErrorBox(window_,
+                 app::ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
+                                                   "foi interrompida")
+                                        .arg(fileLog_.Path(), reason)));
 }
 
 void LogMenu::Cleared() { actDesfazer_->setEnabled(log_.CanUndoClear()); }
@@ -58,8 +62,9 @@ void LogMenu::StartFileLog(const QString& path) {
         return;
     }
     actGravar_->setChecked(false);
-    ShowErrorBox(window_, app::ToWindows1252(QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2")
-                                            .arg(path, reason)));
+    ShowErrorBox(window_,
+                 app::ToWindows1252(
+                     QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2").arg(path, reason)));
 }
 
 void LogMenu::GravarEmArquivo() {
@@ -81,10 +86,10 @@ void LogMenu::SalvarComo() {
     if (path.isEmpty()) return;
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
-    for (std::size_t i = 0; ok && i < log_.LineCount(); ++i)
-        ok = file.write(mmo1->ShownLine(i).toUtf8() + '\n') >= 0;
+    for (std::size_t i = 0; ok && i < log_.LineCount(); ++i) ok = file.write(mmo1->ShownLine(i).toUtf8() + '\n') >= 0;
     if (!ok || !file.commit())
-        ShowErrorBox(window_, app::ToWindows1252(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
+        ShowErrorBox(window_, app::ToWindows1252(
+                                  QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
 }
 
 void LogMenu::Localizar() {
@@ -104,4 +109,4 @@ void LogMenu::DesfazerLimpeza() {
     actDesfazer_->setEnabled(log_.CanUndoClear());
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -49,4 +49,4 @@ private:
     QString findText_;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -36,7 +36,7 @@ QString TimePrefix(std::int64_t ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss.zzz "));
 }
 
-} // namespace
+}  // namespace
 
 // ---- the view ----
 
@@ -296,8 +296,7 @@ bool LogView::event(QEvent* event) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QAbstractScrollArea::event(event);
 }
@@ -417,10 +416,12 @@ void LogView::keyPressEvent(QKeyEvent* e) {
     };
     const LogPos at = cursor_;
     const std::size_t len = log_.LineLength(at.line);
-    const LogPos next = at.column < len ? LogPos{at.line, at.column + 1}
-                        : at.line + 1 < log_.LineCount() ? LogPos{at.line + 1, 0} : at;
+    const LogPos next = at.column < len                  ? LogPos{at.line, at.column + 1}
+                        : at.line + 1 < log_.LineCount() ? LogPos{at.line + 1, 0}
+                                                         : at;
     const LogPos previous = at.column > 0 ? LogPos{at.line, at.column - 1}
-                            : at.line > 0 ? LogPos{at.line - 1, log_.LineLength(at.line - 1)} : at;
+                            : at.line > 0 ? LogPos{at.line - 1, log_.LineLength(at.line - 1)}
+                                          : at;
     const auto page = static_cast<std::size_t>(VisibleRows());
     const std::size_t row = RowOf(at);
     struct Move {
@@ -538,4 +539,4 @@ void LogView::timerEvent(QTimerEvent* event) {
     viewport()->update();
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

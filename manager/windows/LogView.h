@@ -135,4 +135,4 @@ private:
     friend class LogViewAccessible;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -154,7 +154,7 @@ void Announce(QAccessibleEvent& event) {
         QAccessible::updateAccessibility(&event);
 }
 
-} // namespace
+}  // namespace
 
 AccessibilityListener SetAccessibilityListener(AccessibilityListener listener) {
     return std::exchange(Listener(), std::move(listener));
@@ -205,4 +205,4 @@ void AnnounceChange(LogView* view, bool announced) {
     }
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

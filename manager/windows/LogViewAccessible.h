@@ -46,4 +46,4 @@ void AnnounceRemoval(LogView* view, LogPos at, const QString& text);
 // that AnnounceInsert or AnnounceRemoval announces.
 void AnnounceChange(LogView* view, bool announced);
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -58,4 +58,4 @@ void NumberEdit::keyPressEvent(QKeyEvent* event) {
 
 void NumberEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

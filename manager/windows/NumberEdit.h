@@ -32,4 +32,4 @@ private:
     NumberField rules_;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -14,7 +14,7 @@ std::vector<std::string> Utf8(const QStringList& items) {
     for (const QString& item : items) result.push_back(item.toStdString());
     return result;
 }
-} // namespace
+}  // namespace
 
 RadioGroupBox::RadioGroupBox(const QString& caption, const QStringList& items, int columns, int itemIndex,
                              QWidget* parent)
@@ -39,7 +39,7 @@ int RadioGroupBox::ItemIndex() const { return group_->checkedId(); }
 
 QRadioButton* RadioGroupBox::Button(int index) const {
     return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)]
-                                                                  : nullptr;
+                                                                   : nullptr;
 }
 
 void RadioGroupBox::SetItemIndex(int index) {
@@ -95,4 +95,4 @@ void RadioGroupBox::Arrange() {
         buttons_[i]->setGeometry(cells[i].x, cells[i].y, cells[i].width, cells[i].height);
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -47,4 +47,4 @@ private:
     bool setting_ = false;  // SetItemIndex at work
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -30,7 +30,7 @@ OutputStates StatesOf(const std::array<RadioGroupBox*, 8>& selectors) {
     return states;
 }
 
-} // namespace
+}  // namespace
 
 TForm1::~TForm1() {
     // The client goes quietly: its events would reach a window half gone.
@@ -39,7 +39,8 @@ TForm1::~TForm1() {
     delete mmo1;
 }
 
-template <typename Body> void TForm1::Guarded(Body&& body) {
+template <typename Body>
+void TForm1::Guarded(Body&& body) {
     try {
         body();
     } catch (const std::exception& failure) {
@@ -58,9 +59,7 @@ bool TForm1::FileLogOn() const { return logMenu_->FileLogOn(); }
 
 std::string TForm1::Prefix() const { return app::ToWindows1252(edtSUBMAC->text()); }
 
-void TForm1::PlaceOnScreen() {
-    app::PlaceOnScreen(this, {519, 231});
-}
+void TForm1::PlaceOnScreen() { app::PlaceOnScreen(this, {519, 231}); }
 
 void TForm1::setVisible(bool visible) {
     QWidget::setVisible(visible);
@@ -231,9 +230,7 @@ void TForm1::btnLERESTMENNAOSOLClick() {
 }
 
 void TForm1::btnALTESTMENNAOSOLClick() {
-    Guarded([this] {
-        EnviarComando(commands::AlterarMensagensNaoSolicitadas(Prefix(), rgMENNAOSOL->ItemIndex()));
-    });
+    Guarded([this] { EnviarComando(commands::AlterarMensagensNaoSolicitadas(Prefix(), rgMENNAOSOL->ItemIndex())); });
 }
 
 void TForm1::btnLERESTMEMSAIClick() {
@@ -255,4 +252,4 @@ void TForm1::btnALTESTINISAIAPOENEClick() {
     });
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

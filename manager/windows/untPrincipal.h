@@ -99,7 +99,8 @@ private:
     void BindClient();
 
     // Runs a handler's body; a failure ends it and shows the error box.
-    template <typename Body> void Guarded(Body&& body);
+    template <typename Body>
+    void Guarded(Body&& body);
     // Logs one entry, given whole or as its first part and the rest.
     void AppendLog(std::string_view entry, std::string_view more = {});
     std::string Prefix() const;
@@ -181,4 +182,4 @@ private:
     TcpClient clntsckt1;
 };
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

@@ -53,15 +53,15 @@ QLabel* Label(QWidget* parent, const char* name, int x, int y, const QString& te
     return l;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, int x, int y, int width, int height,
-                    const QString& caption) {
+QPushButton* Button(QWidget* parent, const char* name, int x, int y, int width, int height, const QString& caption) {
     auto* b = Placed(new QPushButton(caption, parent), name, x, y, width, height);
     b->setAccessibleName(caption);
     return b;
 }
 
 // A field is known to screen readers and UI automation by its label's text.
-template <typename Widget> Widget* Labelled(const QLabel* caption, Widget* field) {
+template <typename Widget>
+Widget* Labelled(const QLabel* caption, Widget* field) {
     field->setAccessibleName(caption->text());
     return field;
 }
@@ -77,8 +77,8 @@ QFrame* Panel(QWidget* parent, const char* name, int y, int height) {
 }
 
 const QStringList kOutputItems{QStringLiteral("0 - Desliga"), QStringLiteral("1 - Liga")};
-const QStringList kUnitItems{QStringLiteral("m (miliseg.)"), QStringLiteral("S (seg.)"),
-                             QStringLiteral("M (min.)"), QStringLiteral("H (hora)")};
+const QStringList kUnitItems{QStringLiteral("m (miliseg.)"), QStringLiteral("S (seg.)"), QStringLiteral("M (min.)"),
+                             QStringLiteral("H (hora)")};
 
 // Eight one-column output selectors " Saída 1 " to " Saída 8 " at `y`.
 std::array<RadioGroupBox*, 8> OutputSelectors(QWidget* page, const char* namePrefix, int y,
@@ -109,7 +109,7 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
     }
 }
 
-} // namespace
+}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -147,10 +147,10 @@ void TForm1::BuildConnectionPanel() {
     lbl2 = Label(pnl1, "lbl2", 123, 21, QStringLiteral("Porta TCP remota"));
     medt2 = Labelled(lbl2, Edit(pnl1, "medt2", 123, 37, 50, 21, QStringLiteral("2051")));
     rgMODPLA = Placed(new RadioGroupBox(QStringLiteral(" Modelo da placa "),
-                                       {QStringLiteral("1E1S"), QStringLiteral("2E2S"), QStringLiteral("4E4S"),
-                                        QStringLiteral("8E8S")},
-                                       4, kDefaultModel, pnl1),
-                     "rgMODPLA", 216, 9, 473, 49);
+                                        {QStringLiteral("1E1S"), QStringLiteral("2E2S"), QStringLiteral("4E4S"),
+                                         QStringLiteral("8E8S")},
+                                        4, kDefaultModel, pnl1),
+                      "rgMODPLA", 216, 9, 473, 49);
     btn1 = Button(pnl1, "btn1", 695, 11, 75, 25, QStringLiteral("Abrir"));
     btn2 = Button(pnl1, "btn2", 695, 35, 75, 25, QStringLiteral("Fechar"));
     btn2->setEnabled(false);
@@ -165,13 +165,13 @@ void TForm1::BuildFreeTextPanel() {
     lbl3 = Label(pnl2, "lbl3", 15, 7, QStringLiteral("SUB MAC  Address"));
     edtSUBMAC = Labelled(lbl3, Edit(pnl2, "edtSUBMAC", 15, 22, 98, 21, QStringLiteral("B91B95")));
     chkADDSUBMAC = Placed(new QCheckBox(QStringLiteral("Adiciona ao comando os 3 últimos octetos do MAC address do "
-                                                      "destinatário da mensagem"),
-                                       pnl2),
-                         "chkADDSUBMAC", 319, 16, 450, 17);
+                                                       "destinatário da mensagem"),
+                                        pnl2),
+                          "chkADDSUBMAC", 319, 16, 450, 17);
     chkADDCRLF = Placed(new QCheckBox(QStringLiteral("Adiciona CR (carriage return) + LF (line feed) no final da "
-                                                    "mensagem"),
-                                     pnl2),
-                       "chkADDCRLF", 319, 36, 386, 17);
+                                                     "mensagem"),
+                                      pnl2),
+                        "chkADDCRLF", 319, 36, 386, 17);
     for (QCheckBox* box : {chkADDSUBMAC, chkADDCRLF}) {
         box->setAccessibleName(box->text());
         box->setChecked(true);
@@ -204,8 +204,7 @@ void TForm1::BuildCommandPages() {
 
     BuildOutputsPage(ts1);
     BuildInputsPage(ts2);
-    btn3 = Button(ts3, "btn3", 8, 16, 753, 25,
-                  QStringLiteral("Ler estado de todas as entradas e saídas - end;L;ES;"));
+    btn3 = Button(ts3, "btn3", 8, 16, 753, 25, QStringLiteral("Ler estado de todas as entradas e saídas - end;L;ES;"));
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
     BuildPowerOnPage(ts4);
     pgc1->setCurrentIndex(0);
@@ -225,16 +224,16 @@ void TForm1::BuildOutputsPage(QWidget* page) {
     seNUMSAI = Labelled(lbl11, Placed(new NumberEdit(1, kMaxOutputs, 1, page), "seNUMSAI", 224, 18, 49, 22));
     const QLabel* lbl4 = Label(page, "lbl4", 224, 99, QStringLiteral("Duração"));
     seDURTEM = Labelled(lbl4, Placed(new NumberEdit(1, 9999, 500, page), "seDURTEM", 224, 114, 49, 22));
-    rgUNITEMTEM = Placed(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
-                        "rgUNITEMTEM", 392, 101, 369, 41);
+    rgUNITEMTEM = Placed(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page), "rgUNITEMTEM",
+                         392, 101, 369, 41);
     const QLabel* lbl10 = Label(page, "lbl10", 224, 148, QStringLiteral("Repetição"));
     seREPPUL = Labelled(lbl10, Placed(new NumberEdit(1, 99, 10, page), "seREPPUL", 224, 162, 49, 22));
     const QLabel* lbl8 = Label(page, "lbl8", 280, 148, QStringLiteral("Duração"));
     seDURPUL = Labelled(lbl8, Placed(new NumberEdit(1, 9999, 100, page), "seDURPUL", 280, 162, 49, 22));
     const QLabel* lbl9 = Label(page, "lbl9", 336, 148, QStringLiteral("Intervalo"));
     seINTPUL = Labelled(lbl9, Placed(new NumberEdit(1, 9999, 100, page), "seINTPUL", 336, 162, 49, 22));
-    rgUNITEMPUL = Placed(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page),
-                        "rgUNITEMPUL", 392, 149, 369, 41);
+    rgUNITEMPUL = Placed(new RadioGroupBox(QStringLiteral(" Unidade de tempo "), kUnitItems, 4, 0, page), "rgUNITEMPUL",
+                         392, 149, 369, 41);
     rg = OutputSelectors(page, "rg", 221, {8, 103, 199, 294, 390, 485, 581, 676});
     // The two durations and the two units share their captions: a listener
     // hears which command each belongs to.
@@ -276,25 +275,25 @@ void TForm1::BuildPowerOnPage(QWidget* page) {
     btnALTESTMENNAOSOL = Button(ts5, "btnALTESTMENNAOSOL", 8, 44, 369, 25,
                                 QStringLiteral("Habilitar ou desabilitar mensagens não solicitadas - end;E;NS;0/1;"));
     rgMENNAOSOL = Placed(new RadioGroupBox(QStringLiteral("Mensagens não solicitadas "),
-                                          {QStringLiteral("Desabilitadas"), QStringLiteral("Habilitadas")}, 2, 0, ts5),
-                        "rgMENNAOSOL", 384, 33, 369, 41);
+                                           {QStringLiteral("Desabilitadas"), QStringLiteral("Habilitadas")}, 2, 0, ts5),
+                         "rgMENNAOSOL", 384, 33, 369, 41);
 
     btnLERESTMEMSAI = Button(ts6, "btnLERESTMEMSAI", 8, 8, 745, 25,
                              QStringLiteral("Ler modo de operação das saídas após energização - end;L;MM;"));
-    btnALTMODOPESAIAPOENE =
-        Button(ts6, "btnALTMODOPESAIAPOENE", 8, 44, 369, 25,
-               QStringLiteral("Alterar modo de operação das saídas após energização - end;E;MM;0/1;"));
-    rgMODOPESAIAPOENE =
-        Placed(new RadioGroupBox(QStringLiteral(" Modo "),
-                                {QStringLiteral("Estado específico"), QStringLiteral("Último estado memorizado")}, 2,
-                                0, ts6),
-              "rgMODOPESAIAPOENE", 384, 33, 369, 41);
-    btnLERESTINISAIAPOENE =
-        Button(ts6, "btnLERESTINISAIAPOENE", 8, 76, 745, 25,
-               QStringLiteral("Ler estado de inicialização das saídas após energização - end;L;EI;"));
+    btnALTMODOPESAIAPOENE = Button(
+        ts6, "btnALTMODOPESAIAPOENE", 8, 44, 369, 25,
+        QStringLiteral("Alterar modo de operação das saídas após energização - end;E;MM;0/1;"));
+    rgMODOPESAIAPOENE = Placed(
+        new RadioGroupBox(QStringLiteral(" Modo "),
+                          {QStringLiteral("Estado específico"), QStringLiteral("Último estado memorizado")}, 2, 0, ts6),
+        "rgMODOPESAIAPOENE", 384, 33, 369, 41);
+    btnLERESTINISAIAPOENE = Button(
+        ts6, "btnLERESTINISAIAPOENE", 8, 76, 745, 25,
+        QStringLiteral("Ler estado de inicialização das saídas após energização - end;L;EI;"));
     btnALTESTINISAIAPOENE = Button(
         ts6, "btnALTESTINISAIAPOENE", 8, 108, 745, 25,
-        QStringLiteral("Alterar estado de inicialização das saídas após energização - end;E;EI;0...00000000/1...11111111;"));
+        QStringLiteral(
+            "Alterar estado de inicialização das saídas após energização - end;E;EI;0...00000000/1...11111111;"));
     rgSAI = OutputSelectors(ts6, "rgSAI", 136, {8, 102, 197, 291, 385, 479, 574, 668});
     pgc2->setCurrentIndex(0);
 
@@ -331,19 +330,61 @@ void TForm1::BuildStatusBar() {
 }
 
 void TForm1::SetTabOrders() {
-    ChainTabOrder({btn1, btn2, medt1, medt2, rgMODPLA,
-                   chkADDCRLF, btnENVIAR, edtCOMANDO, edtSUBMAC, chkADDSUBMAC,
+    ChainTabOrder({btn1,
+                   btn2,
+                   medt1,
+                   medt2,
+                   rgMODPLA,
+                   chkADDCRLF,
+                   btnENVIAR,
+                   edtCOMANDO,
+                   edtSUBMAC,
+                   chkADDSUBMAC,
                    pgc1,
-                   btnLIGREL, btnINVREL, btnTEMREL, seDURTEM, rgUNITEMTEM, btnPULREL, seDURPUL, rgUNITEMPUL,
-                   btnDESREL, seINTPUL, seREPPUL, seNUMSAI, btn5, rg[0], rg[1], rg[2], rg[3], rg[4], rg[5],
-                   rg[6], rg[7],
-                   seNUMENT, btnLERESTENT, btnLERTODENT,
+                   btnLIGREL,
+                   btnINVREL,
+                   btnTEMREL,
+                   seDURTEM,
+                   rgUNITEMTEM,
+                   btnPULREL,
+                   seDURPUL,
+                   rgUNITEMPUL,
+                   btnDESREL,
+                   seINTPUL,
+                   seREPPUL,
+                   seNUMSAI,
+                   btn5,
+                   rg[0],
+                   rg[1],
+                   rg[2],
+                   rg[3],
+                   rg[4],
+                   rg[5],
+                   rg[6],
+                   rg[7],
+                   seNUMENT,
+                   btnLERESTENT,
+                   btnLERTODENT,
                    btn3,
                    pgc2,
-                   btnLERESTMENNAOSOL, btnALTESTMENNAOSOL, rgMENNAOSOL,
-                   btnLERESTMEMSAI, btnALTMODOPESAIAPOENE, rgMODOPESAIAPOENE, btnLERESTINISAIAPOENE, rgSAI[0],
-                   rgSAI[1], btnALTESTINISAIAPOENE, rgSAI[2], rgSAI[3], rgSAI[4], rgSAI[5], rgSAI[6], rgSAI[7],
-                   mmo1, btn4});
+                   btnLERESTMENNAOSOL,
+                   btnALTESTMENNAOSOL,
+                   rgMENNAOSOL,
+                   btnLERESTMEMSAI,
+                   btnALTMODOPESAIAPOENE,
+                   rgMODOPESAIAPOENE,
+                   btnLERESTINISAIAPOENE,
+                   rgSAI[0],
+                   rgSAI[1],
+                   btnALTESTINISAIAPOENE,
+                   rgSAI[2],
+                   rgSAI[3],
+                   rgSAI[4],
+                   rgSAI[5],
+                   rgSAI[6],
+                   rgSAI[7],
+                   mmo1,
+                   btn4});
 }
 
 void TForm1::BindClient() {
@@ -359,4 +400,4 @@ void TForm1::BindClient() {
     clntsckt1.onFailure = [this](const SocketError& failure) { ShowErrorBox(this, failure.what()); };
 }
 
-} // namespace orvalis::manager
+}  // namespace orvalis::manager

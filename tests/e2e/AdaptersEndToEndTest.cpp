@@ -44,7 +44,7 @@ protected:
         for (auto* peer : {a.get(), b.get(), foreign.get(), dual.get()}) ASSERT_TRUE(peer->WaitReady());
     }
     std::vector<std::string> AllFive() {
-        return {std::string(kA) + " lan-a",    std::string(kB) + " lan-b",    std::string(kDual) + " lan-a",
+        return {std::string(kA) + " lan-a", std::string(kB) + " lan-b", std::string(kDual) + " lan-a",
                 std::string(kDual) + " lan-b", std::string(kForeign) + " lan-b"};
     }
 };
@@ -68,14 +68,18 @@ TEST_F(TwoAdapters, EveryBoardIsFoundAndEachRowKnowsItsAdapter) {
     };
     const DeviceListActions& actions = *forms->frmPrincipal.ListActions;
     for (const TipCase& c : std::vector<TipCase>{
-             {kA, "lan-a", "Adaptador: lan-a 192.168.10.1/24\nResposta de 192.168.10.20\n"
-                           "IP do equipamento 192.168.10.20: dentro da sub-rede do adaptador"},
-             {kForeign, "lan-b", "Adaptador: lan-b 172.20.0.1/16\nResposta de 10.0.0.50\n"
-                                 "IP do equipamento 10.0.0.50: fora da sub-rede do adaptador"},
-             {kDual, "lan-b", "Adaptador: lan-b 172.20.0.1/16\nResposta de 172.20.0.30\n"
-                              "IP do equipamento 192.168.10.30: fora da sub-rede do adaptador"},
-             {kDual, "lan-a", "Adaptador: lan-a 192.168.10.1/24\nResposta de 192.168.10.30\n"
-                              "IP do equipamento 192.168.10.30: dentro da sub-rede do adaptador"},
+             {kA, "lan-a",
+              "Adaptador: lan-a 192.168.10.1/24\nResposta de 192.168.10.20\n"
+              "IP do equipamento 192.168.10.20: dentro da sub-rede do adaptador"},
+             {kForeign, "lan-b",
+              "Adaptador: lan-b 172.20.0.1/16\nResposta de 10.0.0.50\n"
+              "IP do equipamento 10.0.0.50: fora da sub-rede do adaptador"},
+             {kDual, "lan-b",
+              "Adaptador: lan-b 172.20.0.1/16\nResposta de 172.20.0.30\n"
+              "IP do equipamento 192.168.10.30: fora da sub-rede do adaptador"},
+             {kDual, "lan-a",
+              "Adaptador: lan-a 192.168.10.1/24\nResposta de 192.168.10.30\n"
+              "IP do equipamento 192.168.10.30: dentro da sub-rede do adaptador"},
          }) {
         SCOPED_TRACE(std::string(c.mac) + " " + c.adapter);
         const int row = RowOf(c.mac, c.adapter);
@@ -174,8 +178,7 @@ TEST_P(LinkDown, TheOtherLinkStillWorksAndARowOnTheLostLinkGoesOutOnEveryAdapter
 
     Refresh();
     ASSERT_TRUE(WaitRows(2));
-    EXPECT_THAT(RowsByAdapter(),
-                ::testing::ElementsAre(std::string(kA) + " lan-a", std::string(kDual) + " lan-a"));
+    EXPECT_THAT(RowsByAdapter(), ::testing::ElementsAre(std::string(kA) + " lan-a", std::string(kDual) + " lan-a"));
     EXPECT_TRUE(errors.empty());
 }
 

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     font.setPixelSize(11);
     QApplication::setFont(font);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    orvalis::app::SetErrorBoxObserver([](const QString&, const QString& text) { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); });
+    orvalis::app::SetErrorBoxObserver(
+        [](const QString&, const QString& text) { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); });
 
     const auto ns = [](const char* v) { return testsupport::BoardNamespace(v); };
     BoardPeer a(R"([{"mac": "02:0A:00:00:00:01", "ip": "192.168.10.20"}])", {"--reply-to-sender"}, ns("ORVALIS_NS_A"));
@@ -54,8 +55,7 @@ int main(int argc, char** argv) {
     DeviceState state;
     Forms forms(state);
     forms.frmPrincipal.show();
-    if (!QTest::qWaitFor([&] { return state.TotalEquipamentos == 5 && !forms.frmAguarde.isVisible(); }, 8000))
-        return 2;
+    if (!QTest::qWaitFor([&] { return state.TotalEquipamentos == 5 && !forms.frmAguarde.isVisible(); }, 8000)) return 2;
     QTableWidget* list = forms.frmPrincipal.vlstedtrEquipamentos;
     int row = 1;
     while (row <= state.TotalEquipamentos && state.Equipamentos[row].MACAdd != "02:0F:00:00:00:01") ++row;

@@ -25,9 +25,9 @@ public:
         fixture.open(QIODevice::WriteOnly);
         fixture.write(fixtureJson);
         fixture.close();
-        Start(QStringList{QStringLiteral(ORVALIS_BOARD_PEER), "--fixture", fixture.fileName(), "--log", LogPath()} +
-              args,
-              netnsPid);
+        Start(
+            QStringList{QStringLiteral(ORVALIS_BOARD_PEER), "--fixture", fixture.fileName(), "--log", LogPath()} + args,
+            netnsPid);
     }
     // The simulator with simulatorArgs (its control commands and log on).
     static std::unique_ptr<BoardPeer> Simulator(const QStringList& simulatorArgs) {

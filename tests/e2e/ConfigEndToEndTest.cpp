@@ -69,9 +69,9 @@ protected:
 };
 
 // The simulator's default fleet, as the program lists it.
-const QStringList kDefaultFleet = {
-    "00:1A:2B:B9:1B:95 192.168.0.101", "00:1A:2B:3C:4D:02 192.168.0.102", "00:1A:2B:3C:4D:03 192.168.0.153",
-    "00:1A:2B:3C:4D:04 192.168.0.154", "00:1A:2B:3C:4D:05 10.20.30.40"};
+const QStringList kDefaultFleet = {"00:1A:2B:B9:1B:95 192.168.0.101", "00:1A:2B:3C:4D:02 192.168.0.102",
+                                   "00:1A:2B:3C:4D:03 192.168.0.153", "00:1A:2B:3C:4D:04 192.168.0.154",
+                                   "00:1A:2B:3C:4D:05 10.20.30.40"};
 
 TEST_F(ConfigEndToEnd, EditedSettingsReachTheBoardAndComeBackOnTheNextRefresh) {
     BoardPeer peer(kThreeBoards);
@@ -93,11 +93,15 @@ TEST_F(ConfigEndToEnd, EditedSettingsReachTheBoardAndComeBackOnTheNextRefresh) {
     EXPECT_TRUE(errors.empty());
 
     // The board takes the write; the next refresh lists its new address.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const auto& l : peer.Log())
-            if (l.startsWith("udp 65 4b542d5844" "001a2b000002")) return true;
-        return false;
-    }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& l : peer.Log())
+                if (l.startsWith("udp 65 4b542d5844"
+                                 "001a2b000002"))
+                    return true;
+            return false;
+        },
+        3000));
     QTest::mouseClick(forms->frmPrincipal.btnAtualizar, Qt::LeftButton);
     ASSERT_TRUE(WaitRows(3));
     EXPECT_EQ(Rows()[1], "00:1A:2B:00:00:02 10.1.2.3");
@@ -149,9 +153,9 @@ TEST_F(ConfigEndToEnd, TheSimulatorsFleetShowsBothModesBothDhcpSettingsAndAForei
     EXPECT_EQ(Rows(), kDefaultFleet);
     EXPECT_EQ(Field(&Tparametros::OpeMod), (std::vector<std::string>{"0", "1", "0", "1", "0"}));
     EXPECT_EQ(Field(&Tparametros::DHCP), (std::vector<std::string>{"0", "0", "1", "1", "0"}));
-    EXPECT_EQ(Field(&Tparametros::SubNetMas),
-              (std::vector<std::string>{"255.255.255.0", "255.255.255.0", "255.255.255.0", "255.255.255.0",
-                                        "255.255.0.0"}));
+    EXPECT_EQ(
+        Field(&Tparametros::SubNetMas),
+        (std::vector<std::string>{"255.255.255.0", "255.255.255.0", "255.255.255.0", "255.255.255.0", "255.255.0.0"}));
     EXPECT_EQ(state.Equipamentos[2].RemIPAdd + ":" + state.Equipamentos[2].RemPor, "192.168.0.10:5000");
 }
 

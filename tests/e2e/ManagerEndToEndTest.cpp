@@ -34,7 +34,8 @@ protected:
     }
     void TearDown() override { app::SetErrorBoxObserver(nullptr); }
 
-    template <typename T = QPushButton> T* Get(const char* name) const {
+    template <typename T = QPushButton>
+    T* Get(const char* name) const {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
@@ -43,7 +44,9 @@ protected:
         const auto& e = form->Log().Entries();
         return std::find(e.begin(), e.end(), entry) != e.end();
     }
-    bool WaitLogged(const std::string& entry) { return QTest::qWaitFor([&] { return Logged(entry); }, 3000); }
+    bool WaitLogged(const std::string& entry) {
+        return QTest::qWaitFor([&] { return Logged(entry); }, 3000);
+    }
     void Open() {
         Get<QLineEdit>("medt1")->setText("127.0.0.1");
         Get<QLineEdit>("medt2")->setText(QString::number(peer->tcpPort));

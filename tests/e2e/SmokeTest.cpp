@@ -60,7 +60,8 @@ TEST(Smoke, OrvalisManagerStartsAndEndsCleanly) {
 // start, before anything is logged, and kept.
 TEST(Smoke, OrvalisManagerWithLogStartsItsFileLog) {
     QTemporaryDir dir;
-    for (const QStringList& form : {QStringList{"--log", dir.filePath("a.log")}, QStringList{"--log=" + dir.filePath("b.log")}}) {
+    for (const QStringList& form :
+         {QStringList{"--log", dir.filePath("a.log")}, QStringList{"--log=" + dir.filePath("b.log")}}) {
         const QString file = form.size() == 2 ? form[1] : form[0].mid(6);
         std::unique_ptr<QProcess> process(Start(ORVALIS_MANAGER_PROGRAM, form));
         ASSERT_TRUE(process->waitForStarted(5000));

@@ -71,9 +71,19 @@ INSTANTIATE_TEST_SUITE_P(
         CommandRow{"prefix_as_typed", [] { return LigarRele("ab12", 3); }, "ab12;E;3S;L;"},
         CommandRow{"model_1E1S_output_1_on", [] { return AlterarTodasSaidas(A, 0, On({1})); }, "B91B95;E;TS;1;"},
         CommandRow{"model_4E4S_ignores_5_to_8",
-                   [] { return AlterarEstadoEnergizacao(A, 2, On({1, 3, 5, 6, 7, 8})); }, "B91B95;E;EI;1010;"},
-        CommandRow{"model_2E2S", [] { return AlterarTodasSaidas(A, 1, On({2, 3})); }, "B91B95;E;TS;01;"},
-        CommandRow{"model_8E8S_all_read", [] { return AlterarTodasSaidas(A, 3, On({1, 8})); },
+                   [] {
+                       return AlterarEstadoEnergizacao(A, 2, On({1, 3, 5, 6, 7, 8}));
+                   },
+                   "B91B95;E;EI;1010;"},
+        CommandRow{"model_2E2S",
+                   [] {
+                       return AlterarTodasSaidas(A, 1, On({2, 3}));
+                   },
+                   "B91B95;E;TS;01;"},
+        CommandRow{"model_8E8S_all_read",
+                   [] {
+                       return AlterarTodasSaidas(A, 3, On({1, 8}));
+                   },
                    "B91B95;E;TS;10000001;"},
         CommandRow{"pulse_in_seconds_twice", [] { return PulsarRele(A, 2, 3, 40, 1, 50); },
                    "B91B95;E;2S;P;3;40;S;50;S;"},
@@ -140,27 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, NumberFieldRules,
     ::testing::Values(
         // Typing alone keeps the text; the value is what it spells, else 1.
-        NumberRow{"typed_0_kept", "0", 8, nullptr, 0, "0"},
-        NumberRow{"typed_12_kept", "12", 8, nullptr, 12, "12"},
-        NumberRow{"typed_empty_reads_1", "", 8, nullptr, 1, ""},
-        NumberRow{"typed_plus_3", "+3", 8, nullptr, 3, "+3"},
+        NumberRow{"typed_0_kept", "0", 8, nullptr, 0, "0"}, NumberRow{"typed_12_kept", "12", 8, nullptr, 12, "12"},
+        NumberRow{"typed_empty_reads_1", "", 8, nullptr, 1, ""}, NumberRow{"typed_plus_3", "+3", 8, nullptr, 3, "+3"},
         NumberRow{"typed_fraction_reads_1", "1.5", 8, nullptr, 1, "1.5"},
         NumberRow{"lone_minus_reads_1", "-", 8, nullptr, 1, "-"},
         NumberRow{"beyond_32_bits_reads_1", "99999999999", 8, nullptr, 1, "99999999999"},
         // Leaving brings the number into range, and only the number.
-        NumberRow{"leave_0_gives_1", "0", 8, leave, 1, "1"},
-        NumberRow{"leave_12_gives_8", "12", 8, leave, 8, "8"},
+        NumberRow{"leave_0_gives_1", "0", 8, leave, 1, "1"}, NumberRow{"leave_12_gives_8", "12", 8, leave, 8, "8"},
         NumberRow{"leave_empty_stays_empty", "", 8, leave, 1, ""},
         NumberRow{"leave_plus_3_in_range_kept", "+3", 8, leave, 3, "+3"},
         NumberRow{"leave_fraction_kept", "1.5", 8, leave, 1, "1.5"},
         NumberRow{"leave_5_under_1E1S", "5", 1, leave, 1, "1"},
         // Steps of one, held at the limits.
-        NumberRow{"up_from_7", "7", 8, up, 8, "8"},
-        NumberRow{"up_at_maximum", "9999", 9999, up, 9999, "9999"},
-        NumberRow{"down_at_minimum", "1", 8, down, 1, "1"},
-        NumberRow{"up_from_empty", "", 8, up, 2, "2"},
-        NumberRow{"down_from_12_to_maximum", "12", 8, down, 8, "8"},
-        NumberRow{"up_from_minus_5", "-5", 8, up, 1, "1"},
+        NumberRow{"up_from_7", "7", 8, up, 8, "8"}, NumberRow{"up_at_maximum", "9999", 9999, up, 9999, "9999"},
+        NumberRow{"down_at_minimum", "1", 8, down, 1, "1"}, NumberRow{"up_from_empty", "", 8, up, 2, "2"},
+        NumberRow{"down_from_12_to_maximum", "12", 8, down, 8, "8"}, NumberRow{"up_from_minus_5", "-5", 8, up, 1, "1"},
         NumberRow{"up_under_1E1S", "1", 1, up, 1, "1"},
         // A maximum lowered under the shown number: kept until stepped.
         NumberRow{"lowered_maximum_keeps_8", "8", 2, nullptr, 8, "8"},
@@ -200,9 +204,9 @@ TEST(RadioGroupRules, ArrowsStepRoundTheItems) {
 
 TEST(RadioGroupRules, ArrangesDownEachColumnFirst) {
     // Four items in four columns: one row, columns share width less 10.
-    EXPECT_THAT(RadioGroup({"1E1S", "2E2S", "4E4S", "8E8S"}, 4, 3).Arrange(473, 49, 13),
-                ElementsAre(Rect{8, 14, 115, 31}, Rect{123, 14, 115, 31}, Rect{238, 14, 115, 31},
-                            Rect{353, 14, 115, 31}));
+    EXPECT_THAT(
+        RadioGroup({"1E1S", "2E2S", "4E4S", "8E8S"}, 4, 3).Arrange(473, 49, 13),
+        ElementsAre(Rect{8, 14, 115, 31}, Rect{123, 14, 115, 31}, Rect{238, 14, 115, 31}, Rect{353, 14, 115, 31}));
     // Two items in one column: two rows under the caption.
     EXPECT_THAT(RadioGroup({"0 - Desliga", "1 - Liga"}, 1, 0).Arrange(85, 49, 13),
                 ElementsAre(Rect{8, 14, 75, 15}, Rect{8, 29, 75, 15}));
@@ -239,7 +243,8 @@ TEST(LogRows, MatchesTheRowsWrittenOut) {
             for (int r = 0; r < model[l]; ++r) written.emplace_back(l, r);
         }
         ASSERT_EQ(rows.Extra(), written.size() - kLines) << step;
-        for (std::size_t row = 0; row < written.size(); ++row) ASSERT_EQ(rows.LineOfRow(row, kLines), written[row]) << step;
+        for (std::size_t row = 0; row < written.size(); ++row)
+            ASSERT_EQ(rows.LineOfRow(row, kLines), written[row]) << step;
         // A row past the end is the last line's first.
         EXPECT_EQ(rows.LineOfRow(written.size() + 3, kLines), (std::pair<std::size_t, int>{kLines - 1, 0}));
     }
@@ -452,5 +457,5 @@ TEST(TrafficLog, EntryTexts) {
     EXPECT_EQ(logentry::NotConnected(), "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...");
 }
 
-} // namespace
-} // namespace orvalis::manager
+}  // namespace
+}  // namespace orvalis::manager

@@ -132,7 +132,8 @@ TEST_F(LogViewTest, PaintsAsThePlainTextEditDid) {
     Settle();
     for (const bool end : {false, true}) {
         SCOPED_TRACE(end ? "at the end" : "at the top");
-        for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(old), static_cast<QAbstractScrollArea*>(view)})
+        for (QAbstractScrollArea* area :
+             {static_cast<QAbstractScrollArea*>(old), static_cast<QAbstractScrollArea*>(view)})
             area->verticalScrollBar()->setValue(end ? area->verticalScrollBar()->maximum() : 0);
         Settle();
         const QImage before = old->viewport()->grab().toImage();
@@ -267,7 +268,6 @@ TEST_F(LogViewTest, ALongLineWrapsIntoRowsThatScroll) {
     EXPECT_GT(view->CursorPosition().column, 50u);
 }
 
-
 // ---- what a screen reader is told of changes ----
 
 // One announcement as heard: its type; whether it came as the event class
@@ -283,8 +283,8 @@ struct Heard {
     int removed = 0;
     friend bool operator==(const Heard&, const Heard&) = default;
     friend void PrintTo(const Heard& h, std::ostream* os) {
-        *os << "type 0x" << std::hex << int(h.type) << std::dec << (h.rightClass ? "" : " as a plain event")
-            << " at " << h.position << " inserting \"" << h.inserted.toStdString() << "\" removing " << h.removed;
+        *os << "type 0x" << std::hex << int(h.type) << std::dec << (h.rightClass ? "" : " as a plain event") << " at "
+            << h.position << " inserting \"" << h.inserted.toStdString() << "\" removing " << h.removed;
     }
 };
 
@@ -318,8 +318,7 @@ Heard HeardOf(QAccessibleEvent* event) {
         return Other(event->type(), dynamic_cast<QAccessibleValueChangeEvent*>(event) != nullptr);
     case QAccessible::StateChanged:
         return Other(event->type(), dynamic_cast<QAccessibleStateChangeEvent*>(event) != nullptr);
-    default:
-        return Other(event->type(), true);
+    default: return Other(event->type(), true);
     }
     return Other(event->type(), false);
 }
@@ -379,7 +378,9 @@ TEST_F(LogViewTest, AScreenReaderIsToldOfEachChangeAsTheEventQtAsksFor) {
          {"ab", "c"},
          keys([](LogView* view) { QTest::keyClicks(view, "xy"); }),
          {Inserted(4, u"x"_qs), Inserted(5, u"y"_qs)}},
-        {"Enter: a line break", {"ab"}, keys([](LogView* view) { QTest::keyClick(view, Qt::Key_Return); }),
+        {"Enter: a line break",
+         {"ab"},
+         keys([](LogView* view) { QTest::keyClick(view, Qt::Key_Return); }),
          {Inserted(2, u"\n"_qs)}},
         {"Backspace: the character before the cursor",
          {"ab", "c"},
@@ -405,8 +406,8 @@ TEST_F(LogViewTest, AScreenReaderIsToldOfEachChangeAsTheEventQtAsksFor) {
         // Read once, as a screen reader does when it meets the view.
         ASSERT_NE(Text(), nullptr);
         Text()->characterCount();
-        const AccessibilityListener before =
-            SetAccessibilityListener([&](QAccessibleEvent* event) { heard.push_back(HeardOf(event)); });
+        const AccessibilityListener before = SetAccessibilityListener(
+            [&](QAccessibleEvent* event) { heard.push_back(HeardOf(event)); });
         row.change(log, view);
         SetAccessibilityListener(before);
         EXPECT_EQ(heard, row.heard);
@@ -415,5 +416,5 @@ TEST_F(LogViewTest, AScreenReaderIsToldOfEachChangeAsTheEventQtAsksFor) {
     }
 }
 
-} // namespace
-} // namespace orvalis::manager
+}  // namespace
+}  // namespace orvalis::manager

@@ -28,7 +28,7 @@ std::uint16_t ListenOnLoopback(system::StreamSocket& listener, int receiveBuffer
     return local.port;
 }
 
-} // namespace
+}  // namespace
 
 LoopbackPeer::LoopbackPeer(int receiveBuffer) : receiveBuffer_(receiveBuffer) {
     port_ = ListenOnLoopback(listener_, receiveBuffer);
@@ -94,4 +94,4 @@ std::uint16_t ClosedPort() {
     return ListenOnLoopback(listener, 0);
 }
 
-} // namespace orvalis::manager::testsupport
+}  // namespace orvalis::manager::testsupport

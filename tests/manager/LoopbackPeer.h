@@ -53,4 +53,4 @@ private:
 // A loopback port with no listener: a connection to it is refused.
 std::uint16_t ClosedPort();
 
-} // namespace orvalis::manager::testsupport
+}  // namespace orvalis::manager::testsupport

@@ -67,7 +67,8 @@ protected:
         app::SetErrorBoxObserver(previous_);
     }
 
-    template <typename T = QWidget> T* Get(const char* name) const {
+    template <typename T = QWidget>
+    T* Get(const char* name) const {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
@@ -149,16 +150,19 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
 
     const std::vector<std::pair<const char*, QString>> texts{
-        {"medt1", u"192.168.0.200"_qs}, {"medt2", u"2051"_qs},   {"edtSUBMAC", u"B91B95"_qs},
-        {"edtCOMANDO", u"E;1S;I;"_qs},  {"seNUMSAI", u"1"_qs},   {"seDURTEM", u"500"_qs},
-        {"seREPPUL", u"10"_qs},         {"seDURPUL", u"100"_qs}, {"seINTPUL", u"100"_qs},
+        {"medt1", u"192.168.0.200"_qs}, {"medt2", u"2051"_qs},           {"edtSUBMAC", u"B91B95"_qs},
+        {"edtCOMANDO", u"E;1S;I;"_qs},  {"seNUMSAI", u"1"_qs},           {"seDURTEM", u"500"_qs},
+        {"seREPPUL", u"10"_qs},         {"seDURPUL", u"100"_qs},         {"seINTPUL", u"100"_qs},
         {"seNUMENT", u"1"_qs},          {"lbl3", u"SUB MAC  Address"_qs}};
     for (const auto& [name, text] : texts) {
         auto* w = Get(name);
         QString actual;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) actual = e->text();
-        else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) actual = s->text();
-        else if (auto* l = qobject_cast<QLabel*>(w)) actual = l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            actual = e->text();
+        else if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
+            actual = s->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            actual = l->text();
         EXPECT_EQ(actual, text) << name;
     }
     for (const char* name : {"chkADDSUBMAC", "chkADDCRLF"}) {
@@ -168,8 +172,8 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
     EXPECT_TRUE(Enabled("btn1"));
     EXPECT_FALSE(Enabled("btn2"));
     EXPECT_EQ(Get<RadioGroupBox>("rgMODPLA")->ItemIndex(), 3);
-    for (const char* name : {"rgUNITEMTEM", "rgUNITEMPUL", "rgMENNAOSOL", "rgMODOPESAIAPOENE", "rg1", "rg8",
-                             "rgSAI1", "rgSAI8"})
+    for (const char* name :
+         {"rgUNITEMTEM", "rgUNITEMPUL", "rgMENNAOSOL", "rgMODOPESAIAPOENE", "rg1", "rg8", "rgSAI1", "rgSAI8"})
         EXPECT_EQ(Get<RadioGroupBox>(name)->ItemIndex(), 0) << name;
     // The "8E8S" state without the model handler having run.
     EXPECT_EQ(Get<NumberEdit>("seNUMSAI")->Maximum(), 8);
@@ -187,7 +191,8 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
 // top of each other ("Limpar" lies over the log by design).
 TEST_F(Console, CaptionsFitAndControlsDoNotOverlap) {
     const QStyle* style = form->style();
-    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
     const int radio = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                       style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
     for (auto* b : form->findChildren<QPushButton*>())
@@ -228,13 +233,13 @@ TEST_F(Console, TabOrderOfEachRegion) {
     const std::vector<std::vector<std::string>> chains{
         {"btn1", "btn2", "medt1", "medt2", "rgMODPLA"},
         {"chkADDCRLF", "btnENVIAR", "edtCOMANDO", "edtSUBMAC", "chkADDSUBMAC"},
-        {"btnLIGREL", "btnINVREL", "btnTEMREL", "seDURTEM", "rgUNITEMTEM", "btnPULREL", "seDURPUL", "rgUNITEMPUL",
-         "btnDESREL", "seINTPUL", "seREPPUL", "seNUMSAI", "btn5", "rg1", "rg2", "rg3", "rg4", "rg5", "rg6", "rg7",
-         "rg8"},
+        {"btnLIGREL",   "btnINVREL", "btnTEMREL", "seDURTEM", "rgUNITEMTEM", "btnPULREL", "seDURPUL",
+         "rgUNITEMPUL", "btnDESREL", "seINTPUL",  "seREPPUL", "seNUMSAI",    "btn5",      "rg1",
+         "rg2",         "rg3",       "rg4",       "rg5",      "rg6",         "rg7",       "rg8"},
         {"seNUMENT", "btnLERESTENT", "btnLERTODENT"},
         {"btnLERESTMENNAOSOL", "btnALTESTMENNAOSOL", "rgMENNAOSOL"},
-        {"btnLERESTMEMSAI", "btnALTMODOPESAIAPOENE", "rgMODOPESAIAPOENE", "btnLERESTINISAIAPOENE", "rgSAI1",
-         "rgSAI2", "btnALTESTINISAIAPOENE", "rgSAI3", "rgSAI4", "rgSAI5", "rgSAI6", "rgSAI7", "rgSAI8"},
+        {"btnLERESTMEMSAI", "btnALTMODOPESAIAPOENE", "rgMODOPESAIAPOENE", "btnLERESTINISAIAPOENE", "rgSAI1", "rgSAI2",
+         "btnALTESTINISAIAPOENE", "rgSAI3", "rgSAI4", "rgSAI5", "rgSAI6", "rgSAI7", "rgSAI8"},
         {"mmo1", "btn4"}};
     for (const auto& chain : chains) {
         std::vector<std::string> seen;
@@ -243,7 +248,8 @@ TEST_F(Console, TabOrderOfEachRegion) {
             if (!(w->focusPolicy() & Qt::TabFocus)) continue;
             // A radio button or a field's editor stands for its named control.
             QWidget* owner = w;
-            while (owner->parentWidget() && std::find(chain.begin(), chain.end(), owner->objectName().toStdString()) == chain.end())
+            while (owner->parentWidget() &&
+                   std::find(chain.begin(), chain.end(), owner->objectName().toStdString()) == chain.end())
                 owner = owner->parentWidget();
             const std::string name = owner->objectName().toStdString();
             if (std::find(chain.begin(), chain.end(), name) != chain.end() &&
@@ -256,10 +262,21 @@ TEST_F(Console, TabOrderOfEachRegion) {
 
 // ---- connection and log ----
 
-const char* const kCommandButtons[] = {"btnLIGREL", "btnDESREL", "btnINVREL", "btnTEMREL", "btnPULREL",
-                                       "btn5", "btnLERESTENT", "btnLERTODENT", "btn3", "btnLERESTMENNAOSOL",
-                                       "btnALTESTMENNAOSOL", "btnLERESTMEMSAI", "btnALTMODOPESAIAPOENE",
-                                       "btnLERESTINISAIAPOENE", "btnALTESTINISAIAPOENE"};
+const char* const kCommandButtons[] = {"btnLIGREL",
+                                       "btnDESREL",
+                                       "btnINVREL",
+                                       "btnTEMREL",
+                                       "btnPULREL",
+                                       "btn5",
+                                       "btnLERESTENT",
+                                       "btnLERTODENT",
+                                       "btn3",
+                                       "btnLERESTMENNAOSOL",
+                                       "btnALTESTMENNAOSOL",
+                                       "btnLERESTMEMSAI",
+                                       "btnALTMODOPESAIAPOENE",
+                                       "btnLERESTINISAIAPOENE",
+                                       "btnALTESTINISAIAPOENE"};
 
 TEST_F(Console, CommandsWithoutAConnectionOnlySayIt) {
     for (const char* name : kCommandButtons) Click(name);
@@ -298,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenFailureRow{"port_abc", u"127.0.0.1"_qs, u"abc"_qs, {}, u"'abc' is not a valid integer value."_qs},
         OpenFailureRow{"port_empty", u"127.0.0.1"_qs, u""_qs, {}, u"'' is not a valid integer value."_qs},
-        OpenFailureRow{"port_too_large", u"127.0.0.1"_qs, u"70000"_qs, {}, u"Port 70000 is out of range (0 to 65535)"_qs},
+        OpenFailureRow{
+            "port_too_large", u"127.0.0.1"_qs, u"70000"_qs, {}, u"Port 70000 is out of range (0 to 65535)"_qs},
         OpenFailureRow{"port_negative", u"127.0.0.1"_qs, u"-1"_qs, {}, u"Port -1 is out of range (0 to 65535)"_qs},
         OpenFailureRow{"empty_host",
                        u""_qs,
@@ -373,18 +391,27 @@ TEST_F(Console, ResetIsReportedAndTheNextSendFails) {
     EXPECT_EQ(Entries().back(), "[Info] Error: " + std::to_string(ECONNRESET));
     const std::size_t before = Entries().size();
     Click("btnLIGREL");
-    EXPECT_THAT(EntriesFrom(before),
-                ElementsAre("[Info] Error: " + std::to_string(EPIPE), "[Info] Disconnect..."));
+    EXPECT_THAT(EntriesFrom(before), ElementsAre("[Info] Error: " + std::to_string(EPIPE), "[Info] Disconnect..."));
     EXPECT_EQ(boxes.back(), u"Windows socket error: Broken pipe (32), on API 'send'"_qs);
 }
 
 TEST_F(Console, EveryCommandButtonSendsItsLine) {
     ConnectToPeer();
-    const std::vector<std::string> lines{
-        "B91B95;E;1S;L;",        "B91B95;E;1S;D;",   "B91B95;E;1S;I;", "B91B95;E;1S;T;500;m;",
-        "B91B95;E;1S;P;10;100;m;100;m;", "B91B95;E;TS;00000000;", "B91B95;L;1E;", "B91B95;L;TE;",
-        "B91B95;L;ES;",          "B91B95;L;NS;",     "B91B95;E;NS;0;", "B91B95;L;MM;",
-        "B91B95;E;MM;0;",        "B91B95;L;EI;",     "B91B95;E;EI;00000000;"};
+    const std::vector<std::string> lines{"B91B95;E;1S;L;",
+                                         "B91B95;E;1S;D;",
+                                         "B91B95;E;1S;I;",
+                                         "B91B95;E;1S;T;500;m;",
+                                         "B91B95;E;1S;P;10;100;m;100;m;",
+                                         "B91B95;E;TS;00000000;",
+                                         "B91B95;L;1E;",
+                                         "B91B95;L;TE;",
+                                         "B91B95;L;ES;",
+                                         "B91B95;L;NS;",
+                                         "B91B95;E;NS;0;",
+                                         "B91B95;L;MM;",
+                                         "B91B95;E;MM;0;",
+                                         "B91B95;L;EI;",
+                                         "B91B95;E;EI;00000000;"};
     std::string wire;
     std::vector<std::string> expected(Entries());
     QString view = Shown();
@@ -424,17 +451,15 @@ TEST_F(Console, EachPieceReceivedIsOnePairOfEntries) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Has("[Rxd] B91B95;E;"); }, kWait));
     peer.Send(std::string("1E;\0\xE3\r\n", 7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Entries().size() == 8; }, kWait));
-    EXPECT_THAT(EntriesFrom(4),
-                ElementsAre("[Info] Receive: 9 bytes", "[Rxd] B91B95;E;", "[Info] Receive: 7 bytes",
-                            "[Rxd] " + std::string("1E;\0\xE3\r\n", 7)));
+    EXPECT_THAT(EntriesFrom(4), ElementsAre("[Info] Receive: 9 bytes", "[Rxd] B91B95;E;", "[Info] Receive: 7 bytes",
+                                            "[Rxd] " + std::string("1E;\0\xE3\r\n", 7)));
     EXPECT_TRUE(Shown().endsWith(u"[Info] Receive: 7 bytes\n[Rxd] 1E;\u2400ã\n"_qs));
 }
 
 TEST_F(Console, ReadWithNoBytesLogsAnEmptyPair) {
     ConnectToPeer();
     form->clntsckt1Read();
-    EXPECT_THAT(EntriesFrom(Entries().size() - 2),
-                ElementsAre("[Info] Receive: 0 bytes", "[Rxd] "));
+    EXPECT_THAT(EntriesFrom(Entries().size() - 2), ElementsAre("[Info] Receive: 0 bytes", "[Rxd] "));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -621,13 +646,20 @@ TEST_F(Console, EnterInAnotherFieldSendsNothing) {
 // Fields by their labels' texts, buttons and boxes by their captions.
 TEST_F(Console, EveryControlHasAnAccessibleName) {
     const std::vector<std::pair<const char*, QString>> names = {
-        {"medt1", u"Endereço IP remoto"_qs},  {"medt2", u"Porta TCP remota"_qs},
-        {"edtSUBMAC", u"SUB MAC  Address"_qs}, {"edtCOMANDO", u"Comando"_qs},
-        {"seNUMSAI", u"Numero"_qs},            {"seDURTEM", u"Duração (temporizar)"_qs},
-        {"seREPPUL", u"Repetição"_qs},         {"seDURPUL", u"Duração (pulsar)"_qs},
-        {"seINTPUL", u"Intervalo"_qs},         {"seNUMENT", u"Numero"_qs},
-        {"btn1", u"Abrir"_qs},                 {"btnENVIAR", u"Enviar"_qs},
-        {"btn4", u"Limpar"_qs},                {"btnLIGREL", u"Ligar relé - end;E,nS;L/1;"_qs},
+        {"medt1", u"Endereço IP remoto"_qs},
+        {"medt2", u"Porta TCP remota"_qs},
+        {"edtSUBMAC", u"SUB MAC  Address"_qs},
+        {"edtCOMANDO", u"Comando"_qs},
+        {"seNUMSAI", u"Numero"_qs},
+        {"seDURTEM", u"Duração (temporizar)"_qs},
+        {"seREPPUL", u"Repetição"_qs},
+        {"seDURPUL", u"Duração (pulsar)"_qs},
+        {"seINTPUL", u"Intervalo"_qs},
+        {"seNUMENT", u"Numero"_qs},
+        {"btn1", u"Abrir"_qs},
+        {"btnENVIAR", u"Enviar"_qs},
+        {"btn4", u"Limpar"_qs},
+        {"btnLIGREL", u"Ligar relé - end;E,nS;L/1;"_qs},
         {"mmo1", u"Registro de tráfego"_qs},
         {"chkADDCRLF", u"Adiciona CR (carriage return) + LF (line feed) no final da mensagem"_qs},
     };
@@ -640,13 +672,16 @@ TEST_F(Console, EveryControlHasAnAccessibleName) {
     orvalis::testsupport::ExpectAccessibleNames(form.get(), expected);
 
     // A radio group is reached through its buttons and gives them their context.
-    const std::vector<std::pair<const char*, QString>> groups = {
-        {"rgMODPLA", u"Modelo da placa"_qs}, {"rgSAI8", u"Saída 8"_qs}, {"rgMENNAOSOL", u"Mensagens não solicitadas"_qs},
-        {"rgUNITEMTEM", u"Unidade de tempo (temporizar)"_qs}, {"rgUNITEMPUL", u"Unidade de tempo (pulsar)"_qs}};
+    const std::vector<std::pair<const char*, QString>> groups = {{"rgMODPLA", u"Modelo da placa"_qs},
+                                                                 {"rgSAI8", u"Saída 8"_qs},
+                                                                 {"rgMENNAOSOL", u"Mensagens não solicitadas"_qs},
+                                                                 {"rgUNITEMTEM", u"Unidade de tempo (temporizar)"_qs},
+                                                                 {"rgUNITEMPUL", u"Unidade de tempo (pulsar)"_qs}};
     for (const auto& [name, text] : groups) EXPECT_EQ(Get(name)->accessibleName(), text) << name;
     // What a listener hears is what the names say; the captions stay.
     for (const char* name : {"seDURTEM", "seDURPUL", "rgUNITEMTEM", "rgUNITEMPUL"})
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(Get(name))->text(QAccessible::Name), Get(name)->accessibleName())
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Get(name))->text(QAccessible::Name),
+                  Get(name)->accessibleName())
             << name;
     EXPECT_EQ(Get<QLabel>("lbl4")->text(), u"Duração"_qs);
     EXPECT_EQ(Get<QLabel>("lbl8")->text(), u"Duração"_qs);
@@ -885,9 +920,9 @@ TEST_F(Console, UndoAClearBringsTheLogBackInFront) {
     };
     LogView* log = Get<LogView>("mmo1");
     const std::vector<Row> rows = {
-        {"Limpar, then Ctrl+Z", [&] { Click("btn4"); }, [&] { QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier); }},
-        {"a double-click, then the menu",
-         [&] { QTest::mouseDClick(log->viewport(), Qt::LeftButton); },
+        {"Limpar, then Ctrl+Z", [&] { Click("btn4"); },
+         [&] { QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier); }},
+        {"a double-click, then the menu", [&] { QTest::mouseDClick(log->viewport(), Qt::LeftButton); },
          [&] { ChooseInLogMenu(log, u"Desfazer limpeza"_qs); }},
     };
     for (const Row& row : rows) {
@@ -1016,7 +1051,8 @@ std::vector<FileLine> ReadFileLog(const QString& path) {
     std::vector<FileLine> lines;
     if (all.isEmpty()) return lines;
     EXPECT_TRUE(all.endsWith('\n')) << "the file ends inside a line";
-    const QRegularExpression form(u"^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (\\[Info\\]|\\[Txd\\]|\\[Rxd\\]) (.*)$"_qs);
+    const QRegularExpression form(
+        u"^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (\\[Info\\]|\\[Txd\\]|\\[Rxd\\]) (.*)$"_qs);
     for (const QByteArray& line : all.left(all.size() - 1).split('\n')) {
         const auto m = form.match(QString::fromUtf8(line));
         if (!m.hasMatch()) {
@@ -1098,9 +1134,8 @@ TEST_F(Console, FileLogHoldsEveryByteAndCommandInOrder) {
     std::vector<QString> sent;
     for (const FileLine& l : lines)
         if (l.kind == "[Txd]") sent.push_back(l.text);
-    EXPECT_THAT(sent, ElementsAre(u"B91B95;E;1S;L;"_qs, QString(), u"B91B95;E;1S;D;"_qs, QString(),
-                                  u"B91B95;L;TE;"_qs, QString(), u"B91B95;E;1S;I;"_qs, QString(),
-                                  u"B91B95;E;1S;L;"_qs, QString()));
+    EXPECT_THAT(sent, ElementsAre(u"B91B95;E;1S;L;"_qs, QString(), u"B91B95;E;1S;D;"_qs, QString(), u"B91B95;L;TE;"_qs,
+                                  QString(), u"B91B95;E;1S;I;"_qs, QString(), u"B91B95;E;1S;L;"_qs, QString()));
 }
 
 // A write that fails stops the file log with one box; the window goes on.
@@ -1172,5 +1207,5 @@ TEST_F(Console, KilledMidFloodTheFileHoldsWhatWasShown) {
     EXPECT_TRUE(ReceivedIn(ReadFileLog(path)) == half);
 }
 
-} // namespace
-} // namespace orvalis::manager
+}  // namespace
+}  // namespace orvalis::manager

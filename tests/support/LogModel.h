@@ -64,4 +64,4 @@ struct LogModel {
     std::size_t LineCount() const { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
 };
 
-} // namespace orvalis::testsupport
+}  // namespace orvalis::testsupport

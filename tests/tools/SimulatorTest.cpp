@@ -29,10 +29,10 @@ class Simulator {
 public:
     Simulator(const UdpPeer& boards, const QStringList& args) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3", QStringList{kSimulator, "--discovery-port", "0", "--reply-host", "127.0.0.1",
-                                              "--reply-port", QString::number(boards.Port()), "--console-port",
-                                              "-1", "--quiet", "--control"} +
-                                      args);
+        process_.start("python3",
+                       QStringList{kSimulator, "--discovery-port", "0", "--reply-host", "127.0.0.1", "--reply-port",
+                                   QString::number(boards.Port()), "--console-port", "-1", "--quiet", "--control"} +
+                           args);
         // The ready line, checked just below, or the simulator's end.
         static_cast<void>(QTest::qWaitFor(
             [&] {
@@ -51,10 +51,13 @@ public:
     // takes its datagrams and its control commands in order of arrival.
     bool Settle() {
         process_.write("split off\n");
-        return QTest::qWaitFor([&] {
-            out_ += process_.readAllStandardOutput();
-            return out_.count("done split") > settled_;
-        }, 5000) && ++settled_;
+        return QTest::qWaitFor(
+                   [&] {
+                       out_ += process_.readAllStandardOutput();
+                       return out_.count("done split") > settled_;
+                   },
+                   5000) &&
+               ++settled_;
     }
     std::uint16_t port = 0;
 
@@ -145,14 +148,13 @@ TEST_P(SimulatorMisbehaviour, AnswersARequestWithTheseDatagrams) {
     EXPECT_EQ(sizes, GetParam().sizes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, SimulatorMisbehaviour,
-    ::testing::Values(Misbehaviour{"DefaultFleet", {}, {65, 65, 65, 65, 65}},
-                      Misbehaviour{"Boards", {"-n", "7"}, {65, 65, 65, 65, 65, 65, 65}},
-                      Misbehaviour{"Twice", {"-n", "2", "--twice"}, {65, 65, 65, 65}},
-                      Misbehaviour{"Grouped", {"-n", "3", "--grouped"}, {195}},
-                      Misbehaviour{"Odd", {"-n", "1", "--odd"}, {65, 0, 5, 65, 65, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, SimulatorMisbehaviour,
+                         ::testing::Values(Misbehaviour{"DefaultFleet", {}, {65, 65, 65, 65, 65}},
+                                           Misbehaviour{"Boards", {"-n", "7"}, {65, 65, 65, 65, 65, 65, 65}},
+                                           Misbehaviour{"Twice", {"-n", "2", "--twice"}, {65, 65, 65, 65}},
+                                           Misbehaviour{"Grouped", {"-n", "3", "--grouped"}, {195}},
+                                           Misbehaviour{"Odd", {"-n", "1", "--odd"}, {65, 0, 5, 65, 65, 100}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadStart {
     const char* name;
@@ -186,21 +188,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"UnknownOption", {"--bogus"}, {}, "unrecognized arguments: --bogus"},
         BadStart{"NoBoards", {"-n", "0"}, {}, "--boards: from 1 to 10000"},
         BadStart{"BoardsAndFleet", {"-n", "2", "--fleet", "x.json"}, {}, "not allowed with argument"},
-        BadStart{"MissingFile", {"--fleet", "/nonexistent/fleet.json"}, {}, "^orvalis-simulator: /nonexistent/fleet.json: "},
+        BadStart{
+            "MissingFile", {"--fleet", "/nonexistent/fleet.json"}, {}, "^orvalis-simulator: /nonexistent/fleet.json: "},
         BadStart{"NotJson", {}, "[{\"mac\": ", "fleet.json: Expecting value"},
         BadStart{"EmptyList", {}, "[]", "fleet.json: not a list of boards$"},
         BadStart{"NoMac", {}, R"([{"ip": "10.0.0.1"}])", "^orvalis-simulator: board 1: no 'mac'$"},
-        BadStart{"UnknownKey", {}, R"([{"mac": "00:1A:2B:00:00:01"}, {"mac": "00:1A:2B:00:00:02", "adress": "x"}])",
+        BadStart{"UnknownKey",
+                 {},
+                 R"([{"mac": "00:1A:2B:00:00:01"}, {"mac": "00:1A:2B:00:00:02", "adress": "x"}])",
                  "^orvalis-simulator: board 2: unknown key 'adress'$"},
         BadStart{"BadMac", {}, R"([{"mac": "00:1A:2B:00:01"}])", "board 1: mac: '00:1A:2B:00:01' is not a MAC"},
-        BadStart{"BadIp", {}, R"([{"mac": "00:1A:2B:00:00:01", "ip": "10.0.0.256"}])",
+        BadStart{"BadIp",
+                 {},
+                 R"([{"mac": "00:1A:2B:00:00:01", "ip": "10.0.0.256"}])",
                  "board 1: ip: '10.0.0.256' is not an IPv4 address$"},
-        BadStart{"PortOutOfRange", {}, R"([{"mac": "00:1A:2B:00:00:01", "port": 70000}])",
+        BadStart{"PortOutOfRange",
+                 {},
+                 R"([{"mac": "00:1A:2B:00:00:01", "port": 70000}])",
                  "board 1: port: 70000 is not a number from 0 to 65535$"},
         BadStart{"BadModel", {}, R"([{"mac": "00:1A:2B:00:00:01", "model": "3E3S"}])", "board 1: model: '3E3S'"},
-        BadStart{"BadFactory", {}, R"([{"mac": "00:1A:2B:00:00:01", "factory": {"serial": 5}}])",
+        BadStart{"BadFactory",
+                 {},
+                 R"([{"mac": "00:1A:2B:00:00:01", "factory": {"serial": 5}}])",
                  "board 1: 'factory' holds only settings"},
-        BadStart{"BadFactoryValue", {}, R"([{"mac": "00:1A:2B:00:00:01", "factory": {"mask": "255.255"}}])",
+        BadStart{"BadFactoryValue",
+                 {},
+                 R"([{"mac": "00:1A:2B:00:00:01", "factory": {"mask": "255.255"}}])",
                  "board 1: factory mask: '255.255' is not an IPv4 address$"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -26,7 +26,8 @@ using std::chrono::milliseconds;
 
 std::string OneMac(const Context& c) {
     const auto args = c.Positional();
-    if (args.size() != 1) throw UsageError(std::string("expected one MAC address; see orvalis ") + c.command.name + " --help");
+    if (args.size() != 1)
+        throw UsageError(std::string("expected one MAC address; see orvalis ") + c.command.name + " --help");
     return ParseMac("MAC", args[0]);
 }
 
@@ -67,12 +68,13 @@ int Discover(Context& c) {
     d.Open();
     std::vector<Answer> answers;
     d.Request();
-    d.Collect(timeout + (repeat - 1) * kRequestEvery,
-              [&](const Answer& a) {
-                  answers.push_back(a);
-                  return false;
-              },
-              kRequestEvery, repeat - 1);
+    d.Collect(
+        timeout + (repeat - 1) * kRequestEvery,
+        [&](const Answer& a) {
+            answers.push_back(a);
+            return false;
+        },
+        kRequestEvery, repeat - 1);
     if (repeat > 1) answers = MergedByMac(answers);
     if (format == "json")
         WriteJson(c.out, answers);
@@ -123,7 +125,8 @@ std::vector<Option> SetOptions() {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"discover", "discover [--timeout S] [--format table|csv|json] [--adapter NAME] [--repeat N]",
+        {"discover",
+         "discover [--timeout S] [--format table|csv|json] [--adapter NAME] [--repeat N]",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
          "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
@@ -134,12 +137,15 @@ const std::vector<Command>& Commands() {
           {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address"},
           {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there"}},
          &Discover},
-        {"show", "show MAC", "print every field of one board",
+        {"show",
+         "show MAC",
+         "print every field of one board",
          "Discovers and prints the record of the board with this MAC address as key: value lines.",
          {{"find", "S", "wait up to S seconds for the board to answer (default 3)"}},
          &Show},
-        {"set", "set MAC [--ip A] [--mask M] [--gateway G] [--port P] [--mode server|client]\n"
-                "           [--remote-ip A] [--remote-port P] [--dhcp on|off] [--timeout T] [--wait S]",
+        {"set",
+         "set MAC [--ip A] [--mask M] [--gateway G] [--port P] [--mode server|client]\n"
+         "           [--remote-ip A] [--remote-port P] [--dhcp on|off] [--timeout T] [--wait S]",
          "change a board's network settings",
          "Discovers the board, builds the write datagram exactly as OrvalisConfig's \"Enviar\" would after\n"
          "the operator had changed these fields (every other field goes out as the board reported it,\n"
@@ -148,16 +154,22 @@ const std::vector<Command>& Commands() {
          "anything is sent. Prints MAC, what changed and whether it was verified; exit status 1 when\n"
          "the board did not answer or did not take them.",
          SetOptions(), &Set},
-        {"restart", "restart MAC", "order a board to restart",
+        {"restart",
+         "restart MAC",
+         "order a board to restart",
          "Discovers the board and broadcasts the RESET order for it.",
          {{"find", "S", "wait up to S seconds for the board to answer (default 3)"}},
          &Restart},
-        {"factory", "factory MAC --yes", "return a board to its factory settings",
+        {"factory",
+         "factory MAC --yes",
+         "return a board to its factory settings",
          "Discovers the board and broadcasts the DEFAU order for it, which returns every setting to its\n"
          "factory value. Refuses without --yes.",
          {{"yes", nullptr, "confirm"}, {"find", "S", "wait up to S seconds for the board to answer (default 3)"}},
          &Factory},
-        {"apply", "apply FILE.csv [--dry-run] [--wait S]", "set many boards from a CSV file",
+        {"apply",
+         "apply FILE.csv [--dry-run] [--wait S]",
+         "set many boards from a CSV file",
          "Reads one row per board: a header row with the column mac and any of ip, mask, gateway, port,\n"
          "mode, remote-ip, remote-port, dhcp and timeout (values as for set; an empty cell keeps the\n"
          "board's value). Every row is checked before anything is sent. Applies and verifies each board\n"
@@ -168,7 +180,9 @@ const std::vector<Command>& Commands() {
           {"wait", "S", "wait up to S seconds for the boards to show the new settings (default 10)"},
           {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"}},
          &ApplyFile},
-        {"send", "send HOST[:PORT] [--crlf|--no-crlf] [--wait S] LINE...", "send command lines to a board's console",
+        {"send",
+         "send HOST[:PORT] [--crlf|--no-crlf] [--wait S] LINE...",
+         "send command lines to a board's console",
          "Opens one TCP connection to HOST (port 2051 unless given), sends each LINE followed by CR LF\n"
          "and, after each, waits for the board's answer; prints every line the board sends with the time\n"
          "it arrived (HH:MM:SS.mmm). Closes after S seconds of silence.",
@@ -207,8 +221,9 @@ std::string ProgramHelp() {
         "Commands:\n";
     for (const Command& c : Commands())
         text += "  " + std::string(c.name) + std::string(10 - std::strlen(c.name), ' ') + c.summary + "\n";
-    text += "\nOptions:\n  -h, --help  show this help (orvalis COMMAND --help for a command's)\n"
-            "  --version   show the version\n";
+    text +=
+        "\nOptions:\n  -h, --help  show this help (orvalis COMMAND --help for a command's)\n"
+        "  --version   show the version\n";
     return text;
 }
 
@@ -218,11 +233,13 @@ int RunCommand(const Command& command, const QStringList& arguments, std::ostrea
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     for (const Option& o : command.options) {
         if (o.valueName)
-            parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString(), QString::fromLatin1(o.valueName)));
+            parser.addOption(
+                QCommandLineOption(QString::fromLatin1(o.name), QString(), QString::fromLatin1(o.valueName)));
         else
             parser.addOption(QCommandLineOption(QString::fromLatin1(o.name)));
     }
-    if (!parser.parse(arguments)) throw UsageError(parser.errorText().toStdString() + " See orvalis " + command.name + " --help.");
+    if (!parser.parse(arguments))
+        throw UsageError(parser.errorText().toStdString() + " See orvalis " + command.name + " --help.");
     if (parser.isSet(QStringLiteral("help"))) {
         out << CommandHelp(command);
         return kSuccess;
@@ -264,4 +281,3 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace orvalis::cli
-

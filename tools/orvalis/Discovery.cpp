@@ -11,7 +11,8 @@ namespace orvalis::cli {
 
 Discovery::Discovery(std::uint16_t boardPort, std::uint16_t replyPort)
     : sender_(config::kBroadcastAddress, boardPort),
-      listener_(&context_, [this](const std::string& d, const config::Arrival& a) { Received(d, a); }, replyPort),
+      listener_(
+          &context_, [this](const std::string& d, const config::Arrival& a) { Received(d, a); }, replyPort),
       replyPort_(replyPort) {}
 
 Discovery::~Discovery() {

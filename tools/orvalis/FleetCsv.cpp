@@ -30,9 +30,8 @@ std::string ColumnNameOf(const std::string& name) {
 // and those apply reads past, so that an exported list can be applied.
 const SettingInfo* ExportColumn(const std::string& header) {
     static const std::pair<const char*, const char*> named[] = {
-        {"Endereço IP", "ip"},        {"Máscara de sub-rede", "mask"},
-        {"IP do Gateway", "gateway"},           {"Porta local", "port"},
-        {"Porta remota", "remote-port"},        {"Modo de operação", "mode"},
+        {"Endereço IP", "ip"},   {"Máscara de sub-rede", "mask"}, {"IP do Gateway", "gateway"},
+        {"Porta local", "port"}, {"Porta remota", "remote-port"}, {"Modo de operação", "mode"},
         {"DHCP", "dhcp"},
     };
     for (const auto& [column, setting] : named)

@@ -99,8 +99,8 @@ std::vector<std::string> ShowKeys() {
 }
 
 void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
-    const std::vector<std::string> header{"MAC", "IP", "MASK", "GATEWAY", "PORT", "REMOTE",
-                                          "MODE", "DHCP", "FIRMWARE", "ADAPTER"};
+    const std::vector<std::string> header{"MAC",    "IP",   "MASK", "GATEWAY",  "PORT",
+                                          "REMOTE", "MODE", "DHCP", "FIRMWARE", "ADAPTER"};
     std::vector<std::vector<std::string>> rows{header};
     for (const Answer& a : answers) {
         const Tparametros& r = a.record;

@@ -115,14 +115,22 @@ std::vector<std::string> AlteredByTheDialog(const Tparametros& reported, const c
         std::string Tparametros::*field;
     };
     static const Field fields[] = {
-        {"serial number", &Tparametros::SerialNumber},  {"date", &Tparametros::Date},
-        {"board code", &Tparametros::HarID},            {"firmware version", &Tparametros::FirVer},
-        {"DHCP", &Tparametros::DHCP},                   {"local IP address", &Tparametros::LocIPAdd},
-        {"local port", &Tparametros::LocPor},           {"gateway", &Tparametros::GatIPAdd},
-        {"subnet mask", &Tparametros::SubNetMas},       {"inactivity timeout", &Tparametros::ConTim},
-        {"operation mode", &Tparametros::OpeMod},       {"remote IP address", &Tparametros::RemIPAdd},
-        {"remote port", &Tparametros::RemPor},          {"baud-rate code", &Tparametros::SerBauRat},
-        {"parity code", &Tparametros::SerPar},          {"data-bits code", &Tparametros::SerDatBit},
+        {"serial number", &Tparametros::SerialNumber},
+        {"date", &Tparametros::Date},
+        {"board code", &Tparametros::HarID},
+        {"firmware version", &Tparametros::FirVer},
+        {"DHCP", &Tparametros::DHCP},
+        {"local IP address", &Tparametros::LocIPAdd},
+        {"local port", &Tparametros::LocPor},
+        {"gateway", &Tparametros::GatIPAdd},
+        {"subnet mask", &Tparametros::SubNetMas},
+        {"inactivity timeout", &Tparametros::ConTim},
+        {"operation mode", &Tparametros::OpeMod},
+        {"remote IP address", &Tparametros::RemIPAdd},
+        {"remote port", &Tparametros::RemPor},
+        {"baud-rate code", &Tparametros::SerBauRat},
+        {"parity code", &Tparametros::SerPar},
+        {"data-bits code", &Tparametros::SerDatBit},
         {"inter-character delay", &Tparametros::SerIntChaDel},
     };
     const Tparametros taken = Taken(write);

@@ -61,8 +61,7 @@ config::Tparametros Taken(const config::ParameterDatagram& write);
 // although they were not changed, as "inactivity timeout 120 -> 12"; the
 // dialog's store rules do this (a timeout shown in two places, a firmware
 // version of five digits).
-std::vector<std::string> AlteredByTheDialog(const config::Tparametros& reported,
-                                            const config::ParameterDatagram& write,
+std::vector<std::string> AlteredByTheDialog(const config::Tparametros& reported, const config::ParameterDatagram& write,
                                             const std::vector<Change>& changes);
 
 // Whether a reply shows every change. With DHCP on, the board's address,

@@ -35,8 +35,7 @@ void Waker::Wake() noexcept {
 
 void Waker::Drain() {
     char buffer[64];
-    while (Retried([&] { return ::read(Fd(read_), buffer, sizeof buffer); }) > 0) {
-    }
+    while (Retried([&] { return ::read(Fd(read_), buffer, sizeof buffer); }) > 0) {}
 }
 
 void Waker::Close() {

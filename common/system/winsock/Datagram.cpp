@@ -72,12 +72,14 @@ int DatagramSocket::SendTo(std::string_view datagram, Endpoint to, std::size_t& 
 
 int DatagramSocket::SendToVia(std::string_view datagram, Endpoint to, Via via, std::size_t& sent) {
     sent = 0;
-    auto it = std::find_if(bound_.begin(), bound_.end(), [&](const BoundSocket& b) { return b.address == via.address; });
+    auto it = std::find_if(bound_.begin(), bound_.end(),
+                           [&](const BoundSocket& b) { return b.address == via.address; });
     if (it == bound_.end()) {
         Handle h = kNoHandle;
         if (const int error = winsock::NewSocket(SOCK_DGRAM, IPPROTO_UDP, h); error != 0) return error;
         const BOOL on = TRUE;
-        int error = Result(::setsockopt(Sock(h), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
+        int error = Result(
+            ::setsockopt(Sock(h), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on));
         if (error == 0) error = winsock::BindTo(h, {via.address, 0});
         if (error != 0) {
             winsock::CloseHandle(h);
@@ -96,8 +98,8 @@ LPFN_WSARECVMSG RecvMsgOf(SOCKET s) {
         LPFN_WSARECVMSG f = nullptr;
         GUID id = WSAID_WSARECVMSG;
         DWORD bytes = 0;
-        if (::WSAIoctl(s, SIO_GET_EXTENSION_FUNCTION_POINTER, &id, sizeof id, &f, sizeof f, &bytes, nullptr,
-                       nullptr) != 0)
+        if (::WSAIoctl(s, SIO_GET_EXTENSION_FUNCTION_POINTER, &id, sizeof id, &f, sizeof f, &bytes, nullptr, nullptr) !=
+            0)
             return LPFN_WSARECVMSG{nullptr};
         return f;
     }();

@@ -22,17 +22,14 @@ Waker& TerminationWaker() {
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        TerminationWaker().Wake();
-        return TRUE;
+    case CTRL_BREAK_EVENT: TerminationWaker().Wake(); return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         TerminationWaker().Wake();
         ::Sleep(5000);
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

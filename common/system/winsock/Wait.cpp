@@ -39,8 +39,7 @@ void Waker::Wake() noexcept {
 
 void Waker::Drain() {
     char buffer[64];
-    while (::recv(Sock(read_), buffer, sizeof buffer, 0) >= 0) {
-    }
+    while (::recv(Sock(read_), buffer, sizeof buffer, 0) >= 0) {}
 }
 
 void Waker::Close() {

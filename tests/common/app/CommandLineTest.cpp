@@ -19,10 +19,10 @@ constexpr const char* kProgram = "Programa";
 constexpr const char* kDescription = "Does one thing \"bem\" on p\u00f3rt 1.";
 
 CommandLine Make() {
-    return CommandLine(kProgram, kDescription,
-                       {QCommandLineOption(QStringLiteral("log"), QStringLiteral("Keeps the log in FILE."),
-                                           QStringLiteral("FILE")),
-                        QCommandLineOption(QStringLiteral("quiet"), QStringLiteral("Says less."))});
+    return CommandLine(
+        kProgram, kDescription,
+        {QCommandLineOption(QStringLiteral("log"), QStringLiteral("Keeps the log in FILE."), QStringLiteral("FILE")),
+         QCommandLineOption(QStringLiteral("quiet"), QStringLiteral("Says less."))});
 }
 
 struct Row {
@@ -75,10 +75,11 @@ TEST(CommandLine, HelpShowsTheProgramsOptionsAndHidesQts) {
     CommandLine line = Make();
     const QString help = line.Parse({QStringLiteral("programa"), QStringLiteral("--help")}).output;
     EXPECT_TRUE(help.contains(QString::fromUtf8(kDescription))) << help.toStdString();
-    const QRegularExpression options(QStringLiteral("\n  -h, --help +Shows this help and exits.\n"
-                                                    "  --version +Shows the version and exits.\n"
-                                                    "  --log <FILE> +Keeps the log in FILE.\n"
-                                                    "  --quiet +Says less.\n$"));
+    const QRegularExpression options(
+        QStringLiteral("\n  -h, --help +Shows this help and exits.\n"
+                       "  --version +Shows the version and exits.\n"
+                       "  --log <FILE> +Keeps the log in FILE.\n"
+                       "  --quiet +Says less.\n$"));
     EXPECT_TRUE(options.match(help).hasMatch()) << help.toStdString();
     for (const char* qt : {"platform", "style", "reverse", "qwindowgeometry"})
         EXPECT_FALSE(help.contains(QString::fromLatin1(qt))) << qt;

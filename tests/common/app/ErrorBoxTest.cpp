@@ -83,7 +83,7 @@ TEST(ErrorBox, WithoutAnObserverTheBoxIsShownUntilOk) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
         look.stop();
-        seen = {true,           box->windowTitle(),    box->text(),           box->icon(), box->textFormat(),
+        seen = {true,           box->windowTitle(),     box->text(),         box->icon(),   box->textFormat(),
                 box->buttons(), box->standardButtons(), box->parentWidget(), box->isModal()};
         box->button(QMessageBox::Ok)->click();
     });

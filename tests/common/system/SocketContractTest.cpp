@@ -74,12 +74,9 @@ std::string NextDatagram(DatagramSocket& socket, std::string* bytes = nullptr) {
         if (WaitReadable(socket.NativeHandle(), milliseconds(200)) != Readiness::Ready) continue;
         const Received r = socket.ReceiveFrom(buffer);
         switch (r.kind) {
-        case Received::Kind::Nothing:
-            continue;
-        case Received::Kind::TooLong:
-            return "too long";
-        case Received::Kind::Failed:
-            return Failure("receive", r.error);
+        case Received::Kind::Nothing: continue;
+        case Received::Kind::TooLong: return "too long";
+        case Received::Kind::Failed: return Failure("receive", r.error);
         case Received::Kind::Datagram:
             if (bytes) bytes->assign(buffer.data(), r.size);
             return std::to_string(r.size) + " bytes";
@@ -172,17 +169,20 @@ std::string SentViaAnInterfaceArrivesThere() {
     std::uint16_t firstPort = 0;
     for (int copy = 0; copy < 2; ++copy) {
         std::size_t sent = 0;
-        if (const int error =
-                sender.SendToVia("KT-XL", {kLoopbackAddress, listener.port}, {lo->index, lo->address}, sent))
+        if (const int error = sender.SendToVia("KT-XL", {kLoopbackAddress, listener.port}, {lo->index, lo->address},
+                                               sent))
             return Failure("send via", error);
         if (WaitReadable(listener.socket.NativeHandle(), kPatience) != Readiness::Ready) return seen + "nothing";
         const Received r = listener.socket.ReceiveFrom(buffer);
         if (r.kind != Received::Kind::Datagram) return seen + "no datagram";
-        seen += std::to_string(r.size) + " bytes from " + (r.from.address == lo->address ? "its address" : "elsewhere") +
+        seen += std::to_string(r.size) + " bytes from " +
+                (r.from.address == lo->address ? "its address" : "elsewhere") +
                 (r.interfaceIndex == lo->index ? " on it" : " on " + std::to_string(r.interfaceIndex)) + ", ";
         // Every copy leaves from the same port.
-        if (copy == 0) firstPort = r.from.port;
-        else seen += r.from.port == firstPort ? "one source port" : "two source ports";
+        if (copy == 0)
+            firstPort = r.from.port;
+        else
+            seen += r.from.port == firstPort ? "one source port" : "two source ports";
     }
     return seen;
 }
@@ -370,8 +370,8 @@ std::string RoundTripAndOrderlyClose() {
     if (WaitReadable(c.client.NativeHandle(), kPatience) != Readiness::Ready) return "the close went unseen";
     char byte;
     const int end = c.client.Receive(&byte, 1, n);
-    return std::to_string(got.size()) + " bytes sent, '" + answer.substr(0, 2) + "' back, then " +
-           Name(silence) + ", then receive gives " + std::to_string(end) + " with " + std::to_string(n) + " bytes";
+    return std::to_string(got.size()) + " bytes sent, '" + answer.substr(0, 2) + "' back, then " + Name(silence) +
+           ", then receive gives " + std::to_string(end) + " with " + std::to_string(n) + " bytes";
 }
 
 // The client sends faster than the peer reads: once the socket takes no
@@ -393,8 +393,10 @@ std::string FullSendBufferDrainedInOrder() {
     while (!refused && sent < kTotal) {
         std::size_t n = 0;
         const int e = c.client.Send(std::string_view(data).substr(sent, 65536), n);
-        if (WouldBlock(e)) refused = true;
-        else if (e) return Failure("send", e);
+        if (WouldBlock(e))
+            refused = true;
+        else if (e)
+            return Failure("send", e);
         sent += n;
     }
     while (received < kTotal && steady_clock::now() < deadline) {
@@ -425,7 +427,8 @@ std::string LookUp() {
     const LookupResult none = Resolve("no..such");
     return std::string(dotted.code == 0 && dotted.address == kLoopbackAddress ? "dotted stands for itself"
                                                                               : "dotted lost") +
-           (named.code == 0 && (named.address >> 24) == 127 ? ", localhost is loopback" : ", " + ErrorText(named.code)) +
+           (named.code == 0 && (named.address >> 24) == 127 ? ", localhost is loopback"
+                                                            : ", " + ErrorText(named.code)) +
            ", no..such gives " + std::to_string(none.code) + (ErrorText(none.code).empty() ? ", no text" : "");
 }
 
@@ -494,9 +497,9 @@ std::string SignalsDuringAWait() {
     auto start = steady_clock::now();
     const Readiness limit = WaitReadable(listener.socket.NativeHandle(), milliseconds(600), &waker);
     const milliseconds waited = Since(start);
-    std::string seen = std::string(Name(limit)) + (waited >= milliseconds(600) ? " at its limit" : " early, after " +
-                                                                                      std::to_string(waited.count()) +
-                                                                                      " ms");
+    std::string seen = std::string(Name(limit)) + (waited >= milliseconds(600)
+                                                       ? " at its limit"
+                                                       : " early, after " + std::to_string(waited.count()) + " ms");
     std::thread answer([&] {
         std::this_thread::sleep_for(milliseconds(300));
         std::size_t sent = 0;
@@ -563,9 +566,7 @@ const ContractCase kCases[] = {
     {"FullSendBufferDrainedInOrder", FullSendBufferDrainedInOrder,
      [] { return std::string("the socket filled up, 8388608 bytes arrived in order"); }},
     {"LookUp", LookUp,
-     [] {
-         return "dotted stands for itself, localhost is loopback, no..such gives " + Number(kHostNotFound);
-     }},
+     [] { return "dotted stands for itself, localhost is loopback, no..such gives " + Number(kHostNotFound); }},
     {"SignalsDuringAWaitNeitherEndNorShortenIt", SignalsDuringAWait,
      [] { return std::string("timed out at its limit, ready when the answer came"); }},
     {"TerminationRequestWakes", TerminationRequestWakes,

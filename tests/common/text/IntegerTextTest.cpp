@@ -94,12 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // decimal
         Ok("Zero", "0", 0), Ok("Decimal", "1234", 1234), Ok("LeadingZerosAreDecimal", "0012", 12),
-        Ok("EightIsNotOctal", "08", 8), Ok("PlusSign", "+7", 7), Ok("MinusSign", "-7", -7),
-        Ok("MinusZero", "-0", 0), Ok("LeadingSpaces", "   42", 42), Ok("SpacesBeforeSign", "  -42", -42),
-        Ok("LargestInt32", "2147483647", kMax), Ok("SmallestInt32", "-2147483648", kMin),
-        Ok("LongRunOfLeadingZeros", "000000000002147483647", kMax),
-        Ok("PortNumber", "2051", 2051),
-        Fails("AboveInt32", "2147483648", "'2147483648' is not a valid integer value"),
+        Ok("EightIsNotOctal", "08", 8), Ok("PlusSign", "+7", 7), Ok("MinusSign", "-7", -7), Ok("MinusZero", "-0", 0),
+        Ok("LeadingSpaces", "   42", 42), Ok("SpacesBeforeSign", "  -42", -42), Ok("LargestInt32", "2147483647", kMax),
+        Ok("SmallestInt32", "-2147483648", kMin), Ok("LongRunOfLeadingZeros", "000000000002147483647", kMax),
+        Ok("PortNumber", "2051", 2051), Fails("AboveInt32", "2147483648", "'2147483648' is not a valid integer value"),
         Fails("BelowInt32", "-2147483649", "'-2147483649' is not a valid integer value"),
         Fails("FarAboveInt32", "99999999999999999999", "'99999999999999999999' is not a valid integer value"),
         // hexadecimal, four prefixes
@@ -111,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ok("EightFsIsMinusOne", "$FFFFFFFF", -1), Ok("ZeroXEightFsIsMinusOne", "0xFFFFFFFF", -1),
         Ok("HexTopBitIsSigned", "$80000000", kMin), Ok("HexLargestPositive", "$7FFFFFFF", kMax),
         Ok("NegatedHexSmallest", "-$80000000", kMin),
-        Ok("EightDigitsAfterLeadingZeros", "$0000000012345678", 0x12345678),
-        Ok("HexAllZeros", "$000000000000", 0),
+        Ok("EightDigitsAfterLeadingZeros", "$0000000012345678", 0x12345678), Ok("HexAllZeros", "$000000000000", 0),
         Ok("HexLeadingZerosFree", "$000000000001", 1),
         Fails("NineHexDigits", "$123456789", "'$123456789' is not a valid integer value"),
         Fails("NineHexDigitsAfterZeros", "$00100000000", "'$00100000000' is not a valid integer value"),
@@ -127,10 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fails("BlankAfterPrefix", "$ 1", "'$ 1' is not a valid integer value"),
         // the text ends at its first NUL
         Ok("NulEndsTheText", "12\0abc"s, 12), Ok("NulAfterDigitsAndBlank", "  5\0 x"s, 5),
-        Ok("NulEndsHexText", "$1F\0G"s, 31),
-        Ok("NulEndsTheTextBeforeALetter", "12\0x"s, 12),
-        Fails("NulBeforeAnyDigit", "\0"
-                                   "12"s,
+        Ok("NulEndsHexText", "$1F\0G"s, 31), Ok("NulEndsTheTextBeforeALetter", "12\0x"s, 12),
+        Fails("NulBeforeAnyDigit",
+              "\0"
+              "12"s,
               "'\0"
               "12' is not a valid integer value"s),
         // only spaces lead, nothing trails

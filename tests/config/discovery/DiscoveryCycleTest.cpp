@@ -67,13 +67,17 @@ public:
     std::vector<std::int64_t> requestsAt;
     std::vector<std::string> errors;
     bool failSend = false;
-    DiscoveryCycle cycle{state, timer1, timer2, timer3, view,
-                          [this](std::string_view d) {
-                              if (failSend) throw std::runtime_error("Socket Error # 101\r\nNetwork is unreachable.");
-                              EXPECT_EQ(d, "KT-XL");
-                              requestsAt.push_back(clock.Now());
-                          },
-                          [this](const std::string& m) { errors.push_back(m); }};
+    DiscoveryCycle cycle{state,
+                         timer1,
+                         timer2,
+                         timer3,
+                         view,
+                         [this](std::string_view d) {
+                             if (failSend) throw std::runtime_error("Socket Error # 101\r\nNetwork is unreachable.");
+                             EXPECT_EQ(d, "KT-XL");
+                             requestsAt.push_back(clock.Now());
+                         },
+                         [this](const std::string& m) { errors.push_back(m); }};
 
     bool AllTimersOff() const { return !timer1.Enabled() && !timer2.Enabled() && !timer3.Enabled(); }
 };
@@ -89,8 +93,8 @@ TEST(Timer, KeepsItsCountWhenEnabledAgainOrGivenTheSameInterval) {
     EXPECT_TRUE(fired.empty());
     t.SetEnabled(true);  // starts at 2000
     clock.AdvanceTo(2300);
-    t.SetEnabled(true);   // already enabled: count goes on
-    t.SetInterval(500);   // same interval: nothing
+    t.SetEnabled(true);  // already enabled: count goes on
+    t.SetInterval(500);  // same interval: nothing
     clock.AdvanceTo(3100);
     EXPECT_THAT(fired, ElementsAreArray({2500, 3000}));
     t.SetInterval(200);  // new interval on an enabled timer restarts it at 3100
@@ -156,14 +160,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RestartCase{"BeforeFirstStep", 50, {1000}, {{100, 1}, {1100, 2}}, {100}, {3100}},
         RestartCase{"BeforeRequest", 500, {1000}, {{100, 1}, {600, 1}, {1600, 2}}, {100}, {3600}},
-        RestartCase{"AfterRequestBeforeSecondStep", 1050, {1000, 2050}, {{100, 1}, {1150, 1}, {2150, 2}}, {100}, {4150}},
+        RestartCase{
+            "AfterRequestBeforeSecondStep", 1050, {1000, 2050}, {{100, 1}, {1150, 1}, {2150, 2}}, {100}, {4150}},
         RestartCase{"WhileClosing", 1500, {1000, 2500}, {{100, 1}, {1100, 2}, {1600, 1}, {2600, 2}}, {100}, {3100}},
-        RestartCase{"LateWhileClosing", 2500, {1000, 3500}, {{100, 1}, {1100, 2}, {2600, 1}, {3600, 2}},
-                    {100, 3600}, {3100, 5600}},
-        RestartCase{"JustBeforeClose", 3050, {1000, 4050}, {{100, 1}, {1100, 2}, {3150, 1}, {4150, 2}},
-                    {100, 3150}, {3100, 6150}},
-        RestartCase{"AfterClose", 4000, {1000, 5000}, {{100, 1}, {1100, 2}, {4100, 1}, {5100, 2}}, {100, 4100},
-                    {3100, 7100}}),
+        RestartCase{"LateWhileClosing",
+                    2500,
+                    {1000, 3500},
+                    {{100, 1}, {1100, 2}, {2600, 1}, {3600, 2}},
+                    {100, 3600},
+                    {3100, 5600}},
+        RestartCase{"JustBeforeClose",
+                    3050,
+                    {1000, 4050},
+                    {{100, 1}, {1100, 2}, {3150, 1}, {4150, 2}},
+                    {100, 3150},
+                    {3100, 6150}},
+        RestartCase{
+            "AfterClose", 4000, {1000, 5000}, {{100, 1}, {1100, 2}, {4100, 1}, {5100, 2}}, {100, 4100}, {3100, 7100}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiscoveryCycle, FailedRequestIsReportedAndTheCycleStillEnds) {
@@ -231,12 +244,9 @@ std::vector<int> Range(int first, int count) {
 INSTANTIATE_TEST_SUITE_P(
     DiscoveryCycle, ReplyHandlerTest,
     ::testing::Values(
-        ReplyCase{"Empty", {std::string()}, {}},
-        ReplyCase{"SixtyFourBytes", {Record(1).substr(0, 64)}, {}},
-        ReplyCase{"OneRecord", {Record(1)}, {1}},
-        ReplyCase{"WriteMagic", {Record(1, "KT-XD")}, {}},
-        ReplyCase{"LowerCaseMagic", {Record(1, "kt-xl")}, {}},
-        ReplyCase{"TwoRecords", {Record(1) + Record(2)}, {1, 2}},
+        ReplyCase{"Empty", {std::string()}, {}}, ReplyCase{"SixtyFourBytes", {Record(1).substr(0, 64)}, {}},
+        ReplyCase{"OneRecord", {Record(1)}, {1}}, ReplyCase{"WriteMagic", {Record(1, "KT-XD")}, {}},
+        ReplyCase{"LowerCaseMagic", {Record(1, "kt-xl")}, {}}, ReplyCase{"TwoRecords", {Record(1) + Record(2)}, {1, 2}},
         ReplyCase{"OnlySecondRecordValid", {Record(1, "KT-XD") + Record(2)}, {2}},
         ReplyCase{"HundredBytes", {Record(7) + std::string(35, 'z')}, {7}},
         ReplyCase{"FullBuffer", {Records(1, 126) + std::string(2, 'z')}, Range(1, 126)},
@@ -276,7 +286,7 @@ TEST(DiscoveryCycle, EachSlotRemembersWhereItsRecordArrived) {
     f.cycle.IdUDPServer1UDPRead(Records(1, 2), origin("lan-a", 1));
     f.cycle.IdUDPServer1UDPRead(Record(1, "KT-XD") + Record(3), origin("lan-b", 2));
     f.cycle.IdUDPServer1UDPRead(Record(4, "kt-xl"), origin("lan-c", 3));  // no record accepted
-    f.cycle.IdUDPServer1UDPRead(Record(5));                                // arrival unknown
+    f.cycle.IdUDPServer1UDPRead(Record(5));                               // arrival unknown
     ASSERT_EQ(f.state.TotalEquipamentos, 4);
     EXPECT_EQ(f.state.Origens[1], origin("lan-a", 1));
     EXPECT_EQ(f.state.Origens[2], origin("lan-a", 1));

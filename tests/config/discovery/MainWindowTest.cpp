@@ -40,8 +40,8 @@
 namespace orvalis::config {
 namespace {
 
-using testsupport::UdpPeer;
 using orvalis::testsupport::Describe;
+using testsupport::UdpPeer;
 
 std::string Reply(int board) {
     const int b = board & 0xFF;
@@ -434,15 +434,14 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
     Make();
     auto* pages = window->findChild<QTabWidget*>("PageControl1");
     ASSERT_TRUE(pages);
-    orvalis::testsupport::ExpectAccessibleNames(window.get(), {{window->btnAtualizar, "Atualizar"},
-                                                          {List(), "Equipamentos"},
-                                                          {pages->tabBar(), "Páginas"}});
+    orvalis::testsupport::ExpectAccessibleNames(
+        window.get(), {{window->btnAtualizar, "Atualizar"}, {List(), "Equipamentos"}, {pages->tabBar(), "Páginas"}});
 }
 
 TEST_F(MainWindowTest, WaitDialogBarIsNamedByItsLabel) {
     Make();
-    orvalis::testsupport::ExpectAccessibleNames(aguarde.get(),
-                                           {{aguarde->ProgressBar1, "Aguarde, localizando equipamentos na rede..."}});
+    orvalis::testsupport::ExpectAccessibleNames(
+        aguarde.get(), {{aguarde->ProgressBar1, "Aguarde, localizando equipamentos na rede..."}});
 }
 
 // ------------------------------------------------ the list's menu, keys, tips
@@ -467,14 +466,15 @@ protected:
     void ThreeBoards() {
         window->btnAtualizarClick();
         for (int b = 1; b <= 3; ++b)
-            window->IdUDPServer1UDPRead(Reply(b), Arrival{0xC0A80000u + static_cast<std::uint32_t>(b), 49400,
-                                                          loopback, 0x7F000001});
+            window->IdUDPServer1UDPRead(
+                Reply(b), Arrival{0xC0A80000u + static_cast<std::uint32_t>(b), 49400, loopback, 0x7F000001});
     }
     DeviceListActions& Actions() { return *window->ListActions; }
     // Opens the context menu as a right click on that row would.
     QMenu* ContextMenu(int row) {
         Click(row);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, RowCentre(row), List()->viewport()->mapToGlobal(RowCentre(row)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, RowCentre(row),
+                                List()->viewport()->mapToGlobal(RowCentre(row)));
         QCoreApplication::sendEvent(List()->viewport(), &event);
         return Actions().Menu;
     }
@@ -542,7 +542,8 @@ TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
     EXPECT_TRUE(lines[0].startsWith("Endereço MAC,Endereço IP,"));
     for (int b = 1; b <= 3; ++b) {
         SCOPED_TRACE(b);
-        EXPECT_TRUE(lines[b].startsWith("00:1A:2B:3C:4D:0" + QByteArray::number(b) + ",192.168.0." + QByteArray::number(b)));
+        EXPECT_TRUE(
+            lines[b].startsWith("00:1A:2B:3C:4D:0" + QByteArray::number(b) + ",192.168.0." + QByteArray::number(b)));
         EXPECT_TRUE(lines[b].contains(",lo,127.0.0.1/8,192.168.0." + QByteArray::number(b) + ","));
         EXPECT_TRUE(lines[b].endsWith("\r"));
     }
@@ -556,15 +557,17 @@ TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
     chosen = dir.filePath("no/such/folder/lista.csv");
     Actions().ExportarListaClick();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].startsWith("Não foi possível gravar o arquivo \"" + chosen + "\": ")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].startsWith("Não foi possível gravar o arquivo \"" + chosen + "\": "))
+        << errors[0].toStdString();
 }
 
 TEST_F(DeviceListTest, EachRowTellsItsAdapterAndTheSubnetAndEveryRowTheAdaptersThatFailed) {
     ThreeBoards();
     // A fourth board answered where the listener could not tell the adapter.
     window->IdUDPServer1UDPRead(Reply(4));
-    EXPECT_EQ(TipOver(2), "<p style='white-space:pre'>Adaptador: lo 127.0.0.1/8<br>Resposta de 192.168.0.2<br>"
-                          "IP do equipamento 192.168.0.2: fora da sub-rede do adaptador</p>");
+    EXPECT_EQ(TipOver(2),
+              "<p style='white-space:pre'>Adaptador: lo 127.0.0.1/8<br>Resposta de 192.168.0.2<br>"
+              "IP do equipamento 192.168.0.2: fora da sub-rede do adaptador</p>");
     EXPECT_EQ(TipOver(4), "<p style='white-space:pre'>Adaptador: desconhecido</p>");
     EXPECT_EQ(state.Origens[2].adapter->index, loopback);
 

@@ -58,8 +58,8 @@ TEST(FindAdapter, ByIndexThenBySubnetOfTheLocalAddress) {
     const std::vector<NetworkAdapter> all = {kLo, kEth, kEthSecond, kWifi};
     EXPECT_EQ(FindAdapter(all, 3), kWifi);
     EXPECT_EQ(FindAdapter(all, 2), kEth);
-    EXPECT_EQ(FindAdapter(all, 2, 0x0A000063), kEthSecond);   // 10.0.0.99 arrived on eth0's 10/8
-    EXPECT_EQ(FindAdapter(all, 2, 0xAC140063), kEth);         // no subnet holds it: the first
+    EXPECT_EQ(FindAdapter(all, 2, 0x0A000063), kEthSecond);  // 10.0.0.99 arrived on eth0's 10/8
+    EXPECT_EQ(FindAdapter(all, 2, 0xAC140063), kEth);        // no subnet holds it: the first
     EXPECT_EQ(FindAdapter(all, 9), std::nullopt);
 }
 
@@ -70,20 +70,13 @@ struct DottedCase {
 
 TEST(ParseDotted, DecoderAndMaskedFieldFormsOnly) {
     const std::vector<DottedCase> cases = {
-        {"192.168.0.10", 0xC0A8000A},
-        {"0.0.0.0", 0},
-        {"255.255.255.255", 0xFFFFFFFF},
-        {"10 .1  .2  .3  ", 0x0A010203},  // as the dialog's masked field stores it
-        {"  1.2.3.4", 0x01020304},
-        {"256.1.1.1", std::nullopt},
-        {"1.2.3", std::nullopt},
-        {"1.2.3.4.5", std::nullopt},
-        {"1..3.4", std::nullopt},
-        {"1.2.3.", std::nullopt},
-        {"1 2.3.4.5", std::nullopt},
-        {"1.2.3.x", std::nullopt},
-        {"1.2.3.0004", std::nullopt},
-        {"", std::nullopt},
+        {"192.168.0.10", 0xC0A8000A},    {"0.0.0.0", 0},
+        {"255.255.255.255", 0xFFFFFFFF}, {"10 .1  .2  .3  ", 0x0A010203},  // as the dialog's masked field stores it
+        {"  1.2.3.4", 0x01020304},       {"256.1.1.1", std::nullopt},
+        {"1.2.3", std::nullopt},         {"1.2.3.4.5", std::nullopt},
+        {"1..3.4", std::nullopt},        {"1.2.3.", std::nullopt},
+        {"1 2.3.4.5", std::nullopt},     {"1.2.3.x", std::nullopt},
+        {"1.2.3.0004", std::nullopt},    {"", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

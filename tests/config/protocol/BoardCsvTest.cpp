@@ -120,7 +120,7 @@ TEST(BoardCsv, HeaderThenOneRowPerListedBoardWithItsAdapterAndTime) {
     state.Origens[1].sourceAddress = 0xC0A80A14;
     state.Origens[1].time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1797924615123));
     state.Equipamentos[2].MACAdd = "00:1A:2B:00:00:02";
-    state.Equipamentos[2].OpeMod = "7";  // neither code of the list
+    state.Equipamentos[2].OpeMod = "7";                  // neither code of the list
     state.Equipamentos[3].MACAdd = "00:1A:2B:00:00:03";  // a slot left from an earlier cycle
     state.TotalEquipamentos = 2;
 
@@ -133,13 +133,13 @@ TEST(BoardCsv, HeaderThenOneRowPerListedBoardWithItsAdapterAndTime) {
                                                 "Porta local", "Porta remota", "Modo de operação", "DHCP",
                                                 "Versão firmware", "Número de série", "Código da placa", "Adaptador",
                                                 "IP do adaptador", "IP de origem", "Hora da resposta"));
-    EXPECT_THAT(rows[1], ::testing::ElementsAre("00:1A:2B:00:00:01", "192.168.10.20", "255.255.255.0",
-                                                "192.168.10.254", "2051", "0", "1- Cliente", "0- Desabilitado", "1000",
-                                                "11", "ORV", "Conexão, local", "192.168.10.1/24", "192.168.10.20",
-                                                "2026-12-22 07:30:15.123"));
+    EXPECT_THAT(rows[1],
+                ::testing::ElementsAre("00:1A:2B:00:00:01", "192.168.10.20", "255.255.255.0", "192.168.10.254", "2051",
+                                       "0", "1- Cliente", "0- Desabilitado", "1000", "11", "ORV", "Conexão, local",
+                                       "192.168.10.1/24", "192.168.10.20", "2026-12-22 07:30:15.123"));
     // Unknown adapter, source and time stay empty; an unknown code stays as it is.
-    EXPECT_THAT(rows[2], ::testing::ElementsAre("00:1A:2B:00:00:02", "", "", "", "", "", "7", "", "", "", "", "", "",
-                                                "", ""));
+    EXPECT_THAT(rows[2],
+                ::testing::ElementsAre("00:1A:2B:00:00:02", "", "", "", "", "", "7", "", "", "", "", "", "", "", ""));
 }
 
 TEST(BoardCsv, AnEmptyListIsTheHeaderAlone) {

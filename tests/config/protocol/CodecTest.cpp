@@ -74,8 +74,7 @@ std::string Hex(const std::array<std::uint8_t, N>& d) {
 // Compares byte by byte so a failure names the offsets that differ.
 template <std::size_t N>
 void ExpectBytes(const std::array<std::uint8_t, N>& actual, const std::array<std::uint8_t, N>& expected) {
-    for (std::size_t k = 0; k < N; ++k)
-        EXPECT_EQ(int(actual[k]), int(expected[k])) << "at offset " << k;
+    for (std::size_t k = 0; k < N; ++k) EXPECT_EQ(int(actual[k]), int(expected[k])) << "at offset " << k;
     if (actual != expected) ADD_FAILURE() << "got      " << Hex(actual) << "\nexpected " << Hex(expected);
 }
 
@@ -131,21 +130,21 @@ Tparametros ReplyTexts() {
 // The write datagram of ReplyTexts().
 const ParameterDatagram kWrite = AsDatagram(orvalis::testsupport::ReplyRecord(
     {
-    {5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
-    {11, {0xD2, 0x04}},
-    {13, {7, 12, 200}},
-    {16, {'A', 'B', 'C', 0, 0, 0, 0, 0, 0, 0}},
-    {26, {0x02, 0x01}},
-    {28, {1}},
-    {29, {192, 168, 0, 10}},
-    {35, {0x03, 0x08}},
-    {37, {192, 168, 0, 1}},
-    {43, {255, 255, 255, 0}},
-    {49, {5}},
-    {50, {1}},
-    {51, {10, 0, 0, 2}},
-    {57, {0x40, 0x9C}},
-    {59, {6, 2, 0, 250}},
+        {5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
+        {11, {0xD2, 0x04}},
+        {13, {7, 12, 200}},
+        {16, {'A', 'B', 'C', 0, 0, 0, 0, 0, 0, 0}},
+        {26, {0x02, 0x01}},
+        {28, {1}},
+        {29, {192, 168, 0, 10}},
+        {35, {0x03, 0x08}},
+        {37, {192, 168, 0, 1}},
+        {43, {255, 255, 255, 0}},
+        {49, {5}},
+        {50, {1}},
+        {51, {10, 0, 0, 2}},
+        {57, {0x40, 0x9C}},
+        {59, {6, 2, 0, 250}},
     },
     "KT-XD"));
 
@@ -179,8 +178,8 @@ TEST(DecodificarParametros, ReplacesFieldsOneToEighteenAndLeavesTheNineteenth) {
 
 TEST(DecodificarParametros, IgnoresTheZeroBytes) {
     // Same reply with the ten zero bytes really zero.
-    const ParameterDatagram clean =
-        Patched(kReply, {{33, {0, 0}}, {41, {0, 0}}, {47, {0, 0}}, {55, {0, 0}}, {63, {0, 0}}});
+    const ParameterDatagram clean = Patched(kReply,
+                                            {{33, {0, 0}}, {41, {0, 0}}, {47, {0, 0}}, {55, {0, 0}}, {63, {0, 0}}});
     Tparametros fromClean, fromJunk;
     ASSERT_TRUE(DecodificarParametros(clean.data(), fromClean));
     ASSERT_TRUE(DecodificarParametros(kReply.data(), fromJunk));
@@ -192,7 +191,7 @@ TEST(DecodificarParametros, RecordWithoutTheReplyMagicLeavesTheSlotUntouched) {
         const char* name;
         std::string magic;
     } rows[] = {
-        {"write magic", "KT-XD"}, {"lower case", "kt-xl"}, {"one letter lower case", "KT-Xl"},
+        {"write magic", "KT-XD"}, {"lower case", "kt-xl"},  {"one letter lower case", "KT-Xl"},
         {"other dash", "KT_XL"},  {"zeros", "\0\0\0\0\0"s}, {"shifted", " KT-X"},
     };
     for (const auto& row : rows) {
@@ -230,8 +229,8 @@ TEST_P(DecodeFieldTest, WritesTheFieldsText) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeFieldTest,
     testing::Values(
-        DecodeCase{"MacUpperCaseHex", {{5, {0xAB, 0xCD, 0xEF, 0x0A, 0x01, 0xFF}}}, &Tparametros::MACAdd,
-                   "AB:CD:EF:0A:01:FF"},
+        DecodeCase{
+            "MacUpperCaseHex", {{5, {0xAB, 0xCD, 0xEF, 0x0A, 0x01, 0xFF}}}, &Tparametros::MACAdd, "AB:CD:EF:0A:01:FF"},
         DecodeCase{"MacZeros", {{5, {0, 0, 0, 0, 0, 0}}}, &Tparametros::MACAdd, "00:00:00:00:00:00"},
         DecodeCase{"SerialLowByteFirst", {{11, {0x01, 0x02}}}, &Tparametros::SerialNumber, "513"},
         DecodeCase{"SerialZero", {{11, {0, 0}}}, &Tparametros::SerialNumber, "0"},
@@ -239,13 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"DateTwoDigits", {{13, {1, 2, 3}}}, &Tparametros::Date, "01/02/03"},
         DecodeCase{"DateZeros", {{13, {0, 0, 0}}}, &Tparametros::Date, "00/00/00"},
         DecodeCase{"DateThreeDigits", {{13, {100, 99, 255}}}, &Tparametros::Date, "100/99/255"},
-        DecodeCase{"BoardCodeZeroBetweenLetters", {{16, {'A', 0, 'B', 0, 0, 0, 0, 0, 0, 0}}}, &Tparametros::HarID,
-                   "AB"},
+        DecodeCase{
+            "BoardCodeZeroBetweenLetters", {{16, {'A', 0, 'B', 0, 0, 0, 0, 0, 0, 0}}}, &Tparametros::HarID, "AB"},
         DecodeCase{"BoardCodeAllZero", {{16, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}, &Tparametros::HarID, ""},
         DecodeCase{"BoardCodeLastByteOnly", {{16, {0, 0, 0, 0, 0, 0, 0, 0, 0, 'Z'}}}, &Tparametros::HarID, "Z"},
         DecodeCase{"BoardCodeTenLetters", {{16, Text("0123456789")}}, &Tparametros::HarID, "0123456789"},
-        DecodeCase{"BoardCodeEightBit", {{16, {0xE9, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0}}}, &Tparametros::HarID,
-                   "\xE9\xFF"},
+        DecodeCase{"BoardCodeEightBit", {{16, {0xE9, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0}}}, &Tparametros::HarID, "\xE9\xFF"},
         DecodeCase{"FirmwareLowByteFirst", {{26, {0x34, 0x12}}}, &Tparametros::FirVer, "4660"},
         DecodeCase{"DhcpZero", {{28, {0}}}, &Tparametros::DHCP, "0"},
         DecodeCase{"DhcpByte", {{28, {255}}}, &Tparametros::DHCP, "255"},
@@ -353,8 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         Gives("FirmwareLeadingSpaces", &P::FirVer, "  4660", {{26, {0x34, 0x12}}}),
         Rejects("FirmwareNotTrimmed", &P::FirVer, "4660 ", "'4660 ' is not a valid integer value"),
         // DHCP and mode: as they stand, low 8 bits
-        Gives("DhcpMinusOne", &P::DHCP, "-1", {{28, {255}}}),
-        Gives("Dhcp300", &P::DHCP, "300", {{28, {44}}}),
+        Gives("DhcpMinusOne", &P::DHCP, "-1", {{28, {255}}}), Gives("Dhcp300", &P::DHCP, "300", {{28, {44}}}),
         Rejects("DhcpNotTrimmed", &P::DHCP, "1 ", "'1 ' is not a valid integer value"),
         Gives("ModeMinusOne", &P::OpeMod, "-1", {{50, {255}}}),
         Rejects("ModeNotTrimmed", &P::OpeMod, "0\t", "'0\t' is not a valid integer value"),
@@ -418,38 +415,44 @@ INSTANTIATE_TEST_SUITE_P(
         FirstFailureCase{"MacBeforeEverything",
                          {{&P::SerIntChaDel, "d"}, {&P::SerialNumber, "s"}, {&P::MACAdd, "m:1:2:3:4:5"}},
                          "'$m' is not a valid integer value"},
-        FirstFailureCase{"SerialBeforeDate", {{&P::Date, "d/1/1"}, {&P::SerialNumber, "s"}},
-                         "'s' is not a valid integer value"},
+        FirstFailureCase{
+            "SerialBeforeDate", {{&P::Date, "d/1/1"}, {&P::SerialNumber, "s"}}, "'s' is not a valid integer value"},
         FirstFailureCase{"DatePartsInOrder", {{&P::Date, "a/b/c"}}, "'a' is not a valid integer value"},
-        FirstFailureCase{"DateThirdPartBeforeFirmware", {{&P::FirVer, "f"}, {&P::Date, "1/2/c"}},
+        FirstFailureCase{"DateThirdPartBeforeFirmware",
+                         {{&P::FirVer, "f"}, {&P::Date, "1/2/c"}},
                          "'c' is not a valid integer value"},
-        FirstFailureCase{"FirmwareBeforeDhcpThoughDeclaredLast", {{&P::DHCP, "h"}, {&P::FirVer, "f"}},
+        FirstFailureCase{"FirmwareBeforeDhcpThoughDeclaredLast",
+                         {{&P::DHCP, "h"}, {&P::FirVer, "f"}},
                          "'f' is not a valid integer value"},
-        FirstFailureCase{"FirmwareBeforeRemotePort", {{&P::RemPor, "r"}, {&P::FirVer, "f"}},
-                         "'f' is not a valid integer value"},
-        FirstFailureCase{"DhcpBeforeLocalIp", {{&P::LocIPAdd, "a.b.c.d"}, {&P::DHCP, "h"}},
-                         "'h' is not a valid integer value"},
+        FirstFailureCase{
+            "FirmwareBeforeRemotePort", {{&P::RemPor, "r"}, {&P::FirVer, "f"}}, "'f' is not a valid integer value"},
+        FirstFailureCase{
+            "DhcpBeforeLocalIp", {{&P::LocIPAdd, "a.b.c.d"}, {&P::DHCP, "h"}}, "'h' is not a valid integer value"},
         FirstFailureCase{"IpGroupsInOrder", {{&P::LocIPAdd, "1.x.y.4"}}, "'x' is not a valid integer value"},
-        FirstFailureCase{"LocalPortBeforeGateway", {{&P::GatIPAdd, "g.0.0.0"}, {&P::LocPor, "p"}},
+        FirstFailureCase{"LocalPortBeforeGateway",
+                         {{&P::GatIPAdd, "g.0.0.0"}, {&P::LocPor, "p"}},
                          "'p' is not a valid integer value"},
-        FirstFailureCase{"GatewayBeforeMask", {{&P::SubNetMas, "n.0.0.0"}, {&P::GatIPAdd, "g.0.0.0"}},
+        FirstFailureCase{"GatewayBeforeMask",
+                         {{&P::SubNetMas, "n.0.0.0"}, {&P::GatIPAdd, "g.0.0.0"}},
                          "'g' is not a valid integer value"},
-        FirstFailureCase{"MaskBeforeTimeout", {{&P::ConTim, "t"}, {&P::SubNetMas, "n.0.0.0"}},
-                         "'n' is not a valid integer value"},
-        FirstFailureCase{"TimeoutBeforeMode", {{&P::OpeMod, "o"}, {&P::ConTim, "t"}},
-                         "'t' is not a valid integer value"},
-        FirstFailureCase{"ModeBeforeRemoteIp", {{&P::RemIPAdd, "r.0.0.0"}, {&P::OpeMod, "o"}},
-                         "'o' is not a valid integer value"},
-        FirstFailureCase{"RemoteIpBeforeRemotePort", {{&P::RemPor, "p"}, {&P::RemIPAdd, "r.0.0.0"}},
+        FirstFailureCase{
+            "MaskBeforeTimeout", {{&P::ConTim, "t"}, {&P::SubNetMas, "n.0.0.0"}}, "'n' is not a valid integer value"},
+        FirstFailureCase{
+            "TimeoutBeforeMode", {{&P::OpeMod, "o"}, {&P::ConTim, "t"}}, "'t' is not a valid integer value"},
+        FirstFailureCase{
+            "ModeBeforeRemoteIp", {{&P::RemIPAdd, "r.0.0.0"}, {&P::OpeMod, "o"}}, "'o' is not a valid integer value"},
+        FirstFailureCase{"RemoteIpBeforeRemotePort",
+                         {{&P::RemPor, "p"}, {&P::RemIPAdd, "r.0.0.0"}},
                          "'r' is not a valid integer value"},
-        FirstFailureCase{"RemotePortBeforeSerialCodes",
-                         {{&P::SerIntChaDel, "i"}, {&P::SerDatBit, "d"}, {&P::SerPar, "p"}, {&P::SerBauRat, "b"},
-                          {&P::RemPor, "r"}},
-                         "'r' is not a valid integer value"},
+        FirstFailureCase{
+            "RemotePortBeforeSerialCodes",
+            {{&P::SerIntChaDel, "i"}, {&P::SerDatBit, "d"}, {&P::SerPar, "p"}, {&P::SerBauRat, "b"}, {&P::RemPor, "r"}},
+            "'r' is not a valid integer value"},
         FirstFailureCase{"SerialCodesInOrder",
                          {{&P::SerIntChaDel, "i"}, {&P::SerDatBit, "d"}, {&P::SerPar, "p"}},
                          "'p' is not a valid integer value"},
-        FirstFailureCase{"DataBitsBeforeDelay", {{&P::SerIntChaDel, "i"}, {&P::SerDatBit, "d"}},
+        FirstFailureCase{"DataBitsBeforeDelay",
+                         {{&P::SerIntChaDel, "i"}, {&P::SerDatBit, "d"}},
                          "'d' is not a valid integer value"}),
     RowName<FirstFailureCase>);
 
@@ -461,8 +464,8 @@ TEST(CodecRoundTrip, EncodingADecodedReplyGivesTheReplyBack) {
     ParameterDatagram ffReply;
     ffReply.fill(0xFF);
     ffReply = Patched(ffReply, {{0, Text("KT-XL")}});
-    const ParameterDatagram ffWrite =
-        Patched(ffReply, {{0, Text("KT-XD")}, {33, {0, 0}}, {41, {0, 0}}, {47, {0, 0}}, {55, {0, 0}}, {63, {0, 0}}});
+    const ParameterDatagram ffWrite = Patched(
+        ffReply, {{0, Text("KT-XD")}, {33, {0, 0}}, {41, {0, 0}}, {47, {0, 0}}, {55, {0, 0}}, {63, {0, 0}}});
 
     const struct {
         const char* name;
@@ -471,7 +474,8 @@ TEST(CodecRoundTrip, EncodingADecodedReplyGivesTheReplyBack) {
     } rows[] = {
         {"board reply", kReply, kWrite},
         {"all bytes 255", ffReply, ffWrite},
-        {"all bytes 0", AsDatagram(orvalis::testsupport::ReplyRecord()), AsDatagram(orvalis::testsupport::ReplyRecord({}, "KT-XD"))},
+        {"all bytes 0", AsDatagram(orvalis::testsupport::ReplyRecord()),
+         AsDatagram(orvalis::testsupport::ReplyRecord({}, "KT-XD"))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -507,18 +511,25 @@ TEST_P(MontarComandoTest, BuildsCommandAndMacOrFails) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MontarComandoTest,
     testing::Values(
-        CommandCase{"Reset", kCommandReset, "00:1A:2B:3C:4D:5E",
+        CommandCase{"Reset",
+                    kCommandReset,
+                    "00:1A:2B:3C:4D:5E",
                     Datagram<11>({{0, Text("RESET")}, {5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}}),
                     {}},
-        CommandCase{"DefaultLowerCaseMac", kCommandDefault, "aa:bb:cc:dd:ee:ff",
-                    Datagram<11>({{0, Text("DEFAU")}, {5, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}}}), {}},
-        CommandCase{"MacPartsTrimmedAndCut", kCommandReset, " 1 :1A2:3:4:5:6\t",
-                    Datagram<11>({{0, Text("RESET")}, {5, {0x01, 0xA2, 0x03, 0x04, 0x05, 0x06}}}), {}},
+        CommandCase{"DefaultLowerCaseMac",
+                    kCommandDefault,
+                    "aa:bb:cc:dd:ee:ff",
+                    Datagram<11>({{0, Text("DEFAU")}, {5, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}}}),
+                    {}},
+        CommandCase{"MacPartsTrimmedAndCut",
+                    kCommandReset,
+                    " 1 :1A2:3:4:5:6\t",
+                    Datagram<11>({{0, Text("RESET")}, {5, {0x01, 0xA2, 0x03, 0x04, 0x05, 0x06}}}),
+                    {}},
         CommandCase{"MacFourColons", kCommandReset, "00:1A:2B:3C:4D", {}, "'$' is not a valid integer value"},
         CommandCase{"MacEmpty", kCommandDefault, "", {}, "'$' is not a valid integer value"},
         CommandCase{"MacNotHex", kCommandReset, "00:1A:2B:3C:4D:XY", {}, "'$XY' is not a valid integer value"},
-        CommandCase{"MacFirstBadPartWins", kCommandReset, "00:Q:2B:3C:4D:XY", {},
-                    "'$Q' is not a valid integer value"}),
+        CommandCase{"MacFirstBadPartWins", kCommandReset, "00:Q:2B:3C:4D:XY", {}, "'$Q' is not a valid integer value"}),
     RowName<CommandCase>);
 
 }  // namespace

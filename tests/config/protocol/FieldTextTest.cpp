@@ -21,8 +21,15 @@ TEST(Trim, RemovesCodesZeroToThirtyTwoAtBothEndsOnly) {
     } rows[] = {
         {"nothing to trim", "abc", "abc"},
         {"blanks inside stay", "  a b  ", "a b"},
-        {"control characters", "\t\r\n\x01" "5\x1F", "5"},
-        {"code 127 stays", "\x7F" "5\x7F", "\x7F" "5\x7F"},
+        {"control characters",
+         "\t\r\n\x01"
+         "5\x1F",
+         "5"},
+        {"code 127 stays",
+         "\x7F"
+         "5\x7F",
+         "\x7F"
+         "5\x7F"},
         {"blanks inside a kept end stay", " 5\x1F\x7F ", "5\x1F\x7F"},
         {"NUL at both ends", "\0\0ab\0"s, "ab"},
         {"code 33 stays", "!x!", "!x!"},

@@ -262,7 +262,8 @@ protected:
 TEST_F(ListenerTest, DeliversInOrderOnTheUiThread) {
     for (int i = 0; i < 50; ++i) board.SendTo(listener.Port(), "datagram " + std::to_string(i));
     ASSERT_TRUE(WaitFor(50));
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(seen.datagrams[static_cast<std::size_t>(i)], "datagram " + std::to_string(i));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(seen.datagrams[static_cast<std::size_t>(i)], "datagram " + std::to_string(i));
     EXPECT_TRUE(seen.allOnUiThread);
 }
 
@@ -285,10 +286,13 @@ TEST_F(ListenerTest, DropsOnlyDatagramsLongerThanTheBuffer) {
 TEST_F(ListenerTest, AnErrorInTheHandlerIsDroppedAndReceivingGoesOn) {
     QObject ctx;
     std::vector<std::string> got;
-    UdpListener throwing(&ctx, [&](const std::string& d) {
-        got.push_back(d);
-        if (d == "bad") throw std::runtime_error("handler failed");
-    }, 0);
+    UdpListener throwing(
+        &ctx,
+        [&](const std::string& d) {
+            got.push_back(d);
+            if (d == "bad") throw std::runtime_error("handler failed");
+        },
+        0);
     throwing.Open();
     board.SendTo(throwing.Port(), "bad");
     board.SendTo(throwing.Port(), "good");
@@ -328,10 +332,13 @@ TEST(Listener, TellsWhereEachDatagramCameFromAndArrived) {
     QObject context;
     std::vector<Arrival> arrivals;
     std::vector<std::string> datagrams;
-    UdpListener listener(&context, [&](const std::string& d, const Arrival& a) {
-        datagrams.push_back(d);
-        arrivals.push_back(a);
-    }, 0);
+    UdpListener listener(
+        &context,
+        [&](const std::string& d, const Arrival& a) {
+            datagrams.push_back(d);
+            arrivals.push_back(a);
+        },
+        0);
     listener.Open();
     UdpPeer board;
     board.SendTo(listener.Port(), std::string("KT-XL\0\x01", 7));

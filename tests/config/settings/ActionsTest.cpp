@@ -75,16 +75,18 @@ TEST_P(Send, BroadcastsTheDatagramAndCloses) {
     EXPECT_TRUE(dialog->isHidden());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, Send,
-    testing::Values(
-        Sent{"enviar_server_board", &ReplyA, &TfrmConfiguracoes::btnOk, &WriteA},
-        Sent{"enviar_odd_board", &ReplyB, &TfrmConfiguracoes::btnOk, &WriteB},
-        Sent{"reiniciar", &ReplyA, &TfrmConfiguracoes::btnReset,
-             [] { return Control("RESET", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}); }},
-        Sent{"padrao", &ReplyB, &TfrmConfiguracoes::btnDefault,
-             [] { return Control("DEFAU", {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, Send,
+                         testing::Values(Sent{"enviar_server_board", &ReplyA, &TfrmConfiguracoes::btnOk, &WriteA},
+                                         Sent{"enviar_odd_board", &ReplyB, &TfrmConfiguracoes::btnOk, &WriteB},
+                                         Sent{"reiniciar", &ReplyA, &TfrmConfiguracoes::btnReset,
+                                              [] {
+                                                  return Control("RESET", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
+                                              }},
+                                         Sent{"padrao", &ReplyB, &TfrmConfiguracoes::btnDefault,
+                                              [] {
+                                                  return Control("DEFAU", {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F});
+                                              }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Actions, EnviarSendsWhatTheOperatorTypedAndKeepsItInTheSlot) {
     Discover(state, 1, ReplyA());
@@ -151,30 +153,27 @@ TEST_P(Rejects, ShowsTheMessageSendsNothingAndStaysOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, Rejects,
-    testing::Values(
-        Rejected{"blank_port",
-                 [](DeviceState&, TfrmConfiguracoes& d) { Clear(d.medtLocPor, 0, 5); }, false,
-                 &TfrmConfiguracoes::btnOk, "'' is not a valid integer value."},
-        Rejected{"blank_ip_group",
-                 [](DeviceState&, TfrmConfiguracoes& d) { Clear(d.medtGatIPAdd, 4, 3); }, false,
-                 &TfrmConfiguracoes::btnOk, "'' is not a valid integer value."},
-        Rejected{"blank_between_digits",
-                 [](DeviceState&, TfrmConfiguracoes& d) {
-                     d.medtSubNetMas->setSelection(0, 15);
-                     QTest::keyClicks(d.medtSubNetMas, "1");
-                     d.medtSubNetMas->setCursorPosition(2);
-                     QTest::keyClicks(d.medtSubNetMas, "2");
-                 },
-                 false, &TfrmConfiguracoes::btnOk, "'1 2' is not a valid integer value."},
-        Rejected{"mac_missing_part_enviar",
-                 [](DeviceState& s, TfrmConfiguracoes&) { s.Equipamentos[1].MACAdd = "00:1A:2B:3C:4D"; }, true,
-                 &TfrmConfiguracoes::btnOk, "'$' is not a valid integer value."},
-        Rejected{"mac_missing_part_reiniciar",
-                 [](DeviceState& s, TfrmConfiguracoes&) { s.Equipamentos[1].MACAdd = "00:1A:2B:3C:4D"; }, true,
-                 &TfrmConfiguracoes::btnReset, "'$' is not a valid integer value."},
-        Rejected{"mac_missing_part_padrao",
-                 [](DeviceState& s, TfrmConfiguracoes&) { s.Equipamentos[1].MACAdd = "00:1A:2B:3C:4D"; }, true,
-                 &TfrmConfiguracoes::btnDefault, "'$' is not a valid integer value."}),
+    testing::Values(Rejected{"blank_port", [](DeviceState&, TfrmConfiguracoes& d) { Clear(d.medtLocPor, 0, 5); }, false,
+                             &TfrmConfiguracoes::btnOk, "'' is not a valid integer value."},
+                    Rejected{"blank_ip_group", [](DeviceState&, TfrmConfiguracoes& d) { Clear(d.medtGatIPAdd, 4, 3); },
+                             false, &TfrmConfiguracoes::btnOk, "'' is not a valid integer value."},
+                    Rejected{"blank_between_digits",
+                             [](DeviceState&, TfrmConfiguracoes& d) {
+                                 d.medtSubNetMas->setSelection(0, 15);
+                                 QTest::keyClicks(d.medtSubNetMas, "1");
+                                 d.medtSubNetMas->setCursorPosition(2);
+                                 QTest::keyClicks(d.medtSubNetMas, "2");
+                             },
+                             false, &TfrmConfiguracoes::btnOk, "'1 2' is not a valid integer value."},
+                    Rejected{"mac_missing_part_enviar",
+                             [](DeviceState& s, TfrmConfiguracoes&) { s.Equipamentos[1].MACAdd = "00:1A:2B:3C:4D"; },
+                             true, &TfrmConfiguracoes::btnOk, "'$' is not a valid integer value."},
+                    Rejected{"mac_missing_part_reiniciar",
+                             [](DeviceState& s, TfrmConfiguracoes&) { s.Equipamentos[1].MACAdd = "00:1A:2B:3C:4D"; },
+                             true, &TfrmConfiguracoes::btnReset, "'$' is not a valid integer value."},
+                    Rejected{"mac_missing_part_padrao",
+                             [](DeviceState& s, TfrmConfiguracoes&) { s.Equipamentos[1].MACAdd = "00:1A:2B:3C:4D"; },
+                             true, &TfrmConfiguracoes::btnDefault, "'$' is not a valid integer value."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Actions, ARejectedEnviarHasAlreadyStoredEveryField) {
@@ -216,7 +215,6 @@ TEST_F(Actions, ASelectionChangedWhileOpenSendsTheShownBoardIntoTheNewSlot) {
     EXPECT_EQ(state.Equipamentos[2].MACAdd, "00:1A:2B:3C:4D:5E");
     EXPECT_EQ(state.Equipamentos[2].LocIPAdd, "192.168.0  .10 ");
     EXPECT_EQ(state.Equipamentos[1], boardA);
-
 }
 
 TEST_F(Actions, ASelectionChangedWhileOpenAddressesTheShownBoard) {

@@ -17,7 +17,6 @@ namespace orvalis::config::testsupport {
 
 using orvalis::testsupport::ReplyRecord;
 
-
 // Board A, server mode: 00:1A:2B:3C:4D:5E, serial 1234, 07/12/24, "8E8S"
 // with a zero inside, firmware 1203, 192.168.0.10:2051, gateway
 // 192.168.0.1, mask 255.255.255.0, timeout 120, remote 192.168.0.200:2052,

@@ -28,10 +28,8 @@ TEST_P(Firmware, ShownAndStoredBack) {
 INSTANTIATE_TEST_SUITE_P(Versions, Firmware,
                          testing::Values(FirmwareCase{"1000", "1.0.0.0", "1000"},
                                          FirmwareCase{"1203", "1.2.0.3", "1203"},
-                                         FirmwareCase{"12345", "1.2.3.4", "1234"},
-                                         FirmwareCase{"100", "1.0.0.", "100"},
-                                         FirmwareCase{"7", "7.", "7"},
-                                         FirmwareCase{"", "", ""}));
+                                         FirmwareCase{"12345", "1.2.3.4", "1234"}, FirmwareCase{"100", "1.0.0.", "100"},
+                                         FirmwareCase{"7", "7.", "7"}, FirmwareCase{"", "", ""}));
 
 TEST(FirmwareStore, TakesEveryOtherCharacterOfAnEditedText) {
     EXPECT_EQ(FirVerFromFirmwareText("1.2"), "12");
@@ -155,16 +153,13 @@ TEST_P(Mode, SwitchesTheRemoteControlsAndTheirLabels) {
     EXPECT_FALSE(controls.enabled[Control::LocIPAdd]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Mode,
-                         testing::Values(ModeCase{"server_disables", 0, true, false},
-                                         ModeCase{"client_enables", 1, false, true},
-                                         ModeCase{"none_leaves_enabled", -1, true, true},
-                                         ModeCase{"none_leaves_disabled", -1, false, false},
-                                         ModeCase{"two_leaves_enabled", 2, true, true},
-                                         ModeCase{"two_leaves_disabled", 2, false, false},
-                                         ModeCase{"large", 256, true, true},
-                                         ModeCase{"negative", -5, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Mode,
+    testing::Values(ModeCase{"server_disables", 0, true, false}, ModeCase{"client_enables", 1, false, true},
+                    ModeCase{"none_leaves_enabled", -1, true, true}, ModeCase{"none_leaves_disabled", -1, false, false},
+                    ModeCase{"two_leaves_enabled", 2, true, true}, ModeCase{"two_leaves_disabled", 2, false, false},
+                    ModeCase{"large", 256, true, true}, ModeCase{"negative", -5, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Each bound control's text as the dialog reads it, and the field's text
 // after the store.

@@ -170,8 +170,7 @@ TEST_F(Dialog, ListBoxesHoldTheirEntriesAndStartAtTheirEntry) {
         {"cbbDHCP", {"0- Desabilitado", "1- Habilitado"}, 0},
         {"cbbOpeMod", {"0- Servidor", "1- Cliente"}, 0},
         {"cbbSerBauRat",
-         {"1- 2400 bps", "2- 4800 bps", "3- 9600 bps", "4- 19200 bps", "5- 38400 bps", "6- 57600 bps",
-          "7- 115200 bps"},
+         {"1- 2400 bps", "2- 4800 bps", "3- 9600 bps", "4- 19200 bps", "5- 38400 bps", "6- 57600 bps", "7- 115200 bps"},
          4},
         {"cbbSerPar",
          {" 0- Sem paridade", "1- Paridade par", "2- Paridade ímpar", "3- Paridade marca", "4- Paridade espaço"},
@@ -192,9 +191,9 @@ TEST_F(Dialog, ListBoxesHoldTheirEntriesAndStartAtTheirEntry) {
 TEST_F(Dialog, MaskedFieldsStartEmptyInTheirMasks) {
     const std::pair<const char*, std::string> fields[] = {
         {"medtMACAdd", "  :  :  :  :  :  "}, {"medtConTim", "  "},
-        {"medtLocIPAdd", "   .   .   .   "},  {"medtLocPor", "     "},
-        {"medtGatIPAdd", "   .   .   .   "},  {"medtSubNetMas", "   .   .   .   "},
-        {"medtRemIPAdd", "   .   .   .   "},  {"medtRemPor", "     "},
+        {"medtLocIPAdd", "   .   .   .   "}, {"medtLocPor", "     "},
+        {"medtGatIPAdd", "   .   .   .   "}, {"medtSubNetMas", "   .   .   .   "},
+        {"medtRemIPAdd", "   .   .   .   "}, {"medtRemPor", "     "},
         {"medtSerIntChaDel", "   "},
     };
     for (const auto& [name, text] : fields) EXPECT_EQ(Child<MaskedEdit>(name)->Text(), text) << name;
@@ -203,11 +202,12 @@ TEST_F(Dialog, MaskedFieldsStartEmptyInTheirMasks) {
 }
 
 TEST_F(Dialog, FocusGoesThroughThePagesThenTheBar) {
-    const std::vector<QString> expected = {
-        "pgc1",         "medtMACAdd",   "cbbDHCP",   "cbbOpeMod",        "medtConTim", "medtLocIPAdd",
-        "medtLocPor",   "medtGatIPAdd", "medtSubNetMas", "medtRemIPAdd", "medtRemPor", "medtFirVer",
-        "medtHarID",    "medtSerialNumber", "medtDate", "cbbSerBauRat", "cbbSerPar",  "cbbSerDatBit",
-        "medtSerIntChaDel", "btnOk",    "btnDefault", "btnReset",         "btnCancelar"};
+    const std::vector<QString> expected = {"pgc1",          "medtMACAdd",       "cbbDHCP",          "cbbOpeMod",
+                                           "medtConTim",    "medtLocIPAdd",     "medtLocPor",       "medtGatIPAdd",
+                                           "medtSubNetMas", "medtRemIPAdd",     "medtRemPor",       "medtFirVer",
+                                           "medtHarID",     "medtSerialNumber", "medtDate",         "cbbSerBauRat",
+                                           "cbbSerPar",     "cbbSerDatBit",     "medtSerIntChaDel", "btnOk",
+                                           "btnDefault",    "btnReset",         "btnCancelar"};
     std::vector<QString> order;
     QWidget* w = dialog->pgc1;
     do {

@@ -29,12 +29,8 @@ struct SetCase {
 };
 
 const SetCase kSetCases[] = {
-    {"first", 0, 0, "0- Servidor"},
-    {"last", 1, 1, "1- Cliente"},
-    {"minus_one", -1, -1, ""},
-    {"negative", -7, -1, ""},
-    {"one_past_the_end", 2, -1, ""},
-    {"far_too_large", 255, -1, ""},
+    {"first", 0, 0, "0- Servidor"}, {"last", 1, 1, "1- Cliente"},    {"minus_one", -1, -1, ""},
+    {"negative", -7, -1, ""},       {"one_past_the_end", 2, -1, ""}, {"far_too_large", 255, -1, ""},
 };
 
 class ListSetIndex : public testing::TestWithParam<SetCase> {};

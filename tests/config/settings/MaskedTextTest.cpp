@@ -74,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Masks, MaskFit, testing::ValuesIn(kFitCases),
 struct TypingCase {
     const char* name;
     const char* mask;
-    std::string start;    // set before typing (fitted)
-    int caret;            // caret before typing
-    int selection;        // characters selected after the caret
+    std::string start;  // set before typing (fitted)
+    int caret;          // caret before typing
+    int selection;      // characters selected after the caret
     std::string keys;
     std::string content;
-    int refused;          // characters the field refused (each one beeps)
+    int refused;  // characters the field refused (each one beeps)
 };
 
 const TypingCase kTypingCases[] = {
@@ -108,7 +108,12 @@ const TypingCase kTypingCases[] = {
     {"delay_minus_refused", kDelay, "", 0, 0, "-5", "5  ", 1},
     {"mac_letters_and_digits", kMac, "", 0, 0, "0a:1B:zz", "0a:1B:zz:  :  :  ", 0},
     {"mac_dash_refused", kMac, "", 0, 0, "00-1A", "00:1A:  :  :  :  ", 1},
-    {"mac_accented_letter", kMac, "", 0, 0, "\xE9" "1", "\xE9" "1:  :  :  :  :  ", 0},
+    {"mac_accented_letter", kMac, "", 0, 0,
+     "\xE9"
+     "1",
+     "\xE9"
+     "1:  :  :  :  :  ",
+     0},
 };
 
 class MaskTyping : public testing::TestWithParam<TypingCase> {};
@@ -143,8 +148,8 @@ TEST_P(MaskTyping, ThroughKeyClicksOnTheWidget) {
         else if (key == '\x7f')
             QTest::keyClick(&edit, Qt::Key_Delete);
         else
-            QTest::sendKeyEvent(QTest::KeyAction::Click, &edit, Qt::Key_unknown, app::FromWindows1252(std::string(1, key)),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::KeyAction::Click, &edit, Qt::Key_unknown,
+                                app::FromWindows1252(std::string(1, key)), Qt::NoModifier);
     }
     EXPECT_EQ(edit.Text(), c.content);
     EXPECT_EQ(edit.text(), app::FromWindows1252(c.content));

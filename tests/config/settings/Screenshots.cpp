@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     font.setPixelSize(11);
     QApplication::setFont(font);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    orvalis::app::SetErrorBoxObserver([](const QString&, const QString& text) { qWarning("error box: %s", qPrintable(text)); });
+    orvalis::app::SetErrorBoxObserver(
+        [](const QString&, const QString& text) { qWarning("error box: %s", qPrintable(text)); });
     DeviceState state;
     BroadcastSender sender{"127.0.0.1", 9};
     TfrmConfiguracoes dialog(state, sender);

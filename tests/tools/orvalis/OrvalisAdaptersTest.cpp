@@ -67,7 +67,8 @@ protected:
         std::vector<std::string> rows;
         for (const auto& v : QJsonDocument::fromJson(run.out.toUtf8()).array()) {
             const QJsonObject o = v.toObject();
-            rows.push_back((o["mac"].toString() + " " + o["adapter"].toString() + " " + o["ip"].toString()).toStdString());
+            rows.push_back(
+                (o["mac"].toString() + " " + o["adapter"].toString() + " " + o["ip"].toString()).toStdString());
         }
         std::sort(rows.begin(), rows.end());
         return rows;
@@ -76,11 +77,10 @@ protected:
 };
 
 TEST_F(TwoAdapters, DiscoverAsksOnEveryAdapterAndNamesWhereEachAnswered) {
-    EXPECT_THAT(Rows(), ::testing::ElementsAre("02:0A:00:00:00:01 lan-a 192.168.10.20",
-                                               "02:0B:00:00:00:01 lan-b 172.20.5.5",
-                                               "02:0D:00:00:00:01 lan-a 192.168.10.30",
-                                               "02:0D:00:00:00:01 lan-b 192.168.10.30",
-                                               "02:0F:00:00:00:01 lan-b 10.0.0.50"));
+    EXPECT_THAT(Rows(),
+                ::testing::ElementsAre("02:0A:00:00:00:01 lan-a 192.168.10.20", "02:0B:00:00:00:01 lan-b 172.20.5.5",
+                                       "02:0D:00:00:00:01 lan-a 192.168.10.30", "02:0D:00:00:00:01 lan-b 192.168.10.30",
+                                       "02:0F:00:00:00:01 lan-b 10.0.0.50"));
 }
 
 TEST_F(TwoAdapters, AdapterKeepsToOneLink) {
@@ -92,7 +92,8 @@ TEST_F(TwoAdapters, AdapterKeepsToOneLink) {
 
     const Outcome unknown = Orvalis({"discover", "--adapter", "wlan9"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_THAT(unknown.err.toStdString(), HasSubstr("'wlan9' is not an adapter that can broadcast (there are lan-a, lan-b)"));
+    EXPECT_THAT(unknown.err.toStdString(),
+                HasSubstr("'wlan9' is not an adapter that can broadcast (there are lan-a, lan-b)"));
 }
 
 TEST_F(TwoAdapters, SetReachesTheForeignBoardOnItsOwnLinkOnly) {

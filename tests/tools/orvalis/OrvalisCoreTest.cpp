@@ -68,27 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"mask_hole", &ParseNetmask, "255.0.255.0", nullptr},
         ValueCase{"mask_low_bit", &ParseNetmask, "255.255.255.1", nullptr},
         ValueCase{"mask_inverted", &ParseNetmask, "0.0.0.255", nullptr},
-        ValueCase{"mask_not_dotted", &ParseNetmask, "24", nullptr},
-        ValueCase{"port_0", &ParsePort, "0", "0"},
+        ValueCase{"mask_not_dotted", &ParseNetmask, "24", nullptr}, ValueCase{"port_0", &ParsePort, "0", "0"},
         ValueCase{"port_max", &ParsePort, "65535", "65535"},
         ValueCase{"port_leading_zero", &ParsePort, "02051", "2051"},
-        ValueCase{"port_over", &ParsePort, "65536", nullptr},
-        ValueCase{"port_negative", &ParsePort, "-1", nullptr},
-        ValueCase{"port_six_digits", &ParsePort, "000080", nullptr},
-        ValueCase{"port_empty", &ParsePort, "", nullptr},
+        ValueCase{"port_over", &ParsePort, "65536", nullptr}, ValueCase{"port_negative", &ParsePort, "-1", nullptr},
+        ValueCase{"port_six_digits", &ParsePort, "000080", nullptr}, ValueCase{"port_empty", &ParsePort, "", nullptr},
         ValueCase{"mac_lower_case", &ParseMac, "00:1a:2b:3c:4d:5e", "00:1A:2B:3C:4D:5E"},
         ValueCase{"mac_five_parts", &ParseMac, "00:1A:2B:3C:4D", nullptr},
         ValueCase{"mac_dashes", &ParseMac, "00-1A-2B-3C-4D-5E", nullptr},
         ValueCase{"mac_three_digits", &ParseMac, "00:1A:2B:3C:4D:5E0", nullptr},
         ValueCase{"mac_not_hex", &ParseMac, "00:1A:2B:3C:4D:5G", nullptr},
-        ValueCase{"mode_server", &ParseMode, "server", "0"},
-        ValueCase{"mode_client", &ParseMode, "client", "1"},
-        ValueCase{"mode_code", &ParseMode, "1", nullptr},
-        ValueCase{"dhcp_on", &ParseOnOff, "on", "1"},
-        ValueCase{"dhcp_off", &ParseOnOff, "off", "0"},
-        ValueCase{"dhcp_yes", &ParseOnOff, "yes", nullptr},
-        ValueCase{"minutes_99", &ParseMinutes, "99", "99"},
-        ValueCase{"minutes_100", &ParseMinutes, "100", nullptr},
+        ValueCase{"mode_server", &ParseMode, "server", "0"}, ValueCase{"mode_client", &ParseMode, "client", "1"},
+        ValueCase{"mode_code", &ParseMode, "1", nullptr}, ValueCase{"dhcp_on", &ParseOnOff, "on", "1"},
+        ValueCase{"dhcp_off", &ParseOnOff, "off", "0"}, ValueCase{"dhcp_yes", &ParseOnOff, "yes", nullptr},
+        ValueCase{"minutes_99", &ParseMinutes, "99", "99"}, ValueCase{"minutes_100", &ParseMinutes, "100", nullptr},
         ValueCase{"minutes_minus", &ParseMinutes, "-5", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -115,23 +108,22 @@ class Csv : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(Csv, Records) { EXPECT_EQ(ReadCsv(GetParam().text), GetParam().records); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Csv,
-    ::testing::Values(
-        CsvCase{"crlf", "mac,ip\r\na,b\r\n", {{"mac", "ip"}, {"a", "b"}}},
-        CsvCase{"lf_no_final_break", "mac,ip\na,b", {{"mac", "ip"}, {"a", "b"}}},
-        CsvCase{"empty_cells", "a,,c,\n", {{"a", "", "c", ""}}},
-        CsvCase{"quoted_comma_quote_break", "\"x,y\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n",
-                {{"x,y", "say \"hi\"", "two\r\nlines"}}},
-        CsvCase{"byte_order_mark", "\xEF\xBB\xBFmac\nm\n", {{"mac"}, {"m"}}},
-        CsvCase{"blank_lines_skipped", "mac\n\nm\n\n", {{"mac"}, {"m"}}},
-        CsvCase{"utf8_kept", "caf\xC3\xA9\n", {{"caf\xC3\xA9"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, Csv,
+                         ::testing::Values(CsvCase{"crlf", "mac,ip\r\na,b\r\n", {{"mac", "ip"}, {"a", "b"}}},
+                                           CsvCase{"lf_no_final_break", "mac,ip\na,b", {{"mac", "ip"}, {"a", "b"}}},
+                                           CsvCase{"empty_cells", "a,,c,\n", {{"a", "", "c", ""}}},
+                                           CsvCase{"quoted_comma_quote_break",
+                                                   "\"x,y\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n",
+                                                   {{"x,y", "say \"hi\"", "two\r\nlines"}}},
+                                           CsvCase{"byte_order_mark", "\xEF\xBB\xBFmac\nm\n", {{"mac"}, {"m"}}},
+                                           CsvCase{"blank_lines_skipped", "mac\n\nm\n\n", {{"mac"}, {"m"}}},
+                                           CsvCase{"utf8_kept", "caf\xC3\xA9\n", {{"caf\xC3\xA9"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvErrors, NameTheLine) {
-    for (const auto& [text, message] : std::vector<std::pair<const char*, const char*>>{
-             {"mac\n\"open,\nrest\n", "line 2: a quote is not closed"},
-             {"mac\n\"a\"b\n", "line 2: text after a closing quote"}}) {
+    for (const auto& [text, message] :
+         std::vector<std::pair<const char*, const char*>>{{"mac\n\"open,\nrest\n", "line 2: a quote is not closed"},
+                                                          {"mac\n\"a\"b\n", "line 2: text after a closing quote"}}) {
         try {
             ReadCsv(text);
             ADD_FAILURE() << "accepted " << text;
@@ -159,10 +151,9 @@ TEST(Write, WithoutChangesIsWhatEnviarSendsForTheBoard) {
 
 TEST(Write, ChangesOnlyTheirBytes) {
     using namespace config::testsupport;
-    const auto write = Bytes(BuildWrite(Decoded(ReplyA()), {{Setting::Ip, "10.0.0.7"},
-                                                           {Setting::RemotePort, "65535"},
-                                                           {Setting::Mode, "1"},
-                                                           {Setting::Timeout, "3"}}));
+    const auto write = Bytes(BuildWrite(
+        Decoded(ReplyA()),
+        {{Setting::Ip, "10.0.0.7"}, {Setting::RemotePort, "65535"}, {Setting::Mode, "1"}, {Setting::Timeout, "3"}}));
     std::string expected = WriteA();
     expected.replace(29, 4, "\x0A\x00\x00\x07", 4);
     expected.replace(57, 2, "\xFF\xFF");
@@ -180,9 +171,9 @@ TEST(Write, ReportsWhatTheDialogsRulesAlterBesidesTheChanges) {
     EXPECT_THAT(AlteredByTheDialog(a, BuildWrite(a, {{Setting::Timeout, "5"}}), {{Setting::Timeout, "5"}}),
                 ::testing::IsEmpty());
     const auto b = Decoded(ReplyB());
-    EXPECT_THAT(AlteredByTheDialog(b, BuildWrite(b, {}), {}),
-                ::testing::ElementsAre("firmware version 12345 -> 1234", "operation mode 2 -> 255",
-                                       "data-bits code 1 -> 255"));
+    EXPECT_THAT(
+        AlteredByTheDialog(b, BuildWrite(b, {}), {}),
+        ::testing::ElementsAre("firmware version 12345 -> 1234", "operation mode 2 -> 255", "data-bits code 1 -> 255"));
 }
 
 TEST(Verification, ComparesTheChangedFields) {
@@ -214,7 +205,8 @@ TEST(Verification, DescribesTheChangesInTheCommandLinesTerms) {
 
 Answer AnswerOf(const std::string& reply, std::string adapter = "") {
     Answer answer{Decoded(reply), {}};
-    if (!adapter.empty()) answer.origin.adapter = config::NetworkAdapter{adapter, 2, 0xC0A80A01, 0xFFFFFF00, true, true};
+    if (!adapter.empty())
+        answer.origin.adapter = config::NetworkAdapter{adapter, 2, 0xC0A80A01, 0xFFFFFF00, true, true};
     return answer;
 }
 

@@ -135,9 +135,9 @@ TEST_F(OrvalisEndToEnd, DiscoverAsJsonGivesEveryFieldWithStableKeys) {
     const QJsonObject c = boards[2].toObject();
     EXPECT_EQ(c["mask"].toString(), "255.0.0.0");
     EXPECT_EQ(c["port"].toInt(), 502);
-    const QStringList keys{"mac",  "ip",       "mask",   "gateway", "port",       "mode",      "remote_ip",
-                           "remote_port", "dhcp", "timeout", "firmware", "serial", "date", "board_code",
-                           "baud_code", "parity_code", "data_bits_code", "delay", "adapter"};
+    const QStringList keys{"mac",         "ip",          "mask",           "gateway",  "port",   "mode", "remote_ip",
+                           "remote_port", "dhcp",        "timeout",        "firmware", "serial", "date", "board_code",
+                           "baud_code",   "parity_code", "data_bits_code", "delay",    "adapter"};
     for (const auto& v : boards) EXPECT_EQ(v.toObject().keys().size(), keys.size());
     for (const QString& k : keys) EXPECT_TRUE(a.contains(k)) << k.toStdString();
 }
@@ -168,8 +168,9 @@ TEST_F(OrvalisEndToEnd, DiscoverAsCsvIsTheListExportAndAppliesBack) {
     QStringList lines = QString::fromUtf8(run.outBytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("Endereço MAC,Endereço IP,Máscara de sub-rede")));
-    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("00:1A:2B:00:00:01,192.168.0.11,255.255.255.0,192.168.0.1,2051,0,"
-                                                      "0- Servidor,0- Desabilitado,1000,11,\"Café \"\"A\"\"\",")))
+    EXPECT_TRUE(
+        lines[1].startsWith(QString::fromUtf8("00:1A:2B:00:00:01,192.168.0.11,255.255.255.0,192.168.0.1,2051,0,"
+                                              "0- Servidor,0- Desabilitado,1000,11,\"Café \"\"A\"\"\",")))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].contains(",1- Cliente,1- Habilitado,1203,12,ORV,")) << lines[2].toStdString();
 
@@ -181,7 +182,8 @@ TEST_F(OrvalisEndToEnd, DiscoverAsCsvIsTheListExportAndAppliesBack) {
     csv.close();
     const Outcome applied = Orvalis({"apply", csv.fileName()});
     EXPECT_EQ(applied.status, 0) << applied.err.toStdString();
-    EXPECT_THAT(applied.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.31 +yes"));
+    EXPECT_THAT(applied.out.toStdString(),
+                ::testing::ContainsRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.31 +yes"));
     EXPECT_THAT(applied.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +none +yes"));
     EXPECT_EQ(Received(*peer).filter(QRegularExpression("^4b542d5844")).size(), 1) << "one write, for the edited row";
     EXPECT_EQ(Board("00:1A:2B:00:00:01")["ip"].toString(), "192.168.0.31");
@@ -205,7 +207,7 @@ TEST_F(OrvalisEndToEnd, ShowPrintsEveryFieldOfOneBoard) {
 TEST_F(OrvalisEndToEnd, SetWritesAndVerifiesTheNewSettings) {
     StartPeer();
     const Outcome run = Orvalis({"set", "00:1A:2B:00:00:01", "--ip", "192.168.0.111", "--port", "2100", "--mode",
-                             "client", "--remote-ip", "192.168.0.9", "--remote-port", "7000"});
+                                 "client", "--remote-ip", "192.168.0.9", "--remote-port", "7000"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_THAT(run.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.111, "
                                                                 "port 2051 -> 2100, mode server -> client, "
@@ -255,10 +257,12 @@ TEST_P(SetRefuses, ABadValueBeforeSendingAnything) {
 INSTANTIATE_TEST_SUITE_P(
     Values, SetRefuses,
     ::testing::Values(
-        BadValue{"ip_group_too_large", {"--port", "80", "--ip", "192.168.0.256"},
+        BadValue{"ip_group_too_large",
+                 {"--port", "80", "--ip", "192.168.0.256"},
                  "option --ip: '192.168.0.256' is not a dotted address of four groups 0-255"},
         BadValue{"mask_with_a_hole", {"--mask", "255.0.255.0"}, "option --mask: '255.0.255.0' is not a valid netmask"},
-        BadValue{"port_too_large", {"--ip", "10.0.0.1", "--remote-port", "65536"},
+        BadValue{"port_too_large",
+                 {"--ip", "10.0.0.1", "--remote-port", "65536"},
                  "option --remote-port: '65536' is not a port 0-65535"},
         BadValue{"mode", {"--mode", "master"}, "option --mode: 'master' is not an operation mode"},
         BadValue{"nothing_to_change", {}, "nothing to change"}),
@@ -268,19 +272,22 @@ TEST_F(OrvalisEndToEnd, ApplyWritesEachRowAndReportsTheAbsentBoard) {
     StartPeer();
     QFile csv(dir.filePath("fleet.csv"));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write("MAC,IP,Port,Mode,DHCP\r\n"
-              "00:1A:2B:00:00:01,192.168.0.21,,,\r\n"
-              "00:1A:2B:00:00:09,192.168.0.29,,,\r\n"
-              "\"00:1A:2B:00:00:02\",,3000,server,off\r\n");
+    csv.write(
+        "MAC,IP,Port,Mode,DHCP\r\n"
+        "00:1A:2B:00:00:01,192.168.0.21,,,\r\n"
+        "00:1A:2B:00:00:09,192.168.0.29,,,\r\n"
+        "\"00:1A:2B:00:00:02\",,3000,server,off\r\n");
     csv.close();
     const Outcome run = Orvalis({"apply", csv.fileName(), "--find", "1"});
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
-    EXPECT_THAT(lines[1].toStdString(), ::testing::MatchesRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.21 +yes"));
+    EXPECT_THAT(lines[1].toStdString(),
+                ::testing::MatchesRegex("00:1A:2B:00:00:01 +ip 192.168.0.11 -> 192.168.0.21 +yes"));
     EXPECT_THAT(lines[2].toStdString(), ::testing::MatchesRegex("00:1A:2B:00:00:09 +not found +no"));
-    EXPECT_THAT(lines[3].toStdString(),
-                ::testing::MatchesRegex("00:1A:2B:00:00:02 +port 2051 -> 3000, mode client -> server, dhcp on -> off +yes"));
+    EXPECT_THAT(
+        lines[3].toStdString(),
+        ::testing::MatchesRegex("00:1A:2B:00:00:02 +port 2051 -> 3000, mode client -> server, dhcp on -> off +yes"));
     EXPECT_EQ(Board("00:1A:2B:00:00:01")["ip"].toString(), "192.168.0.21");
     EXPECT_EQ(Board("00:1A:2B:00:00:02")["mode"].toString(), "server");
     EXPECT_EQ(Board("00:1A:2B:00:00:03")["ip"].toString(), "10.0.0.50");
@@ -350,15 +357,16 @@ TEST_F(OrvalisEndToEnd, SendPrintsTheConsoleAnswersWithTheirTime) {
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
-    EXPECT_THAT(lines[0].toStdString(), ::testing::MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9][0-9][0-9] B91B95;1S;1;"));
+    EXPECT_THAT(lines[0].toStdString(),
+                ::testing::MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9][0-9][0-9] B91B95;1S;1;"));
     EXPECT_THAT(lines[1].toStdString(), ::testing::EndsWith(" B91B95;ES;00000000;10000000;"));
     EXPECT_TRUE(peer->WaitLogged("tcp line B91B95;E;1S;L;"));
     EXPECT_EQ(peer->Log().filter("tcp connect").size(), 1) << "one connection for both lines";
     EXPECT_GE(run.ms, 1000) << "closes after a second of silence";
 
     // Without CR LF the board sees no whole line and does not answer.
-    const Outcome bare = Orvalis({"send", "localhost:" + QString::number(peer->tcpPort), "--no-crlf", "--wait", "0.3",
-                                  "B91B95;L;TE;"});
+    const Outcome bare = Orvalis(
+        {"send", "localhost:" + QString::number(peer->tcpPort), "--no-crlf", "--wait", "0.3", "B91B95;L;TE;"});
     EXPECT_EQ(bare.status, 0);
     EXPECT_TRUE(bare.out.isEmpty()) << bare.out.toStdString();
 }
@@ -394,7 +402,8 @@ TEST_F(OrvalisEndToEnd, SendReportsAResetByTheBoardAsAReceiveError) {
 TEST_F(OrvalisEndToEnd, APortHeldByAnotherProgramIsNamed) {
     StartPeer();
     orvalis::config::testsupport::UdpPeer holder(49401);
-    for (const QStringList& args : {QStringList{"discover"}, QStringList{"set", "00:1A:2B:00:00:01", "--ip", "1.2.3.4"}}) {
+    for (const QStringList& args :
+         {QStringList{"discover"}, QStringList{"set", "00:1A:2B:00:00:01", "--ip", "1.2.3.4"}}) {
         const Outcome run = Orvalis(args);
         EXPECT_EQ(run.status, 1);
         EXPECT_THAT(run.err.toStdString(), HasSubstr("UDP port 49401 is already in use"));
