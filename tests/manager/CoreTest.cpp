@@ -369,7 +369,7 @@ TEST(TrafficLog, TypedLinesThatAnUndoBroughtBackCanBeEdited) {
             step(log);
             step(model);
         };
-        for (std::size_t i = 0; i < 3; ++i) both([&](auto& l) { l.Insert({0, i}, std::string(1, "abc"[i])); });
+        both([](auto& l) { l.Insert({0, 0}, "abc"); });
         both([](auto& l) { l.Clear(); });
         both([](auto& l) { l.Insert({0, 0}, "\n"); });
         both([](auto& l) { l.UndoClear(); });
