@@ -81,15 +81,15 @@ sequence::Sequence SequenceOf(const std::string& file, const std::string& name) 
 
 // Plays `s` on the connection, printing every line received, on the steady
 // clock; true when it ran to its end.
-bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, const std::string& ending,
-          LinePrinter& printer, bool& open) {
+bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, const std::string& prefix,
+          const std::string& ending, LinePrinter& printer, bool& open) {
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> deadline;
     std::optional<sequence::Outcome> outcome;
     std::string failure;
     sequence::Runner runner({[&](const std::string& line) {
                                  try {
-                                     connection.Send(line + ending);
+                                     connection.Send(prefix + line + ending);
                                  } catch (const std::exception& e) {
                                      failure = e.what();
                                      throw;
@@ -151,6 +151,10 @@ int Send(Context& c) {
     if (host.empty()) Refuse("HOST", args[0], "a host name or address");
     if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
     const std::string ending = c.Has("no-crlf") ? "" : "\r\n";
+    // The console's SUB MAC field: "PREFIX;" before each line of a sequence.
+    const std::string prefix = c.Has("submac") ? app::ToWindows1252(QString::fromStdString(c.Value("submac"))) + ";"
+                                               : "";
+    if (c.Has("submac") && !playing) throw UsageError("--submac goes with --sequence");
     const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[1])) : std::nullopt;
 
     LineConnection connection;
@@ -176,7 +180,7 @@ int Send(Context& c) {
         }
     };
     if (played) {
-        const bool completed = Play(c, connection, *played, ending, printer, open);
+        const bool completed = Play(c, connection, *played, prefix, ending, printer, open);
         if (open) read(false);
         printer.Finish();
         return completed ? kSuccess : kBoardFailed;

@@ -373,8 +373,8 @@ TEST_F(OrvalisEndToEnd, SendPrintsTheConsoleAnswersWithTheirTime) {
 
 // A sequences file as OrvalisManager exports it.
 const QByteArray kSequences = R"({"format": "orvalis-sequences", "version": 1, "sequences": [
-  {"name": "Teste", "steps": [{"command": "B91B95;E;1S;L;"}, {"wait": "1S;1;", "timeout_ms": 3000},
-                              {"pause_ms": 200}, {"command": "B91B95;L;ES;"}, {"wait": "ES;", "timeout_ms": 3000}]},
+  {"name": "Teste", "steps": [{"command": "E;1S;L;"}, {"wait": "1S;1;", "timeout_ms": 3000},
+                              {"pause_ms": 200}, {"command": "L;ES;"}, {"wait": "ES;", "timeout_ms": 3000}]},
   {"name": "Sem resposta", "steps": [{"command": "B91B95;L;ES;"}, {"wait": "NUNCA", "timeout_ms": 300},
                                      {"command": "B91B95;E;1S;L;"}]},
   {"name": "Longa", "steps": [{"command": "B91B95;L;TE;"}, {"wait": "NUNCA", "timeout_ms": 20000}]}
@@ -389,7 +389,8 @@ TEST_F(OrvalisEndToEnd, SendPlaysASequenceOfTheFileWithItsExitStatus) {
     f.write(kSequences);
     f.close();
 
-    const Outcome run = Orvalis({"send", target, "--wait", "0.2", "--sequence", file, "Teste"});
+    // Its lines as the console's Comando field holds them, the SUB MAC prefix given apart.
+    const Outcome run = Orvalis({"send", target, "--wait", "0.2", "--submac", "B91B95", "--sequence", file, "Teste"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
@@ -410,9 +411,10 @@ TEST_F(OrvalisEndToEnd, SendPlaysASequenceOfTheFileWithItsExitStatus) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("{\"format\": \"orvalis-sequences\", \"version\": 1, \"sequences\": [{\"name\": ");
     broken.close();
-    for (const QStringList& args : {QStringList{"--sequence", broken.fileName(), "Teste"},
-                                    QStringList{"--sequence", dir.filePath("nenhum.json"), "Teste"},
-                                    QStringList{"--sequence", file, "Outra"}, QStringList{"--sequence", file}}) {
+    for (const QStringList& args :
+         {QStringList{"--sequence", broken.fileName(), "Teste"},
+          QStringList{"--sequence", dir.filePath("nenhum.json"), "Teste"}, QStringList{"--sequence", file, "Outra"},
+          QStringList{"--sequence", file}, QStringList{"--submac", "B91B95", "L;ES;"}}) {
         const Outcome bad = Orvalis(QStringList{"send", target} + args);
         EXPECT_EQ(bad.status, 2) << args.join(' ').toStdString() << ": " << bad.err.toStdString();
         EXPECT_THAT(bad.err.toStdString(), HasSubstr("orvalis send: "));
@@ -420,7 +422,7 @@ TEST_F(OrvalisEndToEnd, SendPlaysASequenceOfTheFileWithItsExitStatus) {
     EXPECT_EQ(peer->Log().filter("tcp connect").size(), connections);
 
     // The connection fails: refused at once, or closed by the board during a wait.
-    const Outcome refused = Orvalis({"send", "127.0.0.1:1", "--sequence", file, "Teste"});
+    const Outcome refused = Orvalis({"send", "127.0.0.1:1", "--sequence", file, "Longa"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_THAT(refused.err.toStdString(), HasSubstr("Connection refused"));
     QProcess process;
