@@ -103,7 +103,7 @@ bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, c
                              }});
     c.Note(Utf8(sequence::StartedText(s.name)));
     runner.Start(s);
-    while (runner.Running()) {
+    while (runner.Running() && deadline) {  // a run under way always waits for its timer
         const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(*deadline - Clock::now()));
         std::optional<std::string> data;
         try {
