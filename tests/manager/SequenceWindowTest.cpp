@@ -1,6 +1,7 @@
 // The console's sequences window on the offscreen platform, against a
 // loopback peer inside the private network namespace: editing, recording,
 // running and stopping, and what the traffic log shows of it.
+#include "../e2e/BoardPeer.h"
 #include "ConsoleInput.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
@@ -88,18 +89,20 @@ protected:
         for (int i = 0; i < w->count(); ++i) rows << w->item(i)->text();
         return rows;
     }
-    void Connect() {
+    void Connect() { ConnectTo(board->Port()); }
+    void ConnectTo(std::uint16_t portNumber) {
         auto* host = form->findChild<QLineEdit*>(QStringLiteral("medt1"));
         auto* port = form->findChild<QLineEdit*>(QStringLiteral("medt2"));
         TypeInto(host, u"127.0.0.1"_qs);
-        TypeInto(port, QString::number(board->Port()));
+        TypeInto(port, QString::number(portNumber));
         const auto writes = [&] {
             const auto all = Entries();
             return std::count(all.begin(), all.end(), "[Info] Write...");
         };
         const auto before = writes();
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btn1")), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return writes() > before && board->Accept(); }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return writes() > before && (portNumber != board->Port() || board->Accept()); }, kWait));
     }
     std::vector<std::string> Entries() const { return form->Log().Entries(); }
     std::vector<std::string> EntriesFrom(std::size_t first) const {
@@ -263,6 +266,39 @@ TEST_F(Sequences, RunSendsItsLinesThroughEnviarsPathAndWaitsForTheAnswer) {
                                           {"[Info] Sequ\xEAncia \"Teste\" conclu\xED"
                                            "da"}}));
     EXPECT_TRUE(Get("btnEXECUTAR")->isEnabled());
+}
+
+TEST_F(Sequences, AgainstTheSimulatorTheLogShowsExactlyTheLinesSentInOrder) {
+    orvalis::testsupport::BoardPeer simulator("[{\"mac\": \"00:1A:2B:B9:1B:95\"}]",
+                                              {"--udp-port", "0", "--tcp-port", "0"});
+    ASSERT_TRUE(simulator.WaitReady());
+    app::WriteSequenceFile(
+        path, {{"Placa",
+                {Step::Command("E;1S;L;"), Step::Wait("1S;1;", 5000), Step::Pause(50), Step::Command("L;ES;"),
+                 Step::Wait("ES;", 5000), Step::Command("E;1S;D;"), Step::Wait("1S;0;", 5000)}}});
+    form->OpenSequences(path);
+    OpenWindow();
+    ConnectTo(simulator.tcpPort);
+    const std::size_t first = Entries().size();
+    Click("btnEXECUTAR");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Running(); }, kWait));
+    const auto run = EntriesFrom(first);
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(run.front(), "[Info] Sequ\xEAncia \"Placa\" iniciada");
+    EXPECT_EQ(run.back(),
+              "[Info] Sequ\xEAncia \"Placa\" conclu\xED"
+              "da");
+    std::vector<std::string> sent;
+    std::string received;
+    for (const std::string& entry : run) {
+        if (entry.rfind("[Txd] ", 0) == 0) sent.push_back(entry);
+        if (entry.rfind("[Rxd] ", 0) == 0) received += entry.substr(6);
+    }
+    EXPECT_THAT(sent, ElementsAre("[Txd] B91B95;E;1S;L;\r\n", "[Txd] B91B95;L;ES;\r\n", "[Txd] B91B95;E;1S;D;\r\n"));
+    EXPECT_THAT(received, ::testing::MatchesRegex(".*1S;1;.*ES;[0-9]+;1[01]*;.*1S;0;.*"));
+    EXPECT_TRUE(simulator.WaitLogged("tcp line B91B95;E;1S;D;"));
+    QStringList lines = simulator.Log().filter("tcp line ");
+    EXPECT_EQ(lines, (QStringList{"tcp line B91B95;E;1S;L;", "tcp line B91B95;L;ES;", "tcp line B91B95;E;1S;D;"}));
 }
 
 TEST_F(Sequences, AWaitOutOfTimeStopsTheRun) {
