@@ -42,7 +42,7 @@ public:
     SequenceWindow(SequenceStore& store, Console console, QWidget* parent);
 
     // The console's events.
-    void Sent(const std::string& typed);  // a line the operator sent
+    void Sent(const std::string& typed);  // a line the operator sent, as "Comando" holds it
     void Received(std::string_view bytes);
     void ConnectionLost();
 

@@ -123,7 +123,6 @@ void TForm1::btnENVIARClick() {
         const std::string typed = app::ToWindows1252(edtCOMANDO->text());
         EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
         history_.Add(typed);
-        if (sequenceWindow_) sequenceWindow_->Sent(typed);
     });
 }
 
@@ -135,6 +134,10 @@ void TForm1::EnviarComando(const std::string& line) {
     clntsckt1.Send(line);
     AppendLog(logentry::Transmit(line.size()));
     AppendLog(logentry::Transmitted(line));
+    // A recording keeps every line sent, from a button too, as "Comando" would hold it.
+    if (sequenceWindow_ && sequenceWindow_->Recording())
+        sequenceWindow_->Sent(
+            commands::CorpoDoComando(chkADDSUBMAC->isChecked(), Prefix(), line, chkADDCRLF->isChecked()));
 }
 
 void TForm1::clntsckt1Lookup() { AppendLog(logentry::Lookup()); }

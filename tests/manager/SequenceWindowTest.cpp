@@ -365,24 +365,27 @@ TEST_F(Sequences, RecordingKeepsTheLinesSentWithThePausesAndRunsThemAgain) {
         TypeInto(comando, line);
         QTest::mouseClick(enviar, Qt::LeftButton);
     }
+    form->btnLERTODENTClick();  // a command button's line is kept too
     Click("btnGRAVAR");
     EXPECT_FALSE(window->Recording());
     ASSERT_EQ(Shown("lstSEQUENCIAS"), QStringList{u"Gravação"_qs});
     const auto saved = app::ReadSequenceFile(path);
     ASSERT_EQ(saved.size(), 1u);
     const auto& steps = saved[0].steps;
-    ASSERT_EQ(steps.size(), 5u);
+    ASSERT_EQ(steps.size(), 7u);
     EXPECT_EQ(steps[0], Step::Command("L;TE;"));
     EXPECT_EQ(steps[1].kind, sequence::StepKind::Pause);
     EXPECT_EQ(steps[2], Step::Command("E;1S;L;"));
     EXPECT_EQ(steps[3].kind, sequence::StepKind::Pause);
     EXPECT_EQ(steps[4], Step::Command("L;a\xE7\xE3o;"));
-    for (const Step& pause : {steps[1], steps[3]}) {
+    EXPECT_EQ(steps[5].kind, sequence::StepKind::Pause);
+    EXPECT_EQ(steps[6], Step::Command("L;TE;"));
+    for (const Step& pause : {steps[1], steps[3], steps[5]}) {
         EXPECT_GE(pause.milliseconds, 0);
         EXPECT_LT(pause.milliseconds, 5000);
     }
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return board->Received().size() == 16 + 14 + 16 + 16; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->Received().size() == 16 + 14 + 16 + 16 + 14; }, kWait));
     const std::string recorded = board->Received().substr(16);
     const std::size_t first = Entries().size();
     Click("btnEXECUTAR");
@@ -393,6 +396,7 @@ TEST_F(Sequences, RecordingKeepsTheLinesSentWithThePausesAndRunsThemAgain) {
                                           SentEntries("L;TE;"),
                                           SentEntries("E;1S;L;"),
                                           SentEntries("L;a\xE7\xE3o;"),
+                                          SentEntries("L;TE;"),
                                           {"[Info] Sequ\xEAncia \"Grava\xE7\xE3o\" conclu\xED"
                                            "da"}}));
 }
