@@ -85,4 +85,11 @@ std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view
     return result;
 }
 
+std::string CorpoDoComando(bool addPrefix, std::string_view prefix, std::string_view line, bool addCrLf) {
+    if (addPrefix && line.size() > prefix.size() && line.starts_with(prefix) && line[prefix.size()] == ';')
+        line.remove_prefix(prefix.size() + 1);
+    if (addCrLf && line.ends_with("\r\n")) line.remove_suffix(2);
+    return std::string(line);
+}
+
 }  // namespace orvalis::manager::commands

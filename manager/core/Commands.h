@@ -41,4 +41,10 @@ std::string AlterarEstadoEnergizacao(std::string_view prefix, int modelIndex, co
 // as typed, CR LF when `addCrLf`.
 std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view body, bool addCrLf);
 
+// The body of a line sent with these options, as "Comando" would hold it:
+// the line without its leading prefix and ";" and its trailing CR LF, so
+// that TextoLivre with the same options builds the line again. A part the
+// line lacks stays.
+std::string CorpoDoComando(bool addPrefix, std::string_view prefix, std::string_view line, bool addCrLf);
+
 }  // namespace orvalis::manager::commands

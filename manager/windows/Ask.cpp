@@ -22,6 +22,12 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
         return QFileDialog::getSaveFileName(
             parent, caption, suggestion, QStringLiteral("Texto (*.txt *.log);;Todos (*)"), nullptr,
             question == Question::LogFile ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
+    case Question::ImportSequences:
+        return QFileDialog::getOpenFileName(parent, caption, suggestion,
+                                            QStringLiteral("Sequ\u00eancias (*.json);;Todos (*)"));
+    case Question::ExportSequences:
+        return QFileDialog::getSaveFileName(parent, caption, suggestion,
+                                            QStringLiteral("Sequ\u00eancias (*.json);;Todos (*)"));
     case Question::FindText:
         return QInputDialog::getText(parent, caption, QStringLiteral("Texto:"), QLineEdit::Normal, suggestion);
     }

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace orvalis::manager {
 
-enum class Question { SaveFile, LogFile, FindText };
+enum class Question { SaveFile, LogFile, FindText, ImportSequences, ExportSequences };
 
 // The operator's answer, or an empty text when cancelled.
 QString Ask(QWidget* parent, Question question, const QString& caption, const QString& suggestion = {});

@@ -7,6 +7,7 @@
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
+#include "windows/SequenceWindow.h"
 #include "app/ScreenFit.h"
 #include "app/Text1252.h"
 #include "text/IntegerText.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 
@@ -35,6 +37,8 @@ OutputStates StatesOf(const std::array<RadioGroupBox*, 8>& selectors) {
 TForm1::~TForm1() {
     // The client goes quietly: its events would reach a window half gone.
     clntsckt1.Abandon();
+    // The sequences window goes before the store it edits.
+    delete sequenceWindow_;
     // The log view lets go of the log before the log goes.
     delete mmo1;
 }
@@ -71,6 +75,7 @@ void TForm1::setVisible(bool visible) {
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the window ends an established connection without an event.
     clntsckt1.Abandon();
+    if (sequenceWindow_) sequenceWindow_->close();
     QWidget::closeEvent(event);
 }
 
@@ -129,6 +134,10 @@ void TForm1::EnviarComando(const std::string& line) {
     clntsckt1.Send(line);
     AppendLog(logentry::Transmit(line.size()));
     AppendLog(logentry::Transmitted(line));
+    // A recording keeps every line sent, from a button too, as "Comando" would hold it.
+    if (sequenceWindow_ && sequenceWindow_->Recording())
+        sequenceWindow_->Sent(
+            commands::CorpoDoComando(chkADDSUBMAC->isChecked(), Prefix(), line, chkADDCRLF->isChecked()));
 }
 
 void TForm1::clntsckt1Lookup() { AppendLog(logentry::Lookup()); }
@@ -145,7 +154,10 @@ void TForm1::clntsckt1Connect() {
     btn2->setEnabled(true);
 }
 
-void TForm1::clntsckt1Disconnect() { AppendLog(logentry::Disconnect()); }
+void TForm1::clntsckt1Disconnect() {
+    AppendLog(logentry::Disconnect());
+    if (sequenceWindow_) sequenceWindow_->ConnectionLost();
+}
 
 void TForm1::clntsckt1Write() { AppendLog(logentry::Write()); }
 
@@ -154,10 +166,54 @@ void TForm1::clntsckt1Read() {
         const std::string data = clntsckt1.Receive();
         AppendLog(logentry::Receive(data.size()));
         AppendLog(logentry::Received({}), data);  // "[Rxd] " and the bytes, without a copy of them
+        if (sequenceWindow_) sequenceWindow_->Received(data);
     });
 }
 
 void TForm1::clntsckt1Error(ErrorEvent, int& code) { AppendLog(logentry::Error(code)); }
+
+// Command sequences.
+
+void TForm1::OpenSequences(const QString& path) {
+    if (sequenceWindow_) sequenceWindow_->close();
+    delete sequenceWindow_;
+    sequenceWindow_ = nullptr;
+    if (const auto notice = sequences_.Open(path)) AppendLog(*notice);
+}
+
+std::unique_ptr<QMenu> TForm1::CreateComandoMenu() {
+    std::unique_ptr<QMenu> menu(edtCOMANDO->createStandardContextMenu());
+    menu->addSeparator();
+    QAction* open = menu->addAction(QStringLiteral("Sequ\u00eancias\u2026"));
+    open->setObjectName(QStringLiteral("actSEQUENCIAS"));
+    connect(open, &QAction::triggered, this, [this] { ShowSequences(); });
+    return menu;
+}
+
+SequenceWindow* TForm1::ShowSequences() {
+    if (!sequenceWindow_) {
+        SequenceWindow::Console console{[this] { return clntsckt1.Connected(); },
+                                        [this](const std::string& typed) {
+                                            if (!clntsckt1.Connected()) {
+                                                AppendLog(logentry::NotConnected());
+                                                throw SocketError(logentry::NotConnected());
+                                            }
+                                            try {
+                                                EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(),
+                                                                                   typed, chkADDCRLF->isChecked()));
+                                            } catch (const std::exception& failure) {
+                                                ShowErrorBox(this, failure.what());
+                                                throw;
+                                            }
+                                        },
+                                        [this](const std::string& entry) { AppendLog(entry); }};
+        sequenceWindow_ = new SequenceWindow(sequences_, std::move(console), this);
+    }
+    sequenceWindow_->show();
+    sequenceWindow_->raise();
+    sequenceWindow_->activateWindow();
+    return sequenceWindow_;
+}
 
 // Board model.
 

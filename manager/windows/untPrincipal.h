@@ -5,6 +5,7 @@
 
 #include "core/CommandHistory.h"
 #include "core/TrafficLog.h"
+#include "platform/SequenceStore.h"
 #include "platform/TcpClient.h"
 
 #include <QWidget>
@@ -17,6 +18,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -27,6 +29,7 @@ class LogMenu;
 class LogView;
 class NumberEdit;
 class RadioGroupBox;
+class SequenceWindow;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -43,6 +46,16 @@ public:
     // Starts the continuous log to `path`, or says why not in the error box.
     void StartFileLog(const QString& path);
     bool FileLogOn() const;
+
+    // The operator's command sequences: read from `path` (the console reads
+    // SequenceStore::DefaultPath() at start); a file that cannot be read is
+    // reported in the log.
+    void OpenSequences(const QString& path);
+    // The Comando field's context menu: the line editor's own entries and
+    // "Sequências…".
+    std::unique_ptr<QMenu> CreateComandoMenu();
+    // Opens the sequences window (made the first time), beside the console.
+    SequenceWindow* ShowSequences();
 
     // Connection and log (the TCP client's events and the buttons around it).
     void btn1Click();
@@ -179,6 +192,8 @@ private:
     TrafficLog log_;
     std::unique_ptr<LogMenu> logMenu_;
     CommandHistory history_;
+    SequenceStore sequences_;
+    SequenceWindow* sequenceWindow_ = nullptr;
     TcpClient clntsckt1;
 };
 

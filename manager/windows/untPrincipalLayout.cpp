@@ -8,11 +8,13 @@
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"
+#include "windows/SequenceWindow.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -127,6 +129,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     BuildStatusBar();
     SetTabOrders();
     BindClient();
+    OpenSequences(SequenceStore::DefaultPath());
 }
 
 void TForm1::BuildConnectionPanel() {
@@ -183,6 +186,10 @@ void TForm1::BuildFreeTextPanel() {
     connect(btnENVIAR, &QPushButton::clicked, this, &TForm1::btnENVIARClick);
     // Enter in the command field sends it as "Enviar" does.
     connect(edtCOMANDO, &QLineEdit::returnPressed, this, &TForm1::btnENVIARClick);
+    // Its context menu also opens the command sequences.
+    edtCOMANDO->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edtCOMANDO, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { CreateComandoMenu()->exec(edtCOMANDO->mapToGlobal(at)); });
 }
 
 void TForm1::BuildCommandPages() {
@@ -397,7 +404,10 @@ void TForm1::BindClient() {
     clntsckt1.onWrite = [this] { clntsckt1Write(); };
     clntsckt1.onRead = [this] { clntsckt1Read(); };
     clntsckt1.onError = [this](ErrorEvent kind, int& code) { clntsckt1Error(kind, code); };
-    clntsckt1.onFailure = [this](const SocketError& failure) { ShowErrorBox(this, failure.what()); };
+    clntsckt1.onFailure = [this](const SocketError& failure) {
+        if (sequenceWindow_) sequenceWindow_->ConnectionLost();
+        ShowErrorBox(this, failure.what());
+    };
 }
 
 }  // namespace orvalis::manager

@@ -107,6 +107,34 @@ TEST(CommandLine, FreeTextWithoutItsOptions) {
     EXPECT_EQ(TextoLivre(true, A, "", false), "B91B95;");
 }
 
+// What a recording keeps of a line sent: the body that builds the line again.
+TEST(CommandLine, BodyOfALineSent) {
+    struct Row {
+        const char* name;
+        bool prefix;
+        std::string line;
+        bool crlf;
+        std::string body;
+    };
+    const std::vector<Row> rows = {
+        {"button line", true, LigarRele(A, 3), true, "E;3S;L;"},
+        {"typed line", true, TextoLivre(true, A, "L;a\xE7\xE3o;", true), true, "L;a\xE7\xE3o;"},
+        {"prefix typed twice", true, TextoLivre(true, A, "B91B95;L;ES;", true), true, "B91B95;L;ES;"},
+        {"empty body", true, TextoLivre(true, A, "", true), true, ""},
+        {"options off", false, "B91B95;L;ES;\r\n", false, "B91B95;L;ES;\r\n"},
+        {"another prefix", true, "B91B96;L;ES;\r\n", true, "B91B96;L;ES;"},
+        {"prefix without its ;", true, "B91B95L;ES;\r\n", true, "B91B95L;ES;"},
+        {"lone CR", true, "B91B95;L;\r", true, "L;\r"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(CorpoDoComando(r.prefix, A, r.line, r.crlf), r.body);
+        if (r.line.starts_with("B91B95;") && r.line.ends_with("\r\n")) {
+            EXPECT_EQ(TextoLivre(r.prefix, A, r.body, r.crlf), r.line);  // built again
+        }
+    }
+}
+
 TEST(BoardModel, SizesAndTheirIndexes) {
     EXPECT_EQ(BoardSize(0), 1);
     EXPECT_EQ(BoardSize(1), 2);

@@ -2,6 +2,7 @@
 // peer inside the private network namespace. The address field is always
 // set to 127.0.0.1 before "Abrir".
 #include "../support/AccessibleNames.h"
+#include "ConsoleInput.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
 #include "app/Text1252.h"
@@ -96,14 +97,7 @@ protected:
         w->setFocus();
         QLineEdit* edit = qobject_cast<QLineEdit*>(w);
         if (!edit) edit = w->findChild<QLineEdit*>();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(edit, c.toLatin1());
-            else  // QTest's key table knows ASCII only: the key carries the character
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
+        testsupport::TypeKeys(edit, text);
     }
     void OpenTo(std::uint16_t port) {
         Type("medt1", u"127.0.0.1"_qs);
@@ -117,13 +111,9 @@ protected:
     std::vector<std::string> Entries() const { return form->Log().Entries(); }
     // The entries from `first` on.
     std::vector<std::string> EntriesFrom(std::size_t first) const {
-        const auto all = Entries();
-        return {all.begin() + static_cast<long>(std::min(first, all.size())), all.end()};
+        return testsupport::EntriesFrom(form->Log(), first);
     }
-    bool Has(const std::string& entry) const {
-        const auto all = Entries();
-        return std::find(all.begin(), all.end(), entry) != all.end();
-    }
+    bool Has(const std::string& entry) const { return testsupport::HasEntry(form->Log(), entry); }
     // What the log view shows, once it has caught up with the log.
     QString Shown() const {
         LogView* view = Get<LogView>("mmo1");

@@ -181,14 +181,21 @@ const std::vector<Command>& Commands() {
           {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"}},
          &ApplyFile},
         {"send",
-         "send HOST[:PORT] [--crlf|--no-crlf] [--wait S] LINE...",
+         "send HOST[:PORT] [--crlf|--no-crlf] [--wait S] LINE...\n"
+         "       orvalis send HOST[:PORT] [--crlf|--no-crlf] [--wait S] [--submac PREFIX] --sequence FILE NAME",
          "send command lines to a board's console",
          "Opens one TCP connection to HOST (port 2051 unless given), sends each LINE followed by CR LF\n"
          "and, after each, waits for the board's answer; prints every line the board sends with the time\n"
-         "it arrived (HH:MM:SS.mmm). Closes after S seconds of silence.",
+         "it arrived (HH:MM:SS.mmm). Closes after S seconds of silence.\n"
+         "With --sequence, plays the sequence NAME of FILE (the JSON file OrvalisManager exports):\n"
+         "its lines (each after \"PREFIX;\" with --submac, as the console's SUB MAC field puts it),\n"
+         "pauses and waits for an answer; exit status 1 when a wait timed out or the\n"
+         "connection failed, 2 when FILE cannot be read or holds no sequence NAME.",
          {{"crlf", nullptr, "end each line with CR LF (the default)"},
           {"no-crlf", nullptr, "send each line as given"},
-          {"wait", "S", "close after S seconds of silence (default 1)"}},
+          {"wait", "S", "close after S seconds of silence (default 1)"},
+          {"sequence", "FILE", "play the sequence NAME of the sequences file FILE"},
+          {"submac", "PREFIX", "with --sequence: send PREFIX; before each line of the sequence"}},
          &Send},
     };
     return commands;

@@ -1,13 +1,18 @@
 #include "orvalis/SendCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QString>
 #include <QTime>
 
+#include "app/SequenceFile.h"
 #include "orvalis/LineConnection.h"
+#include "sequence/Runner.h"
 #include "orvalis/Output.h"
 #include "app/Text1252.h"
 #include "orvalis/Values.h"
@@ -60,10 +65,79 @@ private:
     bool started_ = false;
 };
 
+// The sequence NAME of FILE, or a UsageError (a bad file, an unknown name).
+sequence::Sequence SequenceOf(const std::string& file, const std::string& name) {
+    std::vector<sequence::Sequence> list;
+    try {
+        list = app::ReadSequenceFile(QString::fromLocal8Bit(file));
+    } catch (const app::SequenceFileError& e) {
+        throw UsageError(Utf8(e.what()));
+    }
+    const std::string wanted = app::ToWindows1252(QString::fromLocal8Bit(name));
+    const sequence::Sequence* found = sequence::Find(list, wanted);
+    if (!found) throw UsageError("no sequence named '" + name + "' in " + file);
+    return *found;
+}
+
+// Plays `s` on the connection, printing every line received, on the steady
+// clock; true when it ran to its end.
+bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, const std::string& prefix,
+          const std::string& ending, LinePrinter& printer, bool& open) {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> deadline;
+    std::optional<sequence::Outcome> outcome;
+    std::string failure;
+    sequence::Runner runner({[&](const std::string& line) {
+                                 try {
+                                     connection.Send(prefix + line + ending);
+                                 } catch (const std::exception& e) {
+                                     failure = e.what();
+                                     throw;
+                                 }
+                             },
+                             [&](std::int64_t ms) { deadline = Clock::now() + milliseconds(ms); },
+                             [&] { deadline.reset(); },
+                             [&](sequence::Outcome o, std::size_t step) {
+                                 outcome = o;
+                                 c.Note(Utf8(sequence::EndedText(s, o, step)));
+                             }});
+    c.Note(Utf8(sequence::StartedText(s.name)));
+    runner.Start(s);
+    while (runner.Running() && deadline) {  // a run under way always waits for its timer
+        const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(*deadline - Clock::now()));
+        std::optional<std::string> data;
+        try {
+            data = connection.Receive(left);
+        } catch (const std::exception& e) {
+            failure = e.what();
+            open = false;
+            runner.ConnectionLost();
+            break;
+        }
+        if (!data) {
+            if (Clock::now() >= *deadline) runner.TimeUp();
+            continue;
+        }
+        if (data->empty()) {
+            open = false;
+            failure = "the board closed the connection";
+            runner.ConnectionLost();
+            break;
+        }
+        printer.Take(*data);
+        runner.Received(*data);
+    }
+    if (!failure.empty()) c.Note(failure);
+    return outcome == sequence::Outcome::Completed;
+}
+
 }  // namespace
 
 int Send(Context& c) {
     auto args = c.Positional();
+    const bool playing = c.Has("sequence");
+    if (playing && args.size() != 2)
+        throw UsageError("expected HOST[:PORT] and the NAME of a sequence of --sequence FILE; see orvalis send --help");
     if (args.size() < 2) throw UsageError("expected HOST[:PORT] and at least one LINE; see orvalis send --help");
     if (c.Has("crlf") && c.Has("no-crlf")) throw UsageError("--crlf and --no-crlf exclude each other");
     const milliseconds wait = c.Seconds("wait", 1s);
@@ -77,6 +151,11 @@ int Send(Context& c) {
     if (host.empty()) Refuse("HOST", args[0], "a host name or address");
     if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
     const std::string ending = c.Has("no-crlf") ? "" : "\r\n";
+    // The console's SUB MAC field: "PREFIX;" before each line of a sequence.
+    const std::string prefix = c.Has("submac") ? app::ToWindows1252(QString::fromStdString(c.Value("submac"))) + ";"
+                                               : "";
+    if (c.Has("submac") && !playing) throw UsageError("--submac goes with --sequence");
+    const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[1])) : std::nullopt;
 
     LineConnection connection;
     connection.Connect(host, port, kConnectTime);
@@ -100,6 +179,12 @@ int Send(Context& c) {
             if (printer.Take(*data) > 0 && untilLine) return;
         }
     };
+    if (played) {
+        const bool completed = Play(c, connection, *played, prefix, ending, printer, open);
+        if (open) read(false);
+        printer.Finish();
+        return completed ? kSuccess : kBoardFailed;
+    }
     for (std::size_t k = 1; k < args.size() && open; ++k) {
         connection.Send(app::ToWindows1252(QString::fromStdString(args[k])) + ending);
         read(true);

@@ -371,6 +371,72 @@ TEST_F(OrvalisEndToEnd, SendPrintsTheConsoleAnswersWithTheirTime) {
     EXPECT_TRUE(bare.out.isEmpty()) << bare.out.toStdString();
 }
 
+// A sequences file as OrvalisManager exports it.
+const QByteArray kSequences = R"({"format": "orvalis-sequences", "version": 1, "sequences": [
+  {"name": "Teste", "steps": [{"command": "E;1S;L;"}, {"wait": "1S;1;", "timeout_ms": 3000},
+                              {"pause_ms": 200}, {"command": "L;ES;"}, {"wait": "ES;", "timeout_ms": 3000}]},
+  {"name": "Sem resposta", "steps": [{"command": "B91B95;L;ES;"}, {"wait": "NUNCA", "timeout_ms": 300},
+                                     {"command": "B91B95;E;1S;L;"}]},
+  {"name": "Longa", "steps": [{"command": "B91B95;L;TE;"}, {"wait": "NUNCA", "timeout_ms": 20000}]}
+]})";
+
+TEST_F(OrvalisEndToEnd, SendPlaysASequenceOfTheFileWithItsExitStatus) {
+    StartPeer();
+    const QString target = "127.0.0.1:" + QString::number(peer->tcpPort);
+    const QString file = dir.filePath("sequencias.json");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kSequences);
+    f.close();
+
+    // Its lines as the console's Comando field holds them, the SUB MAC prefix given apart.
+    const Outcome run = Orvalis({"send", target, "--wait", "0.2", "--submac", "B91B95", "--sequence", file, "Teste"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    EXPECT_THAT(lines[0].toStdString(), ::testing::EndsWith(" B91B95;1S;1;"));
+    EXPECT_THAT(lines[1].toStdString(), ::testing::EndsWith(" B91B95;ES;00000000;10000000;"));
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("orvalis send: Sequ\u00eancia \"Teste\" iniciada"));
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("orvalis send: Sequ\u00eancia \"Teste\" conclu\u00edda"));
+    EXPECT_GE(run.ms, 200) << "the pause";
+
+    const Outcome late = Orvalis({"send", target, "--wait", "0.2", "--sequence", file, "Sem resposta"});
+    EXPECT_EQ(late.status, 1) << late.err.toStdString();
+    EXPECT_THAT(late.err.toStdString(), HasSubstr("o passo 2 (esperar \"NUNCA\") excedeu o tempo de 300 ms"));
+    EXPECT_EQ(peer->Log().filter("tcp line B91B95;E;1S;L;").size(), 1) << "nothing sent after the time-out";
+
+    // A bad file, an unknown name: nothing is sent, status 2.
+    const int connections = peer->Log().filter("tcp connect").size();
+    QFile broken(dir.filePath("quebrado.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"format\": \"orvalis-sequences\", \"version\": 1, \"sequences\": [{\"name\": ");
+    broken.close();
+    for (const QStringList& args :
+         {QStringList{"--sequence", broken.fileName(), "Teste"},
+          QStringList{"--sequence", dir.filePath("nenhum.json"), "Teste"}, QStringList{"--sequence", file, "Outra"},
+          QStringList{"--sequence", file}, QStringList{"--submac", "B91B95", "L;ES;"}}) {
+        const Outcome bad = Orvalis(QStringList{"send", target} + args);
+        EXPECT_EQ(bad.status, 2) << args.join(' ').toStdString() << ": " << bad.err.toStdString();
+        EXPECT_THAT(bad.err.toStdString(), HasSubstr("orvalis send: "));
+    }
+    EXPECT_EQ(peer->Log().filter("tcp connect").size(), connections);
+
+    // The connection fails: refused at once, or closed by the board during a wait.
+    const Outcome refused = Orvalis({"send", "127.0.0.1:1", "--sequence", file, "Longa"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("Connection refused"));
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(ORVALIS_PROGRAM), {"send", target, "--sequence", file, "Longa"});
+    ASSERT_TRUE(peer->WaitLogged("tcp line B91B95;L;TE;"));
+    ASSERT_TRUE(peer->Command("close"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_LT(clock.elapsed(), 15000) << "ended by the loss, not by the wait's limit";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_THAT(QString::fromUtf8(process.readAllStandardError()).toStdString(), HasSubstr("conex\u00e3o perdida"));
+}
+
 TEST_F(OrvalisEndToEnd, SendGivesTheSystemsMessageWhenNoOneListens) {
     const Outcome run = Orvalis({"send", "127.0.0.1:1", "X"});
     EXPECT_EQ(run.status, 1);

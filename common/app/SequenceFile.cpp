@@ -1,0 +1,131 @@
+#include "app/SequenceFile.h"
+
+#include "app/Text1252.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+namespace orvalis::app {
+
+namespace {
+
+using sequence::Sequence;
+using sequence::Step;
+using sequence::StepKind;
+
+constexpr char kFormat[] = "orvalis-sequences";
+constexpr qint64 kMaxMilliseconds = 86'400'000;
+
+[[noreturn]] void Bad(const std::string& what) { throw SequenceFileError(what); }
+
+std::string Where(std::size_t sequence, std::size_t step) {
+    return "sequ\xEAncia " + std::to_string(sequence + 1) + ", passo " + std::to_string(step + 1);
+}
+
+std::int64_t Milliseconds(const QJsonValue& value, const std::string& where) {
+    const double d = value.toDouble(-1);
+    const auto ms = static_cast<qint64>(d);
+    if (!value.isDouble() || d < 0 || d > kMaxMilliseconds || static_cast<double>(ms) != d)
+        Bad(where + ": tempo inv\xE1lido (milissegundos de 0 a 86400000)");
+    return ms;
+}
+
+Step ParseStep(const QJsonValue& value, const std::string& where) {
+    const QJsonObject o = value.toObject();
+    const int kinds = int(o.contains(QStringLiteral("command"))) + int(o.contains(QStringLiteral("pause_ms"))) +
+                      int(o.contains(QStringLiteral("wait")));
+    if (!value.isObject() || kinds != 1) Bad(where + ": um passo tem \"command\", \"pause_ms\" ou \"wait\"");
+    if (o.contains(QStringLiteral("command"))) {
+        const QJsonValue line = o.value(QStringLiteral("command"));
+        if (!line.isString()) Bad(where + ": \"command\" n\xE3o \xE9 um texto");
+        return Step::Command(ToWindows1252(line.toString()));
+    }
+    if (o.contains(QStringLiteral("pause_ms")))
+        return Step::Pause(Milliseconds(o.value(QStringLiteral("pause_ms")), where));
+    const QJsonValue text = o.value(QStringLiteral("wait"));
+    if (!text.isString()) Bad(where + ": \"wait\" n\xE3o \xE9 um texto");
+    if (!o.contains(QStringLiteral("timeout_ms"))) Bad(where + ": falta \"timeout_ms\"");
+    return Step::Wait(ToWindows1252(text.toString()), Milliseconds(o.value(QStringLiteral("timeout_ms")), where));
+}
+
+QJsonObject StepObject(const Step& step) {
+    switch (step.kind) {
+    case StepKind::Command: return {{QStringLiteral("command"), FromWindows1252(step.text)}};
+    case StepKind::Pause: return {{QStringLiteral("pause_ms"), static_cast<qint64>(step.milliseconds)}};
+    case StepKind::Wait: break;
+    }
+    return {{QStringLiteral("wait"), FromWindows1252(step.text)},
+            {QStringLiteral("timeout_ms"), static_cast<qint64>(step.milliseconds)}};
+}
+
+}  // namespace
+
+std::vector<Sequence> ParseSequences(const QByteArray& json) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        Bad("JSON inv\xE1lido no byte " + std::to_string(error.offset) + ": " + ToWindows1252(error.errorString()));
+    const QJsonObject root = document.object();
+    if (!document.isObject() || root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
+        Bad("n\xE3o \xE9 um arquivo de sequ\xEAncias (\"format\": \"orvalis-sequences\")");
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != kSequenceFileVersion)
+        Bad("vers\xE3o " + ToWindows1252(version.toVariant().toString()) + " n\xE3o suportada (esperada " +
+            std::to_string(kSequenceFileVersion) + ")");
+    const QJsonValue sequences = root.value(QStringLiteral("sequences"));
+    if (!sequences.isArray()) Bad("falta a lista \"sequences\"");
+    std::vector<Sequence> list;
+    const QJsonArray array = sequences.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::string where = "sequ\xEAncia " + std::to_string(at + 1);
+        const QJsonObject o = array.at(i).toObject();
+        const QJsonValue name = o.value(QStringLiteral("name"));
+        const QJsonValue steps = o.value(QStringLiteral("steps"));
+        if (!name.isString() || name.toString().isEmpty()) Bad(where + ": falta o nome");
+        if (!steps.isArray()) Bad(where + ": falta a lista \"steps\"");
+        Sequence s{ToWindows1252(name.toString()), {}};
+        if (sequence::Find(list, s.name)) Bad(where + ": nome repetido \"" + s.name + "\"");
+        const QJsonArray stepArray = steps.toArray();
+        for (qsizetype k = 0; k < stepArray.size(); ++k)
+            s.steps.push_back(ParseStep(stepArray.at(k), Where(at, static_cast<std::size_t>(k))));
+        list.push_back(std::move(s));
+    }
+    return list;
+}
+
+QByteArray SerializeSequences(const std::vector<Sequence>& list) {
+    QJsonArray sequences;
+    for (const Sequence& s : list) {
+        QJsonArray steps;
+        for (const Step& step : s.steps) steps.append(StepObject(step));
+        sequences.append(
+            QJsonObject{{QStringLiteral("name"), FromWindows1252(s.name)}, {QStringLiteral("steps"), steps}});
+    }
+    const QJsonObject root{{QStringLiteral("format"), QLatin1String(kFormat)},
+                           {QStringLiteral("version"), kSequenceFileVersion},
+                           {QStringLiteral("sequences"), sequences}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::vector<Sequence> ReadSequenceFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) Bad(ToWindows1252(path) + ": " + ToWindows1252(file.errorString()));
+    try {
+        return ParseSequences(file.readAll());
+    } catch (const SequenceFileError& e) {
+        Bad(ToWindows1252(path) + ": " + e.what());
+    }
+}
+
+void WriteSequenceFile(const QString& path, const std::vector<Sequence>& list) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(SerializeSequences(list)) < 0 || !file.commit())
+        Bad(ToWindows1252(path) + ": " + ToWindows1252(file.errorString()));
+}
+
+}  // namespace orvalis::app

@@ -1,0 +1,44 @@
+// The operator's command sequences, kept in one JSON file of the user's
+// application-data folder (app/SequenceFile.h for the format): read once at
+// start, written through on every change. A file that cannot be read is
+// never overwritten: it is moved aside under another name and reported once;
+// if it cannot be moved either, changes stay in memory.
+#pragma once
+
+#include "sequence/Sequence.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvalis::manager {
+
+class SequenceStore {
+public:
+    // "<application data>/sequencias.json".
+    static QString DefaultPath();
+
+    // Reads `path` (no file: no sequences). Returns the notice to log once
+    // (Windows-1252) when the file could not be read.
+    std::optional<std::string> Open(const QString& path);
+
+    const QString& Path() const { return path_; }
+    const std::vector<sequence::Sequence>& List() const { return list_; }
+
+    // Replaces the list and writes the file; throws app::SequenceFileError
+    // when it cannot be written (the list is replaced all the same).
+    void Set(std::vector<sequence::Sequence> list);
+
+private:
+    QString path_;
+    bool writable_ = true;
+    std::vector<sequence::Sequence> list_;
+};
+
+// Where a damaged `path` is kept: "<path>.danificado", or with ".2", ".3"...
+// after it when that name is taken.
+QString AsideName(const QString& path);
+
+}  // namespace orvalis::manager
