@@ -4,15 +4,19 @@
 #pragma once
 
 #include "core/CommandHistory.h"
+#include "core/RecentBoards.h"
+#include "core/ReconnectPolicy.h"
 #include "core/TrafficLog.h"
 #include "platform/TcpClient.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -44,6 +48,18 @@ public:
     void StartFileLog(const QString& path);
     bool FileLogOn() const;
 
+    // Opening again by itself ("Reconectar automaticamente" in mmo1's context
+    // menu): after a loss of a connection opened with "Abrir", until "Fechar".
+    void SetReconnect(bool on);
+    bool ReconnectOn() const { return reconnect_.On(); }
+    // Its waits (a test makes its seconds shorter).
+    ReconnectPolicy& Reconnection() { return reconnect_; }
+    bool ReconnectWaiting() const { return reconnectTimer_.isActive(); }
+    // Fills the address (and the port, when given) and presses "Abrir".
+    void OpenAtStart(const QString& host, const QString& port);
+    // The boards of the last connections, kept per user (Up and Down in medt1).
+    const RecentBoards& Recent() const { return recent_; }
+
     // Connection and log (the TCP client's events and the buttons around it).
     void btn1Click();
     void btn2Click();
@@ -58,6 +74,8 @@ public:
     void clntsckt1Write();
     void clntsckt1Read();
     void clntsckt1Error(ErrorEvent kind, int& code);
+    void actReconectarClick(bool on);
+    void tmrReconectarTimer();
 
     // Board model.
     void rgMODPLAClick();
@@ -104,6 +122,13 @@ private:
     // Logs one entry, given whole or as its first part and the rest.
     void AppendLog(std::string_view entry, std::string_view more = {});
     std::string Prefix() const;
+    // A connection failure: with reconnecting on, the connection is ended
+    // and the next attempt planned; otherwise the error box.
+    void ConnectionFailed(const SocketError& failure);
+    // Plans the next attempt after a loss; false when none is to be made.
+    bool PlanReconnect();
+    // Shows the board `board` in the connection fields.
+    void ShowBoard(const RecentBoard& board);
 
     // Connection region.
     QFrame* pnl1 = nullptr;
@@ -172,6 +197,7 @@ private:
     // Traffic log region and status bar.
     QFrame* pnl5 = nullptr;
     LogView* mmo1 = nullptr;
+    QAction* actReconectar = nullptr;
     QPushButton* btn4 = nullptr;
     QStatusBar* stat1 = nullptr;
     bool placed_ = false;  // placed once its frame is known
@@ -179,6 +205,9 @@ private:
     TrafficLog log_;
     std::unique_ptr<LogMenu> logMenu_;
     CommandHistory history_;
+    ReconnectPolicy reconnect_;
+    RecentBoards recent_;
+    QTimer reconnectTimer_;
     TcpClient clntsckt1;
 };
 

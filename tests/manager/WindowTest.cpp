@@ -880,9 +880,9 @@ TEST_F(Console, LogMenuCaptions) {
     std::unique_ptr<QMenu> menu = Get<LogView>("mmo1")->CreateContextMenu();
     QStringList captions;
     for (QAction* a : menu->actions()) captions << (a->isSeparator() ? u"-"_qs : a->text());
-    EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Localizar…"_qs,
-                                      u"Localizar próxima"_qs, u"Desfazer limpeza"_qs, u"-"_qs, u"Mostrar hora"_qs,
-                                      u"Salvar como…"_qs, u"Gravar em arquivo…"_qs));
+    EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Reconectar automaticamente"_qs,
+                                      u"-"_qs, u"Localizar…"_qs, u"Localizar próxima"_qs, u"Desfazer limpeza"_qs,
+                                      u"-"_qs, u"Mostrar hora"_qs, u"Salvar como…"_qs, u"Gravar em arquivo…"_qs));
 }
 
 TEST_F(Console, FindAndFindNextWrapAround) {
