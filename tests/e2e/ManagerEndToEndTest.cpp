@@ -316,6 +316,30 @@ TEST_F(Reconnect, OnAFailedFirstAttemptIsTriedAgainWithoutABox) {
     EXPECT_FALSE(form->ReconnectWaiting());
 }
 
+// A reset noticed on the established connection ends it when reconnecting
+// is on (switched off, the notice is only logged and boxed).
+TEST_F(ManagerEndToEnd, WithReconnectOnAResetEndsTheConnectionAndItIsOpenedAgain) {
+    form->SetReconnect(true);
+    form->Reconnection().SetSecond(std::chrono::milliseconds(50));
+    Open();
+    const std::size_t mark = form->Log().Entries().size();
+    ASSERT_TRUE(peer->Command("reset"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& e = form->Log().Entries();
+            return std::count(e.begin(), e.end(), "[Info] Connected...") == 2 && e.back() == "[Info] Write...";
+        },
+        5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->Log().count("tcp connect") == 2; }, 5000));
+    const auto all = form->Log().Entries();
+    EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()),
+                ElementsAre("[Info] Error: 104", "[Info] Disconnect...", "[Info] Reconectando em 1 s...",
+                            "[Info] Lookup...", "[Info] Connecting...", "[Info] Connected...", "[Info] Write..."));
+    EXPECT_TRUE(errors.empty());
+    Get("btnLIGREL")->click();
+    EXPECT_TRUE(peer->WaitLogged("tcp line B91B95;E;1S;L;"));
+}
+
 // The boards of the last connections, kept from one run of the console to
 // the next, walked with Up and Down in the address field.
 TEST_F(ManagerEndToEnd, RecentBoardsAcrossTwoRuns) {
