@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 NETNS := scripts/netns
 
-.PHONY: deps build build-asan test test-default test-asan test-windows windows run run-manager clean fuzz bench
+.PHONY: deps build build-asan test test-default test-asan test-windows windows run run-manager run-reconnect clean fuzz bench
 
 deps:
 	scripts/install-deps
@@ -36,6 +36,13 @@ run: build
 
 run-manager: build
 	$(NETNS) scripts/with-simulator build/default/manager/OrvalisManager
+
+# Both, OrvalisManager connected to the simulator's console and reconnecting:
+# "Re-iniciar" on the first board (MAC ending in B9:1B:95) in OrvalisConfig
+# drops the console's connection, and it comes back by itself.
+run-reconnect: build
+	$(NETNS) scripts/with-simulator sh -c 'build/default/config/discovery/OrvalisConfig & config=$$!; \
+	  build/default/manager/OrvalisManager --reconnect --connect 127.0.0.1; kill $$config 2>/dev/null; wait'
 
 clean:
 	rm -rf build

@@ -19,24 +19,48 @@ const char* const kDescription =
     "lines, and every byte sent and received is logged. It connects to nothing by itself and\n"
     "sends no broadcast.";
 
-// The console's command line: the common options and --log FILE, the traffic
-// log kept in FILE from the start.
+// The console's command line: the common options; --log FILE, the traffic
+// log kept in FILE from the start; --reconnect, opening again by itself;
+// --connect HOST[:PORT], an open at start.
 struct ConsoleOptions {
     app::CommandLineOptions line;
     QString logFile;
+    bool reconnect = false;
+    QString host;
+    QString port;  // empty: the port field's own
 };
+
+// HOST or HOST:PORT, split at the last colon; false when a part is empty.
+bool SplitBoard(const QString& value, QString& host, QString& port) {
+    const qsizetype colon = value.lastIndexOf(u':');
+    host = colon < 0 ? value : value.left(colon);
+    port = colon < 0 ? QString() : value.mid(colon + 1);
+    return !host.isEmpty() && (colon < 0 || !port.isEmpty());
+}
 
 ConsoleOptions ReadCommandLine(int argc, char** argv) {
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Keeps the traffic log in FILE from the start, as the log's menu entry "
                                                 "\"Gravar em arquivo\u2026\" does (new lines are appended)."),
                                  QStringLiteral("FILE"));
-    app::CommandLine commandLine("OrvalisManager", kDescription, {log});
-    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}};
+    const QCommandLineOption reconnect(
+        QStringLiteral("reconnect"),
+        QStringLiteral("Opens the connection again by itself after it ends or an attempt fails, after 1, 2, 4 ... up "
+                       "to 30 s, as the log's menu entry \"Reconectar automaticamente\" does; \"Fechar\" stops it."));
+    const QCommandLineOption connectAtStart(
+        QStringLiteral("connect"),
+        QStringLiteral("Fills the address (and the port) with HOST[:PORT] and presses \"Abrir\" at start."),
+        QStringLiteral("HOST[:PORT]"));
+    app::CommandLine commandLine("OrvalisManager", kDescription, {log, reconnect, connectAtStart});
+    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}, false, {}, {}};
     if (options.line.run && commandLine.IsSet(QStringLiteral("log"))) {
         options.logFile = commandLine.Value(QStringLiteral("log"));
         if (options.logFile.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--log needs a file name"));
     }
+    if (options.line.run) options.reconnect = commandLine.IsSet(QStringLiteral("reconnect"));
+    if (options.line.run && commandLine.IsSet(QStringLiteral("connect")) &&
+        !SplitBoard(commandLine.Value(QStringLiteral("connect")), options.host, options.port))
+        options.line = commandLine.Refuse(QStringLiteral("--connect needs HOST or HOST:PORT"));
     app::Print(options.line);
     return options;
 }
@@ -57,6 +81,8 @@ int main(int argc, char** argv) {
     orvalis::manager::TForm1 Form1;
     orvalis::app::CloseOnTerminationRequest(&Form1);
     if (!options.logFile.isEmpty()) Form1.StartFileLog(options.logFile);
+    Form1.SetReconnect(options.reconnect);
     Form1.show();
+    if (!options.host.isEmpty()) Form1.OpenAtStart(options.host, options.port);
     return app.exec();
 }

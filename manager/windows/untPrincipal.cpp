@@ -2,6 +2,7 @@
 
 #include "core/BoardModel.h"
 #include "core/Commands.h"
+#include "platform/RecentBoardsStore.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/LogMenu.h"
 #include "windows/LogView.h"
@@ -12,6 +13,7 @@
 #include "app/Text1252.h"
 #include "text/IntegerText.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -35,6 +37,7 @@ OutputStates StatesOf(const std::array<RadioGroupBox*, 8>& selectors) {
 }  // namespace
 
 TForm1::~TForm1() {
+    reconnectTimer_.stop();
     // The client goes quietly: its events would reach a window half gone.
     clntsckt1.Abandon();
     // The sequences window goes before the store it edits.
@@ -47,6 +50,8 @@ template <typename Body>
 void TForm1::Guarded(Body&& body) {
     try {
         body();
+    } catch (const SocketError& failure) {
+        ConnectionFailed(failure);
     } catch (const std::exception& failure) {
         ShowErrorBox(this, failure.what());
     }
@@ -73,7 +78,9 @@ void TForm1::setVisible(bool visible) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Closing the window ends an established connection without an event.
+    // Closing the window ends an established connection without an event,
+    // and no attempt follows.
+    reconnectTimer_.stop();
     clntsckt1.Abandon();
     if (sequenceWindow_) sequenceWindow_->close();
     QWidget::closeEvent(event);
@@ -88,20 +95,76 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == medt1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const RecentBoard shown{app::ToWindows1252(medt1->text()), app::ToWindows1252(medt2->text()),
+                                    rgMODPLA->ItemIndex()};
+            const auto board = key == Qt::Key_Up ? recent_.Up(shown) : recent_.Down();
+            if (board) ShowBoard(*board);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 // Connection and log.
 
+void TForm1::ShowBoard(const RecentBoard& board) {
+    medt1->setText(app::FromWindows1252(board.host));
+    medt2->setText(app::FromWindows1252(board.port));
+    rgMODPLA->SetItemIndex(board.model);
+    rgMODPLAClick();
+}
+
+void TForm1::SetReconnect(bool on) {
+    reconnect_.SetOn(on);
+    actReconectar->setChecked(on);
+    if (!on) reconnectTimer_.stop();
+}
+
+void TForm1::OpenAtStart(const QString& host, const QString& port) {
+    medt1->setText(host);
+    if (!port.isEmpty()) medt2->setText(port);
+    btn1Click();
+}
+
+void TForm1::ConnectionFailed(const SocketError& failure) {
+    if (reconnect_.On() && reconnect_.Armed()) {
+        // An error noticed on the established connection (a reset) ends it
+        // here; its Disconnect plans the next attempt.
+        if (clntsckt1.CurrentPhase() != Phase::Closed) clntsckt1.Close();
+        if (PlanReconnect()) return;
+    }
+    ShowErrorBox(this, failure.what());
+}
+
+bool TForm1::PlanReconnect() {
+    if (reconnectTimer_.isActive()) return true;  // one loss, several events
+    const std::optional<int> wait = reconnect_.Lost();
+    if (!wait) return false;
+    AppendLog(ReconnectEntry(*wait));
+    reconnectTimer_.start(reconnect_.Wait(*wait));
+    return true;
+}
+
 void TForm1::btn1Click() {
     Guarded([this] {
         clntsckt1.SetHost(app::ToWindows1252(medt1->text()));
         clntsckt1.SetPort(text::TextToPort(app::ToWindows1252(medt2->text())));
+        reconnectTimer_.stop();
+        // Without an address there is nothing to open again.
+        if (clntsckt1.Host().empty())
+            reconnect_.Closed();
+        else
+            reconnect_.Opened();
         clntsckt1.Open();
     });
 }
 
 void TForm1::btn2Click() {
+    reconnect_.Closed();
+    reconnectTimer_.stop();
     clntsckt1.Close();
     btn1->setEnabled(true);
     btn2->setEnabled(false);
@@ -150,6 +213,9 @@ void TForm1::clntsckt1Connecting() {
 
 void TForm1::clntsckt1Connect() {
     AppendLog(logentry::Connected());
+    reconnect_.Established();
+    recent_.Add({clntsckt1.Host(), std::to_string(clntsckt1.Port()), rgMODPLA->ItemIndex()});
+    SaveRecentBoards(recent_);
     btn1->setEnabled(false);
     btn2->setEnabled(true);
 }
@@ -157,6 +223,7 @@ void TForm1::clntsckt1Connect() {
 void TForm1::clntsckt1Disconnect() {
     AppendLog(logentry::Disconnect());
     if (sequenceWindow_) sequenceWindow_->ConnectionLost();
+    PlanReconnect();
 }
 
 void TForm1::clntsckt1Write() { AppendLog(logentry::Write()); }
@@ -213,6 +280,13 @@ SequenceWindow* TForm1::ShowSequences() {
     sequenceWindow_->raise();
     sequenceWindow_->activateWindow();
     return sequenceWindow_;
+}
+
+void TForm1::actReconectarClick(bool on) { SetReconnect(on); }
+
+// The wait after a loss is over: the same host and port as the last "Abrir".
+void TForm1::tmrReconectarTimer() {
+    Guarded([this] { clntsckt1.Open(); });
 }
 
 // Board model.

@@ -4,16 +4,20 @@
 #pragma once
 
 #include "core/CommandHistory.h"
+#include "core/RecentBoards.h"
+#include "core/ReconnectPolicy.h"
 #include "core/TrafficLog.h"
 #include "platform/SequenceStore.h"
 #include "platform/TcpClient.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -56,6 +60,17 @@ public:
     std::unique_ptr<QMenu> CreateComandoMenu();
     // Opens the sequences window (made the first time), beside the console.
     SequenceWindow* ShowSequences();
+    // Opening again by itself ("Reconectar automaticamente" in mmo1's context
+    // menu): after a loss of a connection opened with "Abrir", until "Fechar".
+    void SetReconnect(bool on);
+    bool ReconnectOn() const { return reconnect_.On(); }
+    // Its waits (a test makes its seconds shorter).
+    ReconnectPolicy& Reconnection() { return reconnect_; }
+    bool ReconnectWaiting() const { return reconnectTimer_.isActive(); }
+    // Fills the address (and the port, when given) and presses "Abrir".
+    void OpenAtStart(const QString& host, const QString& port);
+    // The boards of the last connections, kept per user (Up and Down in medt1).
+    const RecentBoards& Recent() const { return recent_; }
 
     // Connection and log (the TCP client's events and the buttons around it).
     void btn1Click();
@@ -71,6 +86,8 @@ public:
     void clntsckt1Write();
     void clntsckt1Read();
     void clntsckt1Error(ErrorEvent kind, int& code);
+    void actReconectarClick(bool on);
+    void tmrReconectarTimer();
 
     // Board model.
     void rgMODPLAClick();
@@ -117,6 +134,13 @@ private:
     // Logs one entry, given whole or as its first part and the rest.
     void AppendLog(std::string_view entry, std::string_view more = {});
     std::string Prefix() const;
+    // A connection failure: with reconnecting on, the connection is ended
+    // and the next attempt planned; otherwise the error box.
+    void ConnectionFailed(const SocketError& failure);
+    // Plans the next attempt after a loss; false when none is to be made.
+    bool PlanReconnect();
+    // Shows the board `board` in the connection fields.
+    void ShowBoard(const RecentBoard& board);
 
     // Connection region.
     QFrame* pnl1 = nullptr;
@@ -185,6 +209,7 @@ private:
     // Traffic log region and status bar.
     QFrame* pnl5 = nullptr;
     LogView* mmo1 = nullptr;
+    QAction* actReconectar = nullptr;
     QPushButton* btn4 = nullptr;
     QStatusBar* stat1 = nullptr;
     bool placed_ = false;  // placed once its frame is known
@@ -194,6 +219,9 @@ private:
     CommandHistory history_;
     SequenceStore sequences_;
     SequenceWindow* sequenceWindow_ = nullptr;
+    ReconnectPolicy reconnect_;
+    RecentBoards recent_;
+    QTimer reconnectTimer_;
     TcpClient clntsckt1;
 };
 

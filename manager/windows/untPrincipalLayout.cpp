@@ -3,6 +3,7 @@
 #include "windows/untPrincipal.h"
 
 #include "core/BoardModel.h"
+#include "platform/RecentBoardsStore.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/LogMenu.h"
 #include "windows/LogView.h"
@@ -10,6 +11,7 @@
 #include "windows/RadioGroupBox.h"
 #include "windows/SequenceWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -321,8 +323,22 @@ void TForm1::BuildLogPanel() {
     btn4->raise();
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
     logMenu_ = std::make_unique<LogMenu>(log_, mmo1, this);
-    // Up and Down in "Comando" walk through the lines sent.
+    // In the log's menu, a group of its own before the log's entries.
+    actReconectar = new QAction(QStringLiteral("Reconectar automaticamente"), mmo1);
+    actReconectar->setObjectName(QStringLiteral("actReconectar"));
+    actReconectar->setCheckable(true);
+    connect(actReconectar, &QAction::triggered, this, &TForm1::actReconectarClick);
+    auto* separator = new QAction(mmo1);
+    separator->setSeparator(true);
+    QAction* first = mmo1->actions().value(0);
+    mmo1->insertActions(first, {actReconectar, separator});
+    reconnectTimer_.setSingleShot(true);
+    connect(&reconnectTimer_, &QTimer::timeout, this, &TForm1::tmrReconectarTimer);
+    // Up and Down in "Comando" walk through the lines sent, in the address
+    // field through the boards of the last connections.
     edtCOMANDO->installEventFilter(this);
+    medt1->installEventFilter(this);
+    recent_ = LoadRecentBoards();
 }
 
 void TForm1::BuildStatusBar() {
@@ -406,7 +422,7 @@ void TForm1::BindClient() {
     clntsckt1.onError = [this](ErrorEvent kind, int& code) { clntsckt1Error(kind, code); };
     clntsckt1.onFailure = [this](const SocketError& failure) {
         if (sequenceWindow_) sequenceWindow_->ConnectionLost();
-        ShowErrorBox(this, failure.what());
+        ConnectionFailed(failure);
     };
 }
 

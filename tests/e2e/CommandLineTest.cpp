@@ -16,8 +16,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -155,6 +158,34 @@ const CommandLineCase kCases[] = {
      2,
      "^$",
      "^OrvalisManager: --log needs a file name \\(see --help\\)\n$"},
+    {"ManagerHelpNamesReconnectAndConnect",
+     ORVALIS_MANAGER_PROGRAM,
+     {"--help"},
+     true,
+     0,
+     "\n  --reconnect +Opens the connection again by itself(.|\n)*\n  --connect <HOST\\[:PORT\\]> +Fills the address",
+     "^$"},
+    {"ManagerConnectWithoutValue",
+     ORVALIS_MANAGER_PROGRAM,
+     {"--connect"},
+     true,
+     2,
+     "^$",
+     "^OrvalisManager: Missing value after '--connect'\\. \\(see --help\\)\n$"},
+    {"ManagerConnectEmptyHost",
+     ORVALIS_MANAGER_PROGRAM,
+     {"--connect=:2051"},
+     true,
+     2,
+     "^$",
+     "^OrvalisManager: --connect needs HOST or HOST:PORT \\(see --help\\)\n$"},
+    {"ManagerConnectEmptyPort",
+     ORVALIS_MANAGER_PROGRAM,
+     {"--reconnect", "--connect", "127.0.0.1:"},
+     true,
+     2,
+     "^$",
+     "^OrvalisManager: --connect needs HOST or HOST:PORT \\(see --help\\)\n$"},
     {"ManagerArgument",
      ORVALIS_MANAGER_PROGRAM,
      {"127.0.0.1"},
@@ -225,6 +256,42 @@ TEST(CommandLineQtOptions, PlatformOptionReachesQt) {
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
+}
+
+// --connect opens at start and --reconnect keeps trying, while --log keeps
+// every entry: a port with no listener in the private namespace refuses each
+// attempt, and the waits grow in the file.
+TEST(CommandLineConnect, OpensAtStartAndReconnects) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("console.log");
+    QProcess process;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(kManager, {"--connect", "127.0.0.1:1", "--reconnect", "--log", log});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    QByteArray kept;
+    const bool secondWait = QTest::qWaitFor(
+        [&] {
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly)) kept = file.readAll();
+            return kept.contains("[Info] Reconectando em 2 s...");
+        },
+        10000);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+    ASSERT_TRUE(secondWait) << kept.toStdString();
+    const qsizetype lookup = kept.indexOf("[Info] Lookup...");
+    const qsizetype first = kept.indexOf("[Info] Reconectando em 1 s...");
+    const qsizetype second = kept.indexOf("[Info] Reconectando em 2 s...");
+    EXPECT_GE(lookup, 0);
+    EXPECT_LT(lookup, first);
+    EXPECT_LT(first, second);
+    EXPECT_EQ(kept.count("[Info] Lookup..."), 2) << "the start's attempt and the one after 1 s";
+    EXPECT_EQ(kept.count("[Info] Error: 111"), 2);
 }
 
 }  // namespace

@@ -870,9 +870,34 @@ TEST_F(Console, LogMenuCaptions) {
     std::unique_ptr<QMenu> menu = Get<LogView>("mmo1")->CreateContextMenu();
     QStringList captions;
     for (QAction* a : menu->actions()) captions << (a->isSeparator() ? u"-"_qs : a->text());
-    EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Localizar…"_qs,
-                                      u"Localizar próxima"_qs, u"Desfazer limpeza"_qs, u"-"_qs, u"Mostrar hora"_qs,
-                                      u"Salvar como…"_qs, u"Gravar em arquivo…"_qs));
+    EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Reconectar automaticamente"_qs,
+                                      u"-"_qs, u"Localizar…"_qs, u"Localizar próxima"_qs, u"Desfazer limpeza"_qs,
+                                      u"-"_qs, u"Mostrar hora"_qs, u"Salvar como…"_qs, u"Gravar em arquivo…"_qs));
+}
+
+// "Reconectar automaticamente": off at start, a tick while on, from the
+// menu as from SetReconnect (--reconnect).
+TEST_F(Console, ReconnectMenuEntryShowsItsTick) {
+    LogView* log = Get<LogView>("mmo1");
+    const auto ticked = [&] {
+        std::unique_ptr<QMenu> menu = log->CreateContextMenu();
+        for (QAction* a : menu->actions())
+            if (a->text() == u"Reconectar automaticamente"_qs) return a->isCheckable() && a->isChecked();
+        ADD_FAILURE() << "no reconnect entry";
+        return false;
+    };
+    EXPECT_FALSE(form->ReconnectOn());
+    EXPECT_FALSE(ticked());
+    ChooseInLogMenu(log, u"Reconectar automaticamente"_qs);
+    EXPECT_TRUE(form->ReconnectOn());
+    EXPECT_TRUE(ticked());
+    ChooseInLogMenu(log, u"Reconectar automaticamente"_qs);
+    EXPECT_FALSE(form->ReconnectOn());
+    EXPECT_FALSE(ticked());
+    form->SetReconnect(true);
+    EXPECT_TRUE(ticked());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Entries().empty()) << "switching it on logs nothing and opens nothing";
 }
 
 TEST_F(Console, FindAndFindNextWrapAround) {

@@ -1,6 +1,7 @@
 // orvalis-simulator on its own, at the level of its datagrams and its
 // command line: what integrators' scripts see. Ephemeral ports on loopback.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "../config/protocol/UdpPeer.h"
+#include "system/Stream.h"
 
 namespace {
 
@@ -40,8 +42,12 @@ public:
                 return out_.contains('\n') || process_.state() == QProcess::NotRunning;
             },
             5000));
-        const auto m = QRegularExpression("^ready udp=(\\d+) tcp=0\n").match(QString::fromLatin1(out_));
-        if (m.hasMatch()) port = static_cast<std::uint16_t>(m.captured(1).toUInt());
+        // No console unless `args` asks for one.
+        const auto m = QRegularExpression("^ready udp=(\\d+) tcp=(\\d+)\n").match(QString::fromLatin1(out_));
+        if (m.hasMatch()) {
+            port = static_cast<std::uint16_t>(m.captured(1).toUInt());
+            consolePort = static_cast<std::uint16_t>(m.captured(2).toUInt());
+        }
     }
     ~Simulator() {
         process_.write("quit\n");
@@ -60,6 +66,7 @@ public:
                ++settled_;
     }
     std::uint16_t port = 0;
+    std::uint16_t consolePort = 0;
 
 private:
     QProcess process_;
@@ -128,6 +135,63 @@ TEST(Simulator, AFleetFileSetsRecordsAndFactorySettings) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].substr(0, 11), "KT-XL" + kMac2);
     EXPECT_EQ(Ip(records[0]), "10.0.0.7");
+}
+
+// A connection to the simulator's console: 0 once established, or the
+// system's error number for the attempt.
+int ConnectTo(orvalis::system::StreamSocket& socket, std::uint16_t port) {
+    namespace system = orvalis::system;
+    socket.Close();
+    if (const int error = socket.Open()) return error;
+    const int error = socket.Connect({system::kLoopbackAddress, port});
+    if (error == 0 || !system::WouldBlock(error)) return error;
+    system::WaitWritable(socket.NativeHandle(), std::chrono::seconds(3));
+    return socket.ConnectOutcome();
+}
+
+// True when the peer has ended the connection (an end of stream or an error).
+bool Ended(orvalis::system::StreamSocket& socket) {
+    char byte;
+    std::size_t got = 0;
+    if (orvalis::system::WaitReadable(socket.NativeHandle(), std::chrono::seconds(3)) !=
+        orvalis::system::Readiness::Ready)
+        return false;
+    const int error = socket.Peek(&byte, 1, got);
+    return error != 0 || got == 0;
+}
+
+const std::string kConsoleMac("\x00\x1a\x2b\xb9\x1b\x95", 6);
+const std::string kOtherMac("\x00\x1a\x2b\x3c\x4d\x02", 6);
+
+// A restart order for the console's board is what a restarting board does
+// to its console: the connections end, and new ones are refused until the
+// silence is over. Another board's restart leaves the console alone.
+TEST(Simulator, ARestartEndsTheConsolesConnectionsAndRefusesNewOnesWhileSilent) {
+    UdpPeer boards;
+    Simulator simulator(boards, {"--boards", "2", "--console-port", "0", "--restart-silence", "800"});
+    ASSERT_NE(simulator.consolePort, 0);
+    orvalis::system::StreamSocket first, later;
+    ASSERT_EQ(ConnectTo(first, simulator.consolePort), 0);
+    ASSERT_TRUE(simulator.Settle());
+
+    boards.SendTo(simulator.port, Order("RESET", kOtherMac));
+    ASSERT_TRUE(simulator.Settle());
+    EXPECT_EQ(ConnectTo(later, simulator.consolePort), 0) << "another board's restart";
+    char byte;
+    std::size_t got = 0;
+    EXPECT_TRUE(orvalis::system::WouldBlock(first.Peek(&byte, 1, got))) << "the connection is still open";
+
+    QElapsedTimer clock;
+    clock.start();
+    boards.SendTo(simulator.port, Order("RESET", kConsoleMac));
+    ASSERT_TRUE(simulator.Settle());
+    EXPECT_TRUE(Ended(first));
+    EXPECT_TRUE(Ended(later));
+    EXPECT_NE(ConnectTo(later, simulator.consolePort), 0) << "refused while silent";
+    // Back once the silence is over, on the same port.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ConnectTo(later, simulator.consolePort) == 0; }, 5000));
+    EXPECT_GE(clock.elapsed(), 700);
+    EXPECT_TRUE(simulator.Settle());
 }
 
 struct Misbehaviour {
