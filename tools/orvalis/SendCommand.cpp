@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QString>
 #include <QTime>
 
+#include "orvalis/Files.h"
 #include "orvalis/LineConnection.h"
 #include "orvalis/Output.h"
 #include "app/Text1252.h"
@@ -22,10 +24,11 @@ using namespace std::chrono_literals;
 constexpr milliseconds kConnectTime = 10s;
 constexpr std::uint16_t kConsolePort = 2051;
 
-// The board's text as lines with the time each began to arrive.
+// The board's text as lines with the time each began to arrive: "time text"
+// lines, or with json an array of {"time", "line"} objects.
 class LinePrinter {
 public:
-    explicit LinePrinter(std::ostream& out) : out_(out) {}
+    LinePrinter(std::ostream& out, bool json) : out_(out), json_(json) {}
     // Returns how many whole lines the bytes completed.
     int Take(const std::string& bytes) {
         int lines = 0;
@@ -46,15 +49,24 @@ public:
     }
     void Finish() {
         if (started_) Print();
+        if (json_) out_ << (printed_ ? "\n]\n" : "[]\n") << std::flush;
     }
 
 private:
     void Print() {
-        out_ << began_ << ' ' << Utf8(pending_) << '\n' << std::flush;
+        if (json_)
+            out_ << (printed_ ? ",\n  " : "[\n  ") << "{\"time\": " << JsonString(began_)
+                 << ", \"line\": " << JsonString(Utf8(pending_)) << "}" << std::flush;
+        else
+            out_ << began_ << ' ' << Utf8(pending_) << '\n' << std::flush;
+        if (!out_) throw Failure("cannot write to standard output");
+        printed_ = true;
         pending_.clear();
         started_ = false;
     }
     std::ostream& out_;
+    bool json_;
+    bool printed_ = false;
     std::string pending_;
     std::string began_;
     bool started_ = false;
@@ -65,6 +77,7 @@ private:
 int Send(Context& c) {
     auto args = c.Positional();
     if (args.size() < 2) throw UsageError("expected HOST[:PORT] and at least one LINE; see orvalis send --help");
+    const bool json = c.Format({"table", "json"}) == "json";
     if (c.Has("crlf") && c.Has("no-crlf")) throw UsageError("--crlf and --no-crlf exclude each other");
     const milliseconds wait = c.Seconds("wait", 1s);
     std::string host = args[0];
@@ -77,10 +90,29 @@ int Send(Context& c) {
     if (host.empty()) Refuse("HOST", args[0], "a host name or address");
     if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
     const std::string ending = c.Has("no-crlf") ? "" : "\r\n";
+    // "-" stands for the lines of standard input.
+    std::vector<std::string> lines;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        if (args[k] != "-") {
+            lines.push_back(args[k]);
+            continue;
+        }
+        const std::string text = ReadInput("-");
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(std::move(line));
+            start = end + 1;
+        }
+    }
 
     LineConnection connection;
     connection.Connect(host, port, kConnectTime);
-    LinePrinter printer(c.out);
+    LinePrinter printer(c.out, json);
+    const bool verbose = c.Has("verbose");
     bool open = true;
     // Reads until a whole line has come (when untilLine) or `wait` passes
     // without a byte, or the board closes.
@@ -97,11 +129,14 @@ int Send(Context& c) {
                 c.Note("the board closed the connection");
                 return;
             }
+            if (verbose) c.Trace("received " + std::to_string(data->size()) + " bytes: " + Hex(*data));
             if (printer.Take(*data) > 0 && untilLine) return;
         }
     };
-    for (std::size_t k = 1; k < args.size() && open; ++k) {
-        connection.Send(app::ToWindows1252(QString::fromStdString(args[k])) + ending);
+    for (std::size_t k = 0; k < lines.size() && open; ++k) {
+        const std::string bytes = app::ToWindows1252(QString::fromStdString(lines[k])) + ending;
+        if (verbose) c.Trace("sent " + std::to_string(bytes.size()) + " bytes: " + Hex(bytes));
+        connection.Send(bytes);
         read(true);
     }
     read(false);

@@ -126,11 +126,13 @@ TEST_F(OrvalisEndToEnd, DiscoverAsJsonGivesEveryFieldWithStableKeys) {
     EXPECT_EQ(a["serial"].toInt(), 11);
     EXPECT_EQ(a["port"].toInt(), 2051);
     EXPECT_EQ(a["mode"].toString(), "server");
-    EXPECT_EQ(a["dhcp"].toString(), "off");
+    EXPECT_TRUE(a["dhcp"].isBool());
+    EXPECT_FALSE(a["dhcp"].toBool());
     const QJsonObject b = boards[1].toObject();
     EXPECT_EQ(b["remote_ip"].toString(), "192.168.0.5");
     EXPECT_EQ(b["remote_port"].toInt(), 9000);
-    EXPECT_EQ(b["dhcp"].toString(), "on");
+    EXPECT_TRUE(b["dhcp"].isBool());
+    EXPECT_TRUE(b["dhcp"].toBool());
     EXPECT_EQ(b["firmware"].toString(), "1.2.0.3");
     const QJsonObject c = boards[2].toObject();
     EXPECT_EQ(c["mask"].toString(), "255.0.0.0");
@@ -160,9 +162,9 @@ TEST_F(OrvalisEndToEnd, DiscoverWithoutBoardsSaysSoAndFails) {
     EXPECT_THAT(run.err.toStdString(), HasSubstr("0 boards answered"));
 }
 
-TEST_F(OrvalisEndToEnd, DiscoverAsCsvIsTheListExportAndAppliesBack) {
+TEST_F(OrvalisEndToEnd, DiscoverAsExportIsTheListExportAndAppliesBack) {
     StartPeer();
-    const Outcome run = Orvalis({"discover", "--timeout", "0.5", "--format", "csv"});
+    const Outcome run = Orvalis({"discover", "--timeout", "0.5", "--format", "export"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     ASSERT_TRUE(run.outBytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 with a byte order mark";
     QStringList lines = QString::fromUtf8(run.outBytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
