@@ -30,6 +30,7 @@ test-asan: build-asan
 	  ctest --preset asan -j $(JOBS)
 
 test: test-default test-asan
+	scripts/check-lean-run
 	$(MAKE) fuzz FUZZ_SECONDS=10
 	$(MAKE) package-test
 	$(MAKE) test-windows
