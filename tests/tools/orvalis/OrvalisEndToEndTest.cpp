@@ -602,6 +602,27 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
     EXPECT_EQ(Received(*peer).filter(QRegularExpression("^4b542d5844")).size(), 2) << "the two sets; no dry-run write";
 }
 
+TEST(OrvalisHelp, EveryLineFitsEightyColumnsAndNamesTheShortForms) {
+    QStringList texts{Orvalis({"--help"}).out};
+    for (const char* command : {"discover", "show", "set", "restart", "factory", "apply", "send"})
+        texts << Orvalis({command, "--help"}).out;
+    for (const QString& text : texts)
+        for (const QString& line : text.split('\n')) EXPECT_LE(line.size(), 80) << line.toStdString();
+    const QString discover = texts[1];
+    for (const char* form : {"-w, --wait S", "-e, --expect N", "-f, --format FORMAT", "-a, --adapter NAME",
+                             "-r, --repeat N", "-q, --quiet", "-v, --verbose", "-h, --help"})
+        EXPECT_TRUE(discover.contains(form)) << form;
+    EXPECT_TRUE(texts[3].contains("--inactivity MIN")) << "set";
+    EXPECT_FALSE(texts[3].contains("--timeout")) << "the former name is accepted, not offered";
+}
+
+TEST(OrvalisErrors, ShowTextFromTheCommandLineEscaped) {
+    const Outcome run = Orvalis({"show", "00:1A:2B:00:00:01\n\x1b[2J"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("'00:1A:2B:00:00:01\\n\\x1B[2J' is not a MAC address"));
+}
+
 TEST_F(OrvalisEndToEnd, ExpectEndsAtTheLastExpectedAnswer) {
     StartPeer(kBoards, {"--delay-ms", "700"});
     const Outcome enough = Orvalis({"discover", "--expect", "3", "--wait", "5", "-f", "json"});
