@@ -309,14 +309,15 @@ std::string CommandHelp(const Command& command) {
 }
 
 std::string ProgramHelp() {
-    std::string text =
-        "Usage: orvalis COMMAND [OPTIONS] [ARGUMENTS]\n\n"
-        "Finds Orvalis I/O boards on the local network and changes their network settings (UDP\n"
-        "broadcast to port 49400, replies on port 49401, as OrvalisConfig does), and sends command\n"
-        "lines to a board's TCP console. Data goes to standard output, messages to standard error.\n"
-        "Exit status: 0 success, 1 a board failed or did not answer, 2 bad usage or input.";
-    text = Wrapped(text.substr(0, text.find("\n\n")), 0, 0) + "\n\n" +
-           Wrapped(text.substr(text.find("\n\n") + 2), 0, 0) + "\n\nCommands:\n";
+    std::string text = "Usage: orvalis COMMAND [OPTIONS] [ARGUMENTS]\n\n" +
+                       Wrapped(
+                           "Finds Orvalis I/O boards on the local network and changes their network settings (UDP "
+                           "broadcast to port 49400, replies on port 49401, as OrvalisConfig does), and sends "
+                           "command lines to a board's TCP console. Data goes to standard output, messages to "
+                           "standard error. Exit status: 0 success, 1 a board failed or did not answer, 2 bad "
+                           "usage or input.",
+                           0, 0) +
+                       "\n\nCommands:\n";
     for (const Command& c : Commands())
         text += "  " + std::string(c.name) + std::string(10 - std::strlen(c.name), ' ') + c.summary + "\n";
     text +=
