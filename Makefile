@@ -3,10 +3,14 @@
 JOBS ?= $(shell nproc)
 NETNS := scripts/netns
 
-.PHONY: deps build build-asan test test-default test-asan test-windows windows run run-manager run-reconnect clean fuzz bench
+.PHONY: deps deps-run build build-run build-asan test test-default test-asan test-windows windows run run-manager run-reconnect clean fuzz bench
 
 deps:
-	scripts/install-deps
+	scripts/install-deps test
+
+# What building and running the programs needs, and nothing else.
+deps-run:
+	scripts/install-deps run
 
 build: deps
 	cmake --preset default
@@ -26,16 +30,22 @@ test-asan: build-asan
 	  ctest --preset asan -j $(JOBS)
 
 test: test-default test-asan
+	scripts/check-lean-run
 	$(MAKE) fuzz FUZZ_SECONDS=10
 	$(MAKE) package-test
 	$(MAKE) test-windows
 
-# Each program beside the board simulator, both inside the namespace.
-run: build
-	$(NETNS) scripts/with-simulator build/default/config/discovery/OrvalisConfig
+# The programs alone (OrvalisConfig, OrvalisManager, orvalis), no tests.
+build-run: deps-run
+	cmake --preset run
+	cmake --build --preset run -j $(JOBS)
 
-run-manager: build
-	$(NETNS) scripts/with-simulator build/default/manager/OrvalisManager
+# Each program beside the board simulator, both inside the namespace.
+run: build-run
+	$(NETNS) scripts/with-simulator build/run/config/discovery/OrvalisConfig
+
+run-manager: build-run
+	$(NETNS) scripts/with-simulator build/run/manager/OrvalisManager
 
 # Both, OrvalisManager connected to the simulator's console and reconnecting:
 # "Re-iniciar" on the first board (MAC ending in B9:1B:95) in OrvalisConfig

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case cli::Setting::Mode: text = take(1)[0] & 1 ? "client" : "server"; break;
         case cli::Setting::Dhcp: text = take(1)[0] & 1 ? "on" : "off"; break;
-        case cli::Setting::Timeout: text = std::to_string(take(1)[0] % 100); break;
+        case cli::Setting::Inactivity: text = std::to_string(take(1)[0] % 100); break;
         }
         changes.push_back(cli::ParseChange(s.setting, "fuzz", text));
     }

@@ -37,23 +37,15 @@ std::vector<std::string> Verify(Discovery& d, const std::map<std::string, std::v
     return verified;
 }
 
-std::string Hex(const config::ParameterDatagram& d) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::uint8_t b : d) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
-}
-
 struct Result {
     std::string mac;
     std::string changed;
     bool verified;
+    bool found = true;
+    std::string write;  // the datagram in hex, with --dry-run
 };
 
-void WriteResults(std::ostream& out, const std::vector<Result>& results) {
+void WriteTable(std::ostream& out, const std::vector<Result>& results) {
     std::size_t macWidth = 3, changedWidth = 7;
     for (const Result& r : results) {
         macWidth = std::max(macWidth, r.mac.size());
@@ -67,11 +59,39 @@ void WriteResults(std::ostream& out, const std::vector<Result>& results) {
     for (const Result& r : results) row(r.mac, r.changed, r.verified ? "yes" : "no");
 }
 
+// One object per board: mac, found, changed, verified (and write, the
+// datagram in hex, with --dry-run).
+void WriteJson(std::ostream& out, const std::vector<Result>& results, bool dryRun) {
+    out << "[";
+    for (std::size_t n = 0; n < results.size(); ++n) {
+        const Result& r = results[n];
+        out << (n ? ",\n  " : "\n  ") << "{\"mac\": " << JsonString(r.mac)
+            << ", \"found\": " << (r.found ? "true" : "false") << ", \"changed\": " << JsonString(r.changed);
+        if (dryRun)
+            out << ", \"write\": " << (r.write.empty() ? "null" : JsonString(r.write));
+        else
+            out << ", \"verified\": " << (r.verified ? "true" : "false");
+        out << "}";
+    }
+    out << (results.empty() ? "]\n" : "\n]\n");
+}
+
+void WriteResults(const Context& c, const std::vector<Result>& results, bool dryRun) {
+    if (c.Format({"table", "json"}) == "json") {
+        WriteJson(c.out, results, dryRun);
+    } else if (dryRun) {
+        for (const Result& r : results)
+            if (!r.write.empty()) c.out << r.mac << ' ' << r.write << '\n';
+    } else {
+        WriteTable(c.out, results);
+    }
+}
+
 // Sends the writes (or prints them with dryRun), verifies, and returns the
 // results in the order of `boards`.
 std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, bool dryRun, milliseconds verifyTime) {
     Discovery d;
-    d.Open();
+    c.Open(d);
     std::vector<std::string> macs;
     for (const Wanted& w : boards) macs.push_back(w.mac);
     const auto found = Find(d, macs, c.Seconds("find", kFindTime));
@@ -82,12 +102,12 @@ std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, b
         const auto f = found.find(w.mac);
         if (f == found.end()) {
             c.Note("no board with MAC " + w.mac + " answered");
-            results.push_back({w.mac, "not found", false});
+            results.push_back({w.mac, "not found", false, false, {}});
             continue;
         }
         const config::Tparametros& reported = f->second.record;
         const std::vector<Change> differing = Differing(reported, w.changes);
-        results.push_back({w.mac, Describe(reported, differing), differing.empty()});
+        results.push_back({w.mac, Describe(reported, differing), differing.empty(), true, {}});
         if (differing.empty()) {
             c.Note(w.mac + " already has these settings; nothing sent");
             continue;
@@ -96,7 +116,7 @@ std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, b
         for (const std::string& a : AlteredByTheDialog(reported, write, differing))
             c.Note(w.mac + ": as the configuration dialog does, the write also changes the " + a);
         if (dryRun) {
-            c.out << w.mac << ' ' << Hex(write) << '\n';
+            results.back().write = Hex(config::AsBytes(write));
             continue;
         }
         d.Broadcast(config::AsBytes(write), config::InterfaceOf(f->second.origin));
@@ -136,22 +156,24 @@ int Set(Context& c) {
     const std::string mac = OneMac(c);
     const std::vector<Change> changes = ChangesFromOptions(c);
     const milliseconds wait = c.Seconds("wait", kVerifyTime);
+    c.Format({"table", "json"});
     if (changes.empty()) throw UsageError("nothing to change; see orvalis set --help");
     const auto results = Apply(c, {{mac, changes}}, false, wait);
-    WriteResults(c.out, results);
+    WriteResults(c, results, false);
     return Status(results);
 }
 
 int ApplyFile(Context& c) {
     const auto args = c.Positional();
-    if (args.size() != 1) throw UsageError("expected one CSV file; see orvalis apply --help");
+    if (args.size() != 1) throw UsageError("expected one CSV file (or - for standard input); see orvalis apply --help");
     const milliseconds wait = c.Seconds("wait", kVerifyTime);
+    c.Format({"table", "json"});
     const auto boards = ReadBoards(args[0]);
     const bool dryRun = c.Has("dry-run");
     const auto results = Apply(c, boards, dryRun, wait);
-    if (!dryRun) WriteResults(c.out, results);
+    WriteResults(c, results, dryRun);
     for (const Result& r : results)
-        if (r.changed == "not found") return kBoardFailed;
+        if (!r.found) return kBoardFailed;
     return dryRun ? kSuccess : Status(results);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 
 #include <QCommandLineParser>
 
@@ -47,9 +48,19 @@ std::map<std::string, Answer> Find(Discovery& d, const std::vector<std::string>&
 }
 
 Answer FindOne(const Context& c, Discovery& d, const std::string& mac) {
-    const auto found = Find(d, {mac}, c.Seconds("find", kFindTime));
+    const auto found = Find(d, {mac}, c.Seconds("wait", kFindTime));
     if (found.empty()) throw Failure("no board with MAC " + mac + " answered");
     return found.begin()->second;
+}
+
+std::string Context::Format(const std::vector<std::string>& formats) const {
+    if (!Has("format")) return formats.front();
+    const std::string format = Value("format");
+    if (std::find(formats.begin(), formats.end(), format) != formats.end()) return format;
+    std::string names;
+    for (std::size_t k = 0; k < formats.size(); ++k)
+        names += (k ? (k + 1 == formats.size() ? " or " : ", ") : "") + formats[k];
+    Refuse("option --format", format, "a format (" + names + ")");
 }
 
 namespace {
@@ -58,21 +69,24 @@ namespace {
 
 int Discover(Context& c) {
     if (!c.Positional().empty()) throw UsageError("discover takes no arguments");
-    const milliseconds timeout = c.Seconds("timeout", kFindTime);
-    const std::string format = c.Has("format") ? c.Value("format") : "table";
-    if (format != "table" && format != "csv" && format != "json")
-        Refuse("option --format", format, "a format (table, csv or json)");
+    const milliseconds wait = c.Seconds("wait", kFindTime);
+    const std::string format = c.Format({"table", "csv", "json", "export"});
     const int repeat = c.Has("repeat") ? ParseCount("option --repeat", c.Value("repeat")) : 1;
+    const std::size_t expect = c.Has("expect")
+                                   ? static_cast<std::size_t>(ParseCount("option --expect", c.Value("expect")))
+                                   : 0;
     Discovery d;
     if (c.Has("adapter")) d.KeepToAdapter(c.Value("adapter"));
-    d.Open();
+    c.Open(d);
     std::vector<Answer> answers;
+    std::set<std::string> macs;
     d.Request();
     d.Collect(
-        timeout + (repeat - 1) * kRequestEvery,
+        wait + (repeat - 1) * kRequestEvery,
         [&](const Answer& a) {
             answers.push_back(a);
-            return false;
+            macs.insert(a.record.MACAdd);
+            return expect > 0 && macs.size() >= expect;
         },
         kRequestEvery, repeat - 1);
     if (repeat > 1) answers = MergedByMac(answers);
@@ -80,26 +94,41 @@ int Discover(Context& c) {
         WriteJson(c.out, answers);
     else if (format == "csv")
         WriteCsv(c.out, answers);
+    else if (format == "export")
+        WriteExport(c.out, answers);
     else
         WriteTable(c.out, answers);
     c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
+    if (macs.size() < expect) {
+        c.Note("expected " + std::to_string(expect) + ", " + std::to_string(macs.size()) + " answered");
+        return kBoardFailed;
+    }
     return answers.empty() ? kBoardFailed : kSuccess;
 }
 
 int Show(Context& c) {
     const std::string mac = OneMac(c);
+    const bool json = c.Format({"table", "json"}) == "json";
     Discovery d;
-    d.Open();
-    WriteShow(c.out, FindOne(c, d, mac));
+    c.Open(d);
+    const Answer board = FindOne(c, d, mac);
+    if (json)
+        c.out << JsonObject(board) << '\n';
+    else
+        WriteShow(c.out, board);
     return kSuccess;
 }
 
 int Order(Context& c, std::string_view command) {
     const std::string mac = OneMac(c);
+    const bool json = c.Format({"table", "json"}) == "json";
     Discovery d;
-    d.Open();
+    c.Open(d);
     const Answer board = FindOne(c, d, mac);
     d.Broadcast(config::AsBytes(BuildOrder(board.record, command)), config::InterfaceOf(board.origin));
+    if (json)
+        c.out << "{\"mac\": " << JsonString(mac) << ", \"order\": " << JsonString(std::string(command))
+              << ", \"sent\": true}\n";
     c.Note("sent " + std::string(command) + " to " + mac);
     return kSuccess;
 }
@@ -115,37 +144,47 @@ int Factory(Context& c) {
 
 // ------------------------------------------------------------------ the table
 
+const Option kFormatTable{"format", "FORMAT", "table (the default) or json (one object per result)", 'f'};
+Option FindOption(const char* who) {
+    return {"wait", "S", std::string("wait up to S seconds for ") + who + " to answer (default 3)", 'w', "find"};
+}
+
 std::vector<Option> SetOptions() {
     std::vector<Option> options;
-    for (const SettingInfo& s : Settings()) options.push_back({s.name, s.valueName, s.description});
-    options.push_back({"wait", "S", "wait up to S seconds for the board to show the new settings (default 10)"});
+    for (const SettingInfo& s : Settings()) options.push_back({s.name, s.valueName, s.description, 0, s.alias});
+    options.push_back({"wait", "S", "wait up to S seconds for the board to show the new settings (default 10)", 'w'});
     options.push_back({"find", "S", "wait up to S seconds for the board to answer first (default 3)"});
+    options.push_back(kFormatTable);
     return options;
 }
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"discover",
-         "discover [--timeout S] [--format table|csv|json] [--adapter NAME] [--repeat N]",
+         "discover [-w S] [-e N] [-f table|csv|json|export] [-a NAME] [-r N]",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
          "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
          "the adapter it came in on. Exit status 1 when no board answered.",
-         {{"timeout", "S", "collect replies for S seconds (default 3)"},
+         {{"wait", "S", "collect replies for S seconds (default 3)", 'w', "timeout"},
+          {"expect", "N",
+           "end as soon as N distinct boards answered; exit status 1 when fewer answered within S seconds", 'e'},
           {"format", "FORMAT",
-           "table (aligned, for people), csv (as OrvalisConfig's list export) or json (an array of objects)"},
-          {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address"},
-          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there"}},
+           "table (aligned, for people), csv (the JSON keys as its header), json (an array of objects) or "
+           "export (as OrvalisConfig's list export)",
+           'f'},
+          {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address", 'r'},
+          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'}},
          &Discover},
         {"show",
-         "show MAC",
+         "show MAC [-w S] [-f table|json]",
          "print every field of one board",
          "Discovers and prints the record of the board with this MAC address as key: value lines.",
-         {{"find", "S", "wait up to S seconds for the board to answer (default 3)"}},
+         {FindOption("the board"), kFormatTable},
          &Show},
         {"set",
-         "set MAC [--ip A] [--mask M] [--gateway G] [--port P] [--mode server|client]\n"
-         "           [--remote-ip A] [--remote-port P] [--dhcp on|off] [--timeout T] [--wait S]",
+         "set MAC [--ip A] [--mask M] [--gateway G] [--port P] [--mode server|client] [--remote-ip A] "
+         "[--remote-port P] [--dhcp on|off] [--inactivity MIN] [-w S] [-f table|json]",
          "change a board's network settings",
          "Discovers the board, builds the write datagram exactly as OrvalisConfig's \"Enviar\" would after\n"
          "the operator had changed these fields (every other field goes out as the board reported it,\n"
@@ -155,45 +194,49 @@ const std::vector<Command>& Commands() {
          "the board did not answer or did not take them.",
          SetOptions(), &Set},
         {"restart",
-         "restart MAC",
+         "restart MAC [-w S] [-f table|json]",
          "order a board to restart",
          "Discovers the board and broadcasts the RESET order for it.",
-         {{"find", "S", "wait up to S seconds for the board to answer (default 3)"}},
+         {FindOption("the board"), kFormatTable},
          &Restart},
         {"factory",
-         "factory MAC --yes",
+         "factory MAC --yes [-w S] [-f table|json]",
          "return a board to its factory settings",
          "Discovers the board and broadcasts the DEFAU order for it, which returns every setting to its\n"
          "factory value. Refuses without --yes.",
-         {{"yes", nullptr, "confirm"}, {"find", "S", "wait up to S seconds for the board to answer (default 3)"}},
+         {{"yes", nullptr, "confirm", 'y'}, FindOption("the board"), kFormatTable},
          &Factory},
         {"apply",
-         "apply FILE.csv [--dry-run] [--wait S]",
+         "apply FILE.csv|- [-n] [-w S] [-f table|json]",
          "set many boards from a CSV file",
          "Reads one row per board: a header row with the column mac and any of ip, mask, gateway, port,\n"
-         "mode, remote-ip, remote-port, dhcp and timeout (values as for set; an empty cell keeps the\n"
-         "board's value). Every row is checked before anything is sent. Applies and verifies each board\n"
+         "mode, remote-ip, remote-port, dhcp and inactivity (or timeout) (values as for set; an empty cell\n"
+         "keeps the board's value), separated by commas or by semicolons; - reads standard input. Every\n"
+         "row is checked before anything is sent. Applies and verifies each board\n"
          "as set does and prints MAC, what changed and verified yes/no; exit status 1 if any board\n"
          "failed. With --dry-run it discovers the boards, prints each write datagram as MAC and hex, and\n"
-         "sends no write.",
-         {{"dry-run", nullptr, "print the write datagrams as hex; send none"},
-          {"wait", "S", "wait up to S seconds for the boards to show the new settings (default 10)"},
-          {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"}},
+         "sends no write. Input beyond 16 MiB is refused.",
+         {{"dry-run", nullptr, "print the write datagrams as hex; send none", 'n'},
+          {"wait", "S", "wait up to S seconds for the boards to show the new settings (default 10)", 'w'},
+          {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"},
+          kFormatTable},
          &ApplyFile},
         {"send",
-         "send HOST[:PORT] [--crlf|--no-crlf] [--wait S] LINE...\n"
-         "       orvalis send HOST[:PORT] [--crlf|--no-crlf] [--wait S] [--submac PREFIX] --sequence FILE NAME",
+         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] LINE...|-\n"
+         "       orvalis send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",
          "send command lines to a board's console",
          "Opens one TCP connection to HOST (port 2051 unless given), sends each LINE followed by CR LF\n"
          "and, after each, waits for the board's answer; prints every line the board sends with the time\n"
-         "it arrived (HH:MM:SS.mmm). Closes after S seconds of silence.\n"
+         "it arrived (HH:MM:SS.mmm). Closes after S seconds of silence. A LINE - stands for the lines\n"
+         "of standard input.\n"
          "With --sequence, plays the sequence NAME of FILE (the JSON file OrvalisManager exports):\n"
          "its lines (each after \"PREFIX;\" with --submac, as the console's SUB MAC field puts it),\n"
          "pauses and waits for an answer; exit status 1 when a wait timed out or the\n"
          "connection failed, 2 when FILE cannot be read or holds no sequence NAME.",
          {{"crlf", nullptr, "end each line with CR LF (the default)"},
           {"no-crlf", nullptr, "send each line as given"},
-          {"wait", "S", "close after S seconds of silence (default 1)"},
+          {"wait", "S", "close after S seconds of silence (default 1)", 'w'},
+          {"format", "FORMAT", "table (time and line, the default) or json (an array of {time, line})", 'f'},
           {"sequence", "FILE", "play the sequence NAME of the sequences file FILE"},
           {"submac", "PREFIX", "with --sequence: send PREFIX; before each line of the sequence"}},
          &Send},
@@ -201,31 +244,87 @@ const std::vector<Command>& Commands() {
     return commands;
 }
 
+// The options of every command.
+const std::vector<Option>& CommonOptions() {
+    static const std::vector<Option> options{
+        {"quiet", nullptr, "no notes on standard error (errors still)", 'q'},
+        {"verbose", nullptr, "each datagram sent and received on standard error", 'v'},
+        {"help", nullptr, "show this help", 'h'},
+    };
+    return options;
+}
+
+constexpr std::size_t kHelpWidth = 80;
+
+// Words joined into lines of at most kHelpWidth columns, every line but the
+// first indented by `indent` (the first starts at column `start`). A bracket
+// group ("[--mode server|client]") stays on one line.
+std::string Wrapped(const std::string& text, std::size_t start, std::size_t indent) {
+    std::vector<std::string> words;
+    int depth = 0;
+    std::string word;
+    for (char ch : text) {
+        if ((ch == ' ' || ch == '\n') && depth == 0) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            continue;
+        }
+        depth += (ch == '[') - (ch == ']');
+        word.push_back(ch == '\n' ? ' ' : ch);
+    }
+    if (!word.empty()) words.push_back(word);
+    std::string out;
+    std::size_t column = start;
+    bool lineStarted = false;
+    for (const std::string& w : words) {
+        if (lineStarted && column + 1 + w.size() > kHelpWidth) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineStarted = false;
+        }
+        if (lineStarted) {
+            out += ' ';
+            ++column;
+        }
+        out += w;
+        column += w.size();
+        lineStarted = true;
+    }
+    return out;
+}
+
 std::string OptionsHelp(const std::vector<Option>& options) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Option& o : options)
-        rows.emplace_back(std::string("--") + o.name + (o.valueName ? std::string(" ") + o.valueName : ""), o.help);
-    rows.emplace_back("-h, --help", "show this help");
+        rows.emplace_back((o.shortName ? std::string("-") + o.shortName + ", " : std::string("    ")) + "--" + o.name +
+                              (o.valueName ? std::string(" ") + o.valueName : ""),
+                          o.help);
     std::size_t width = 0;
     for (const auto& r : rows) width = std::max(width, r.first.size());
     std::string text = "Options:\n";
-    for (const auto& r : rows) text += "  " + r.first + std::string(width - r.first.size() + 2, ' ') + r.second + "\n";
+    for (const auto& r : rows)
+        text += "  " + r.first + std::string(width - r.first.size() + 2, ' ') +
+                Wrapped(r.second, width + 4, width + 4) + "\n";
     return text;
 }
 
 std::string CommandHelp(const Command& command) {
-    return std::string("Usage: orvalis ") + command.synopsis + "\n\n" + command.description + "\n\n" +
-           OptionsHelp(command.options);
+    std::vector<Option> options = command.options;
+    options.insert(options.end(), CommonOptions().begin(), CommonOptions().end());
+    return "Usage: orvalis " + Wrapped(command.synopsis, 15, 17) + "\n\n" + Wrapped(command.description, 0, 0) +
+           "\n\n" + OptionsHelp(options);
 }
 
 std::string ProgramHelp() {
-    std::string text =
-        "Usage: orvalis COMMAND [OPTIONS] [ARGUMENTS]\n\n"
-        "Finds Orvalis I/O boards on the local network and changes their network settings (UDP\n"
-        "broadcast to port 49400, replies on port 49401, as OrvalisConfig does), and sends command\n"
-        "lines to a board's TCP console. Data goes to standard output, messages to standard error.\n"
-        "Exit status: 0 success, 1 a board failed or did not answer, 2 bad usage or input.\n\n"
-        "Commands:\n";
+    std::string text = "Usage: orvalis COMMAND [OPTIONS] [ARGUMENTS]\n\n" +
+                       Wrapped(
+                           "Finds Orvalis I/O boards on the local network and changes their network settings (UDP "
+                           "broadcast to port 49400, replies on port 49401, as OrvalisConfig does), and sends "
+                           "command lines to a board's TCP console. Data goes to standard output, messages to "
+                           "standard error. Exit status: 0 success, 1 a board failed or did not answer, 2 bad "
+                           "usage or input.",
+                           0, 0) +
+                       "\n\nCommands:\n";
     for (const Command& c : Commands())
         text += "  " + std::string(c.name) + std::string(10 - std::strlen(c.name), ' ') + c.summary + "\n";
     text +=
@@ -234,17 +333,21 @@ std::string ProgramHelp() {
     return text;
 }
 
+void AddOption(QCommandLineParser& parser, const Option& o) {
+    QStringList names{QString::fromLatin1(o.name)};
+    if (o.shortName) names << QString(QChar::fromLatin1(o.shortName));
+    if (o.alias) names << QString::fromLatin1(o.alias);
+    if (o.valueName)
+        parser.addOption(QCommandLineOption(names, QString(), QString::fromLatin1(o.valueName)));
+    else
+        parser.addOption(QCommandLineOption(names));
+}
+
 int RunCommand(const Command& command, const QStringList& arguments, std::ostream& out, std::ostream& err) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    for (const Option& o : command.options) {
-        if (o.valueName)
-            parser.addOption(
-                QCommandLineOption(QString::fromLatin1(o.name), QString(), QString::fromLatin1(o.valueName)));
-        else
-            parser.addOption(QCommandLineOption(QString::fromLatin1(o.name)));
-    }
+    for (const Option& o : CommonOptions()) AddOption(parser, o);
+    for (const Option& o : command.options) AddOption(parser, o);
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText().toStdString() + " See orvalis " + command.name + " --help.");
     if (parser.isSet(QStringLiteral("help"))) {
@@ -276,13 +379,13 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err) {
         QStringList rest = arguments.mid(1);  // the command's name stands for the program
         return RunCommand(*command, rest, out, err);
     } catch (const UsageError& e) {
-        err << "orvalis" << (command ? std::string(" ") + command->name : "") << ": " << e.what() << '\n';
+        err << "orvalis" << (command ? std::string(" ") + command->name : "") << ": " << Shown(e.what()) << '\n';
         return kBadUsage;
     } catch (const Failure& e) {
-        err << "orvalis" << (command ? std::string(" ") + command->name : "") << ": " << e.what() << '\n';
+        err << "orvalis" << (command ? std::string(" ") + command->name : "") << ": " << Shown(e.what()) << '\n';
         return kBoardFailed;
     } catch (const std::exception& e) {
-        err << "orvalis" << (command ? std::string(" ") + command->name : "") << ": " << e.what() << '\n';
+        err << "orvalis" << (command ? std::string(" ") + command->name : "") << ": " << Shown(e.what()) << '\n';
         return kBoardFailed;
     }
 }

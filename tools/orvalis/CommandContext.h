@@ -24,6 +24,8 @@ struct Option {
     const char* name;
     const char* valueName;  // nullptr for a flag
     std::string help;
+    char shortName = 0;           // -w for --wait; 0 for none
+    const char* alias = nullptr;  // an older name still accepted, not in the help
 };
 
 struct Context;
@@ -54,7 +56,18 @@ struct Context {
     std::chrono::milliseconds Seconds(const char* option, std::chrono::milliseconds fallback) const {
         return Has(option) ? ParseSeconds(Where(option), Value(option)) : fallback;
     }
-    void Note(const std::string& message) const { err << "orvalis " << command.name << ": " << message << '\n'; }
+    // A note on standard error, unless -q was given.
+    void Note(const std::string& message) const {
+        if (!Has("quiet")) err << "orvalis " << command.name << ": " << Shown(message) << '\n';
+    }
+    // Opens the discovery; with -v each datagram goes to standard error.
+    void Open(Discovery& d) const {
+        if (Has("verbose")) d.TraceTo([this](const std::string& line) { Trace(line); });
+        d.Open();
+    }
+    void Trace(const std::string& line) const { err << "orvalis " << command.name << ": " << line << '\n'; }
+    // The value of --format, one of `formats` (the first when not given).
+    std::string Format(const std::vector<std::string>& formats) const;
 };
 
 // ------------------------------------------------------------- common steps

@@ -4,9 +4,23 @@
 
 namespace orvalis::cli {
 
+char CsvSeparator(std::string_view text) {
+    std::size_t commas = 0, semicolons = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n') break;
+        commas += c == ',';
+        semicolons += c == ';';
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
 std::vector<CsvRecord> ReadCsv(const std::string& input) {
     std::string_view text(input);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const char separator = CsvSeparator(text);
     std::vector<CsvRecord> records;
     CsvRecord record;
     std::string field;
@@ -44,11 +58,11 @@ std::vector<CsvRecord> ReadCsv(const std::string& input) {
                 field.push_back(text[k++]);
             }
             fieldStarted = true;
-            if (k < text.size() && text[k] != ',' && text[k] != '\r' && text[k] != '\n')
+            if (k < text.size() && text[k] != separator && text[k] != '\r' && text[k] != '\n')
                 throw UsageError("line " + std::to_string(line) + ": text after a closing quote");
             continue;
         }
-        if (c == ',') {
+        if (c == separator) {
             endField();
             fieldStarted = true;
             ++k;

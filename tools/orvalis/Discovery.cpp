@@ -58,7 +58,21 @@ void Discovery::Request() {
     Broadcast(config::kDiscoveryRequest, only_ ? std::optional<std::uint32_t>(only_->index) : std::nullopt);
 }
 
+std::string Hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : bytes) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
 void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex) {
+    if (trace_)
+        trace_("sent " + std::to_string(datagram.size()) + " bytes" +
+               (interfaceIndex ? " on adapter " + std::to_string(*interfaceIndex) : std::string(" on every adapter")) +
+               ": " + Hex(datagram));
     try {
         sender_.Send(datagram, interfaceIndex);
     } catch (const config::SocketError& e) {
@@ -67,6 +81,12 @@ void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t
 }
 
 void Discovery::Received(const std::string& datagram, const config::Arrival& arrival) {
+    if (trace_)
+        trace_("received " + std::to_string(datagram.size()) + " bytes from " +
+               std::to_string(arrival.sourceAddress >> 24) + "." + std::to_string((arrival.sourceAddress >> 16) & 255) +
+               "." + std::to_string((arrival.sourceAddress >> 8) & 255) + "." +
+               std::to_string(arrival.sourceAddress & 255) + ":" + std::to_string(arrival.sourcePort) + ": " +
+               Hex(datagram));
     if (!onAnswer_ || done_) return;
     config::ReplyOrigin origin;
     origin.adapter = adapters_.Find(arrival.interfaceIndex, arrival.localAddress);

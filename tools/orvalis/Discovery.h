@@ -43,6 +43,10 @@ public:
     // a board's answer came in), or on every adapter when it is not known.
     void Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex = std::nullopt);
 
+    // Hands every datagram sent and received to trace, as one line: "sent"
+    // or "received", the size, where from, and the bytes in hex.
+    void TraceTo(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
+
     // Runs the event loop for at most `limit`, handing every accepted record
     // that arrives meanwhile to onAnswer; ends early when it returns true.
     // Every `every` (if not zero) the discovery request is broadcast again,
@@ -60,8 +64,12 @@ private:
     config::AdapterDirectory adapters_;
     std::optional<config::NetworkAdapter> only_;
     std::function<bool(const Answer&)> onAnswer_;
+    std::function<void(const std::string&)> trace_;
     bool done_ = false;
 };
+
+// Bytes as lower-case hexadecimal digits.
+std::string Hex(std::string_view bytes);
 
 // Answers merged by MAC address and adapter, the latest of each kept, in
 // the order in which each first answered.

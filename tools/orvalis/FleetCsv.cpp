@@ -1,15 +1,14 @@
 #include "orvalis/FleetCsv.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <set>
 #include <utility>
 
 #include "protocol/BoardCsv.h"
 #include "orvalis/CsvReader.h"
+#include "orvalis/Files.h"
+#include "orvalis/Output.h"
 #include "orvalis/Values.h"
 
 namespace orvalis::cli {
@@ -38,9 +37,13 @@ const SettingInfo* ExportColumn(const std::string& header) {
         if (header == column) return FindSetting(setting);
     return nullptr;
 }
+// The list export's columns and the keys of the csv format that name no
+// setting (firmware, serial, adapter...).
 bool IgnoredColumn(const std::string& header) {
     for (const std::string& column : config::BoardCsvHeader())
         if (header == column) return true;
+    for (const std::string& key : ShowKeys())
+        if (ColumnNameOf(header) == ColumnNameOf(key)) return true;
     return false;
 }
 bool MacColumn(const std::string& header) {
@@ -50,11 +53,7 @@ bool MacColumn(const std::string& header) {
 }  // namespace
 
 std::vector<Wanted> ReadBoards(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
-    std::stringstream text;
-    text << file.rdbuf();
-    const auto records = ReadCsv(text.str());
+    const auto records = ReadCsv(ReadInput(path));
     if (records.empty()) throw UsageError(path + ": no header row");
 
     std::optional<std::size_t> macColumn;
@@ -77,6 +76,7 @@ std::vector<Wanted> ReadBoards(const std::string& path) {
     if (records.size() < 2) throw UsageError(path + ": no board rows");
 
     std::vector<Wanted> boards;
+    std::set<std::string> given;
     for (std::size_t r = 1; r < records.size(); ++r) {
         const auto& record = records[r];
         const std::string row = path + ", row " + std::to_string(r + 1);
@@ -84,8 +84,7 @@ std::vector<Wanted> ReadBoards(const std::string& path) {
         Wanted w{ParseMac(row + ", column mac", cell(*macColumn)), {}};
         for (const auto& [k, s] : columns)
             if (!cell(k).empty()) w.changes.push_back(ParseChange(s->setting, row + ", column " + s->name, cell(k)));
-        for (const Wanted& earlier : boards)
-            if (earlier.mac == w.mac) throw UsageError(row + ": MAC " + w.mac + " is given twice");
+        if (!given.insert(w.mac).second) throw UsageError(row + ": MAC " + w.mac + " is given twice");
         boards.push_back(std::move(w));
     }
     return boards;

@@ -2,7 +2,9 @@
 // The boards that orvalis apply sets, read from a CSV file: a header row
 // with the column mac and any of the settings' columns (or the columns of
 // OrvalisConfig's list export, BoardCsv, so that an exported list can be
-// applied), then one row per board. Every cell is checked as it is read.
+// applied, or the keys of the csv format), then one row per board, split at
+// commas or at semicolons. Every cell is checked as it is read. Path "-" is
+// standard input.
 
 #include <string>
 #include <vector>

@@ -14,7 +14,7 @@ using config::Tparametros;
 
 namespace {
 
-enum class Json { String, Number };
+enum class Json { String, Number, Boolean };
 
 // One key of the JSON objects and of show.
 struct Key {
@@ -35,7 +35,7 @@ const std::vector<Key>& Keys() {
         {"mode", Json::String, [](const Answer& a) { return ValueText(Setting::Mode, a.record.OpeMod); }},
         {"remote_ip", Json::String, [](const Answer& a) { return a.record.RemIPAdd; }},
         {"remote_port", Json::Number, [](const Answer& a) { return a.record.RemPor; }},
-        {"dhcp", Json::String, [](const Answer& a) { return ValueText(Setting::Dhcp, a.record.DHCP); }},
+        {"dhcp", Json::Boolean, [](const Answer& a) { return ValueText(Setting::Dhcp, a.record.DHCP); }},
         {"timeout", Json::Number, [](const Answer& a) { return a.record.ConTim; }},
         {"firmware", Json::String, [](const Answer& a) { return Firmware(a.record); }},
         {"serial", Json::Number, [](const Answer& a) { return a.record.SerialNumber; }},
@@ -48,6 +48,23 @@ const std::vector<Key>& Keys() {
         {"adapter", Json::String, &AdapterName},
     };
     return keys;
+}
+
+// The key's value as JSON: decoded numbers plain decimal, on/off as true or
+// false; anything else a string.
+std::string JsonValue(const Key& k, const Answer& a) {
+    const std::string value = k.value(a);
+    if (k.kind == Json::Number && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
+        return value;
+    if (k.kind == Json::Boolean && (value == "on" || value == "off")) return value == "on" ? "true" : "false";
+    return JsonString(value);
+}
+
+// The key's value as a cell of the csv format: the JSON value without a
+// string's quotes.
+std::string Field(const Key& k, const Answer& a) {
+    const std::string json = JsonValue(k, a);
+    return json.front() == '"' ? k.value(a) : json;
 }
 
 // Number of characters of UTF-8 text, for the alignment.
@@ -65,9 +82,18 @@ std::string AdapterName(const Answer& answer) {
     return answer.origin.adapter ? answer.origin.adapter->name : std::string();
 }
 
-void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) {
+void WriteExport(std::ostream& out, const std::vector<Answer>& answers) {
     out << config::kUtf8Bom << config::CsvLine(config::BoardCsvHeader());
     for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin));
+}
+
+void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) {
+    out << config::CsvLine(ShowKeys());
+    for (const Answer& a : answers) {
+        std::vector<std::string> fields;
+        for (const Key& k : Keys()) fields.push_back(Field(k, a));
+        out << config::CsvLine(fields);
+    }
 }
 
 std::string JsonString(const std::string& utf8) {
@@ -109,8 +135,11 @@ void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
                         AdapterName(a).empty() ? "-" : AdapterName(a)});
     }
     std::vector<std::size_t> widths(header.size(), 0);
-    for (const auto& row : rows)
-        for (std::size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], Width(row[k]));
+    for (auto& row : rows)
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            row[k] = Shown(row[k]);
+            widths[k] = std::max(widths[k], Width(row[k]));
+        }
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t k = 0; k < row.size(); ++k) {
@@ -121,27 +150,49 @@ void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
     }
 }
 
+std::string JsonObject(const Answer& answer) {
+    std::string text = "{";
+    for (const Key& k : Keys()) {
+        if (text.size() > 1) text += ", ";
+        text += JsonString(k.name) + ": " + JsonValue(k, answer);
+    }
+    return text + "}";
+}
+
 void WriteJson(std::ostream& out, const std::vector<Answer>& answers) {
     out << "[";
-    for (std::size_t n = 0; n < answers.size(); ++n) {
-        out << (n ? ",\n  {" : "\n  {");
-        bool first = true;
-        for (const Key& k : Keys()) {
-            const std::string value = k.value(answers[n]);
-            out << (first ? "" : ", ") << JsonString(k.name) << ": ";
-            // Decoded numbers are plain decimal; anything else stays a string.
-            const bool number = k.kind == Json::Number && !value.empty() &&
-                                value.find_first_not_of("0123456789") == std::string::npos;
-            out << (number ? value : JsonString(value));
-            first = false;
-        }
-        out << "}";
-    }
+    for (std::size_t n = 0; n < answers.size(); ++n) out << (n ? ",\n  " : "\n  ") << JsonObject(answers[n]);
     out << (answers.empty() ? "]\n" : "\n]\n");
 }
 
 void WriteShow(std::ostream& out, const Answer& answer) {
-    for (const Key& k : Keys()) out << k.name << ": " << k.value(answer) << '\n';
+    for (const Key& k : Keys()) out << k.name << ": " << Shown(k.value(answer)) << '\n';
+}
+
+std::string Shown(const std::string& utf8) {
+    std::string out;
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(utf8[k]);
+        // C0 controls, DEL, and the C1 controls (U+0080..U+009F, C2 80..9F in UTF-8).
+        const bool c1 = c == 0xC2 && k + 1 < utf8.size() && static_cast<unsigned char>(utf8[k + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(utf8[k + 1]) <= 0x9F;
+        if (c >= 0x20 && c != 0x7F && !c1) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        const unsigned code = c1 ? static_cast<unsigned char>(utf8[++k]) : c;
+        switch (code) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", code);
+            out += escape;
+        }
+        }
+    }
+    return out;
 }
 
 }  // namespace orvalis::cli

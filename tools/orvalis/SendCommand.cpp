@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include "app/SequenceFile.h"
+#include "orvalis/Files.h"
 #include "orvalis/LineConnection.h"
 #include "sequence/Runner.h"
 #include "orvalis/Output.h"
@@ -27,10 +28,11 @@ using namespace std::chrono_literals;
 constexpr milliseconds kConnectTime = 10s;
 constexpr std::uint16_t kConsolePort = 2051;
 
-// The board's text as lines with the time each began to arrive.
+// The board's text as lines with the time each began to arrive: "time text"
+// lines, or with json an array of {"time", "line"} objects.
 class LinePrinter {
 public:
-    explicit LinePrinter(std::ostream& out) : out_(out) {}
+    LinePrinter(std::ostream& out, bool json) : out_(out), json_(json) {}
     // Returns how many whole lines the bytes completed.
     int Take(const std::string& bytes) {
         int lines = 0;
@@ -51,15 +53,24 @@ public:
     }
     void Finish() {
         if (started_) Print();
+        if (json_) out_ << (printed_ ? "\n]\n" : "[]\n") << std::flush;
     }
 
 private:
     void Print() {
-        out_ << began_ << ' ' << Utf8(pending_) << '\n' << std::flush;
+        if (json_)
+            out_ << (printed_ ? ",\n  " : "[\n  ") << "{\"time\": " << JsonString(began_)
+                 << ", \"line\": " << JsonString(Utf8(pending_)) << "}" << std::flush;
+        else
+            out_ << began_ << ' ' << Utf8(pending_) << '\n' << std::flush;
+        if (!out_) throw Failure("cannot write to standard output");
+        printed_ = true;
         pending_.clear();
         started_ = false;
     }
     std::ostream& out_;
+    bool json_;
+    bool printed_ = false;
     std::string pending_;
     std::string began_;
     bool started_ = false;
@@ -139,6 +150,7 @@ int Send(Context& c) {
     if (playing && args.size() != 2)
         throw UsageError("expected HOST[:PORT] and the NAME of a sequence of --sequence FILE; see orvalis send --help");
     if (args.size() < 2) throw UsageError("expected HOST[:PORT] and at least one LINE; see orvalis send --help");
+    const bool json = c.Format({"table", "json"}) == "json";
     if (c.Has("crlf") && c.Has("no-crlf")) throw UsageError("--crlf and --no-crlf exclude each other");
     const milliseconds wait = c.Seconds("wait", 1s);
     std::string host = args[0];
@@ -156,10 +168,29 @@ int Send(Context& c) {
                                                : "";
     if (c.Has("submac") && !playing) throw UsageError("--submac goes with --sequence");
     const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[1])) : std::nullopt;
+    // "-" stands for the lines of standard input (without --sequence).
+    std::vector<std::string> lines;
+    for (std::size_t k = 1; !playing && k < args.size(); ++k) {
+        if (args[k] != "-") {
+            lines.push_back(args[k]);
+            continue;
+        }
+        const std::string text = ReadInput("-");
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(std::move(line));
+            start = end + 1;
+        }
+    }
 
     LineConnection connection;
     connection.Connect(host, port, kConnectTime);
-    LinePrinter printer(c.out);
+    LinePrinter printer(c.out, json);
+    const bool verbose = c.Has("verbose");
     bool open = true;
     // Reads until a whole line has come (when untilLine) or `wait` passes
     // without a byte, or the board closes.
@@ -176,6 +207,7 @@ int Send(Context& c) {
                 c.Note("the board closed the connection");
                 return;
             }
+            if (verbose) c.Trace("received " + std::to_string(data->size()) + " bytes: " + Hex(*data));
             if (printer.Take(*data) > 0 && untilLine) return;
         }
     };
@@ -185,8 +217,10 @@ int Send(Context& c) {
         printer.Finish();
         return completed ? kSuccess : kBoardFailed;
     }
-    for (std::size_t k = 1; k < args.size() && open; ++k) {
-        connection.Send(app::ToWindows1252(QString::fromStdString(args[k])) + ending);
+    for (std::size_t k = 0; k < lines.size() && open; ++k) {
+        const std::string bytes = app::ToWindows1252(QString::fromStdString(lines[k])) + ending;
+        if (verbose) c.Trace("sent " + std::to_string(bytes.size()) + " bytes: " + Hex(bytes));
+        connection.Send(bytes);
         read(true);
     }
     read(false);

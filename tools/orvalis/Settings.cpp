@@ -22,8 +22,8 @@ const std::vector<SettingInfo>& Settings() {
          &Tparametros::RemIPAdd},
         {Setting::RemotePort, "remote-port", "P", "remote port (0-65535)", Control::RemPor, &Tparametros::RemPor},
         {Setting::Dhcp, "dhcp", "on|off", "DHCP", Control::DHCP, &Tparametros::DHCP},
-        {Setting::Timeout, "timeout", "T", "inactivity timeout in minutes (0-99)", Control::ConTim,
-         &Tparametros::ConTim},
+        {Setting::Inactivity, "inactivity", "MIN", "inactivity timeout in minutes (0-99)", Control::ConTim,
+         &Tparametros::ConTim, "timeout"},
     };
     return settings;
 }
@@ -36,7 +36,7 @@ const SettingInfo& InfoOf(Setting setting) {
 
 const SettingInfo* FindSetting(const std::string& name) {
     for (const auto& info : Settings())
-        if (name == info.name) return &info;
+        if (name == info.name || (info.alias && name == info.alias)) return &info;
     return nullptr;
 }
 
@@ -50,7 +50,7 @@ Change ParseChange(Setting setting, const std::string& where, const std::string&
     case Setting::RemotePort: return {setting, ParsePort(where, value)};
     case Setting::Mode: return {setting, ParseMode(where, value)};
     case Setting::Dhcp: return {setting, ParseOnOff(where, value)};
-    case Setting::Timeout: return {setting, ParseMinutes(where, value)};
+    case Setting::Inactivity: return {setting, ParseMinutes(where, value)};
     }
     throw std::logic_error("unknown setting");
 }
@@ -166,8 +166,8 @@ std::string Describe(const Tparametros& reported, const std::vector<Change>& cha
     for (const Change& c : changes) {
         const SettingInfo& info = InfoOf(c.setting);
         if (!text.empty()) text += ", ";
-        text += std::string(info.name) + " " + ValueText(c.setting, reported.*info.field) + " -> " +
-                ValueText(c.setting, c.value);
+        text += std::string(info.alias ? info.alias : info.name) + " " + ValueText(c.setting, reported.*info.field) +
+                " -> " + ValueText(c.setting, c.value);
     }
     return text;
 }

@@ -14,7 +14,7 @@
 
 namespace orvalis::cli {
 
-enum class Setting { Ip, Mask, Gateway, Port, Mode, RemoteIp, RemotePort, Dhcp, Timeout };
+enum class Setting { Ip, Mask, Gateway, Port, Mode, RemoteIp, RemotePort, Dhcp, Inactivity };
 
 struct SettingInfo {
     Setting setting;
@@ -23,12 +23,14 @@ struct SettingInfo {
     const char* description;  // for the help
     config::Control control;
     std::string config::Tparametros::*field;
+    const char* alias = nullptr;  // an older name, still accepted; the result table's word
 };
 
 // Every setting, in the order of the help and of the result table.
 const std::vector<SettingInfo>& Settings();
 const SettingInfo& InfoOf(Setting setting);
-// The setting of an option or column name ("ip", "remote-ip"); nullptr if none.
+// The setting of an option or column name ("ip", "remote-ip", or an alias
+// such as "timeout"); nullptr if none.
 const SettingInfo* FindSetting(const std::string& name);
 
 // One new value, in the form in which the board reports it (the decoder's

@@ -61,13 +61,30 @@ void Refuse(const std::string& where, const std::string& value, const std::strin
 }
 
 std::string ParseMac(const std::string& where, const std::string& text) {
-    const auto parts = Parts(text, ':');
-    bool ok = parts.size() == 6;
-    for (const auto& p : parts) ok = ok && p.size() == 2 && IsHex(p[0]) && IsHex(p[1]);
-    if (!ok) Refuse(where, text, "a MAC address (six pairs of hexadecimal digits joined by ':')");
-    std::string mac = text;
-    for (char& c : mac)
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    // Twelve digits alone, or six pairs joined by ':' or by '-' (not both).
+    std::string digits;
+    bool ok = false;
+    if (text.size() == 12) {
+        digits = text;
+        ok = true;
+    } else if (text.size() == 17) {
+        const char separator = text[2];
+        ok = separator == ':' || separator == '-';
+        for (std::size_t k = 0; k < text.size() && ok; ++k) {
+            if (k % 3 == 2)
+                ok = text[k] == separator;
+            else
+                digits.push_back(text[k]);
+        }
+    }
+    ok = ok && std::all_of(digits.begin(), digits.end(), IsHex);
+    if (!ok) Refuse(where, text, "a MAC address (six pairs of hexadecimal digits, joined by ':' or '-' or not joined)");
+    std::string mac;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k && k % 2 == 0) mac.push_back(':');
+        const char c = digits[k];
+        mac.push_back(c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
     return mac;
 }
 
@@ -104,8 +121,8 @@ std::string ParseMode(const std::string& where, const std::string& text) {
 }
 
 std::string ParseOnOff(const std::string& where, const std::string& text) {
-    if (text == "on" || text == "1- Habilitado") return "1";
-    if (text == "off" || text == "0- Desabilitado") return "0";
+    if (text == "on" || text == "true" || text == "1- Habilitado") return "1";
+    if (text == "off" || text == "false" || text == "0- Desabilitado") return "0";
     Refuse(where, text, "on or off");
 }
 

@@ -27,8 +27,9 @@ enum ExitStatus : int { kSuccess = 0, kBoardFailed = 1, kBadUsage = 2 };
 // "option --ip: '300.1.2.3' is not ..." (where names the option, a CSV cell...).
 [[noreturn]] void Refuse(const std::string& where, const std::string& value, const std::string& what);
 
-// Six pairs of hexadecimal digits joined by ":" (either case); the result is
-// in the decoder's form, upper-case (00:1A:2B:3C:4D:5E).
+// Six pairs of hexadecimal digits, joined by ":" or by "-" or not joined
+// (either case); the result is in the decoder's form, upper-case
+// (00:1A:2B:3C:4D:5E).
 std::string ParseMac(const std::string& where, const std::string& text);
 
 // Four decimal groups 0..255 joined by "."; the result in the decoder's form
@@ -41,7 +42,8 @@ std::string ParseNetmask(const std::string& where, const std::string& text);
 std::string ParsePort(const std::string& where, const std::string& text);
 // "server" or "client" as the operation mode's code ("0" or "1").
 std::string ParseMode(const std::string& where, const std::string& text);
-// "on" or "off" as the DHCP code ("1" or "0").
+// "on" or "off" (or "true" or "false", as JSON and the csv format write
+// it) as the DHCP code ("1" or "0").
 std::string ParseOnOff(const std::string& where, const std::string& text);
 // The inactivity timeout in minutes, 0..99 (what the dialog's field holds).
 std::string ParseMinutes(const std::string& where, const std::string& text);

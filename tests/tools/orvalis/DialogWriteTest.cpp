@@ -53,7 +53,7 @@ void Operate(TfrmConfiguracoes& dialog, const Change& change) {
     case Setting::Port: retype(dialog.medtLocPor, change.value); break;
     case Setting::RemoteIp: retype(dialog.medtRemIPAdd, change.value); break;
     case Setting::RemotePort: retype(dialog.medtRemPor, change.value); break;
-    case Setting::Timeout: retype(dialog.medtConTim, change.value); break;
+    case Setting::Inactivity: retype(dialog.medtConTim, change.value); break;
     case Setting::Mode: pick(dialog.cbbOpeMod, std::stoi(change.value)); break;
     case Setting::Dhcp: pick(dialog.cbbDHCP, std::stoi(change.value)); break;
     }
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{Setting::Mode, "client"}, {Setting::RemoteIp, "10.9.8.7"}, {Setting::RemotePort, "1"}}},
         Case{"server_from_no_entry", &ReplyB, {{Setting::Mode, "server"}}},
         Case{"dhcp_off", &ReplyB, {{Setting::Dhcp, "off"}}}, Case{"dhcp_on", &ReplyA, {{Setting::Dhcp, "on"}}},
-        Case{"timeout", &ReplyA, {{Setting::Timeout, "7"}}},
-        Case{"timeout_two_digits", &ReplyB, {{Setting::Timeout, "99"}}},
+        Case{"timeout", &ReplyA, {{Setting::Inactivity, "7"}}},
+        Case{"timeout_two_digits", &ReplyB, {{Setting::Inactivity, "99"}}},
         Case{"everything",
              &ReplyA,
              {{Setting::Ip, "172.16.0.2"},
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
               {Setting::RemoteIp, "172.16.0.3"},
               {Setting::RemotePort, "8081"},
               {Setting::Dhcp, "on"},
-              {Setting::Timeout, "30"}}}),
+              {Setting::Inactivity, "30"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

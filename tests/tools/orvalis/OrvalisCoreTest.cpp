@@ -1,5 +1,8 @@
 // The command line's rules without the network: values, CSV reading, the
 // write it builds from a board's record, and its output formats.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,11 +10,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 #include "../../config/settings/Boards.h"
 #include "protocol/BoardCsv.h"
 #include "orvalis/CsvReader.h"
+#include "orvalis/Files.h"
+#include "orvalis/FleetCsv.h"
 #include "orvalis/Output.h"
 #include "orvalis/Settings.h"
 #include "orvalis/Values.h"
@@ -75,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"port_six_digits", &ParsePort, "000080", nullptr}, ValueCase{"port_empty", &ParsePort, "", nullptr},
         ValueCase{"mac_lower_case", &ParseMac, "00:1a:2b:3c:4d:5e", "00:1A:2B:3C:4D:5E"},
         ValueCase{"mac_five_parts", &ParseMac, "00:1A:2B:3C:4D", nullptr},
-        ValueCase{"mac_dashes", &ParseMac, "00-1A-2B-3C-4D-5E", nullptr},
+        ValueCase{"mac_dashes", &ParseMac, "00-1a-2B-3C-4D-5E", "00:1A:2B:3C:4D:5E"},
+        ValueCase{"mac_bare_digits", &ParseMac, "001a2b3c4d5e", "00:1A:2B:3C:4D:5E"},
+        ValueCase{"mac_mixed_separators", &ParseMac, "00:1A-2B:3C:4D:5E", nullptr},
+        ValueCase{"mac_other_separator", &ParseMac, "00.1A.2B.3C.4D.5E", nullptr},
+        ValueCase{"mac_eleven_digits", &ParseMac, "001A2B3C4D5", nullptr},
+        ValueCase{"mac_bare_not_hex", &ParseMac, "001A2B3C4D5X", nullptr},
+        ValueCase{"dhcp_true", &ParseOnOff, "true", "1"}, ValueCase{"dhcp_false", &ParseOnOff, "false", "0"},
         ValueCase{"mac_three_digits", &ParseMac, "00:1A:2B:3C:4D:5E0", nullptr},
         ValueCase{"mac_not_hex", &ParseMac, "00:1A:2B:3C:4D:5G", nullptr},
         ValueCase{"mode_server", &ParseMode, "server", "0"}, ValueCase{"mode_client", &ParseMode, "client", "1"},
@@ -108,17 +120,24 @@ class Csv : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(Csv, Records) { EXPECT_EQ(ReadCsv(GetParam().text), GetParam().records); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Csv,
-                         ::testing::Values(CsvCase{"crlf", "mac,ip\r\na,b\r\n", {{"mac", "ip"}, {"a", "b"}}},
-                                           CsvCase{"lf_no_final_break", "mac,ip\na,b", {{"mac", "ip"}, {"a", "b"}}},
-                                           CsvCase{"empty_cells", "a,,c,\n", {{"a", "", "c", ""}}},
-                                           CsvCase{"quoted_comma_quote_break",
-                                                   "\"x,y\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n",
-                                                   {{"x,y", "say \"hi\"", "two\r\nlines"}}},
-                                           CsvCase{"byte_order_mark", "\xEF\xBB\xBFmac\nm\n", {{"mac"}, {"m"}}},
-                                           CsvCase{"blank_lines_skipped", "mac\n\nm\n\n", {{"mac"}, {"m"}}},
-                                           CsvCase{"utf8_kept", "caf\xC3\xA9\n", {{"caf\xC3\xA9"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Csv,
+    ::testing::Values(CsvCase{"crlf", "mac,ip\r\na,b\r\n", {{"mac", "ip"}, {"a", "b"}}},
+                      CsvCase{"lf_no_final_break", "mac,ip\na,b", {{"mac", "ip"}, {"a", "b"}}},
+                      CsvCase{"empty_cells", "a,,c,\n", {{"a", "", "c", ""}}},
+                      CsvCase{"quoted_comma_quote_break",
+                              "\"x,y\",\"say \"\"hi\"\"\",\"two\r\nlines\"\n",
+                              {{"x,y", "say \"hi\"", "two\r\nlines"}}},
+                      CsvCase{"byte_order_mark", "\xEF\xBB\xBFmac\nm\n", {{"mac"}, {"m"}}},
+                      CsvCase{"blank_lines_skipped", "mac\n\nm\n\n", {{"mac"}, {"m"}}},
+                      CsvCase{"utf8_kept", "caf\xC3\xA9\n", {{"caf\xC3\xA9"}}},
+                      CsvCase{"semicolons", "mac;ip\r\na;b,c\r\n", {{"mac", "ip"}, {"a", "b,c"}}},
+                      CsvCase{"semicolon_in_quotes", "mac;ip\n\"a;1\";\"b\"\n", {{"mac", "ip"}, {"a;1", "b"}}},
+                      CsvCase{"commas_with_semicolon_cell", "mac,ip\na;b,c\n", {{"mac", "ip"}, {"a;b", "c"}}},
+                      CsvCase{
+                          "quoted_semicolons_in_a_comma_header", "\"m;a;c\",ip\nx,y\n", {{"m;a;c", "ip"}, {"x", "y"}}},
+                      CsvCase{"bom_and_semicolons", "\xEF\xBB\xBFmac;ip\nm;i\n", {{"mac", "ip"}, {"m", "i"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvErrors, NameTheLine) {
     for (const auto& [text, message] :
@@ -153,7 +172,7 @@ TEST(Write, ChangesOnlyTheirBytes) {
     using namespace config::testsupport;
     const auto write = Bytes(BuildWrite(
         Decoded(ReplyA()),
-        {{Setting::Ip, "10.0.0.7"}, {Setting::RemotePort, "65535"}, {Setting::Mode, "1"}, {Setting::Timeout, "3"}}));
+        {{Setting::Ip, "10.0.0.7"}, {Setting::RemotePort, "65535"}, {Setting::Mode, "1"}, {Setting::Inactivity, "3"}}));
     std::string expected = WriteA();
     expected.replace(29, 4, "\x0A\x00\x00\x07", 4);
     expected.replace(57, 2, "\xFF\xFF");
@@ -168,7 +187,7 @@ TEST(Write, ReportsWhatTheDialogsRulesAlterBesidesTheChanges) {
     EXPECT_THAT(AlteredByTheDialog(a, BuildWrite(a, {{Setting::Port, "80"}}), {{Setting::Port, "80"}}),
                 ::testing::ElementsAre("inactivity timeout 120 -> 12"));
     // A changed timeout is no alteration.
-    EXPECT_THAT(AlteredByTheDialog(a, BuildWrite(a, {{Setting::Timeout, "5"}}), {{Setting::Timeout, "5"}}),
+    EXPECT_THAT(AlteredByTheDialog(a, BuildWrite(a, {{Setting::Inactivity, "5"}}), {{Setting::Inactivity, "5"}}),
                 ::testing::IsEmpty());
     const auto b = Decoded(ReplyB());
     EXPECT_THAT(
@@ -248,7 +267,7 @@ TEST(Json, EscapesBoardTextsAndKeepsNumbersNumeric) {
     EXPECT_EQ(empty.str(), "[]\n");
 }
 
-TEST(Csv, IsTheDeviceListsExport) {
+TEST(Export, IsTheDeviceListsExport) {
     using namespace config::testsupport;
     config::DeviceState state;
     Discover(state, 1, ReplyA());
@@ -256,7 +275,7 @@ TEST(Csv, IsTheDeviceListsExport) {
     const std::vector<Answer> answers{AnswerOf(ReplyA(), "eth0"), AnswerOf(ReplyB())};
     state.Origens[1] = answers[0].origin;
     std::ostringstream out;
-    WriteCsv(out, answers);
+    WriteExport(out, answers);
     EXPECT_EQ(out.str(), config::BoardCsv(state));
     EXPECT_THAT(out.str(), HasSubstr("eth0"));
 }
@@ -272,6 +291,142 @@ TEST(Show, OneLinePerKey) {
     EXPECT_THAT(out.str(), HasSubstr("\nboard_code: 8E8S\n"));
     EXPECT_THAT(out.str(), HasSubstr("\ndate: 07/12/24\n"));
     EXPECT_THAT(out.str(), HasSubstr("\nadapter: eth1\n"));
+}
+
+}  // namespace
+}  // namespace orvalis::cli
+
+namespace orvalis::cli {
+namespace {
+
+// ------------------------------------------------- texts from boards and files
+
+TEST(Shown, EscapesControlsAndKeepsText) {
+    for (const auto& [text, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"plain caf\xC3\xA9 \xE2\x82\xAC", "plain caf\xC3\xA9 \xE2\x82\xAC"},
+             {"two\nlines", "two\\nlines"},
+             {"cr\rtab\t", "cr\\rtab\\t"},
+             {"\x1B[31mred", "\\x1B[31mred"},
+             {std::string("nul\0", 4), "nul\\x00"},
+             {"del\x7F", "del\\x7F"},
+             {"c1 \xC2\x9B"
+              "2J",
+              "c1 \\x9B2J"},
+             {"nbsp \xC2\xA0", "nbsp \xC2\xA0"},
+         })
+        EXPECT_EQ(Shown(text), shown) << text;
+}
+
+TEST(Show, ABoardCodeWithALineFeedStaysOnItsLine) {
+    using namespace config::testsupport;
+    auto odd = AnswerOf(ReplyA(), "eth1");
+    odd.record.HarID = "A\nB\x1B";
+    std::ostringstream out;
+    WriteShow(out, odd);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    EXPECT_EQ(lines.size(), ShowKeys().size());
+    EXPECT_THAT(out.str(), HasSubstr("\nboard_code: A\\nB\\x1B\n"));
+}
+
+TEST(CsvFormat, HasTheJsonKeysAndValuesAndAppliesBack) {
+    using namespace config::testsupport;
+    // A timeout the dialog can hold (ReplyA's 120 is beyond its 0-99).
+    auto first = AnswerOf(ReplyA(), "eth0");
+    first.record.ConTim = "5";
+    const std::vector<Answer> answers{first, AnswerOf(ReplyB())};
+    std::ostringstream out;
+    WriteCsv(out, answers);
+    const auto records = ReadCsv(out.str());
+    ASSERT_EQ(records.size(), 3u) << out.str();
+    EXPECT_NE(out.str().substr(0, 3), "\xEF\xBB\xBF") << "no byte order mark";
+    EXPECT_EQ(records[0], ShowKeys());
+    std::ostringstream json;
+    WriteJson(json, answers);
+    const QJsonArray boards = QJsonDocument::fromJson(QByteArray::fromStdString(json.str())).array();
+    // Each cell is the JSON value as text.
+    for (int b = 0; b < 2; ++b)
+        for (std::size_t k = 0; k < records[0].size(); ++k) {
+            const QJsonValue v = boards[b].toObject()[QString::fromStdString(records[0][k])];
+            const std::string expected = v.isBool()     ? (v.toBool() ? "true" : "false")
+                                         : v.isDouble() ? std::to_string(v.toInt())
+                                                        : v.toString().toStdString();
+            EXPECT_EQ(records[b + 1][k], expected) << records[0][k];
+        }
+    EXPECT_TRUE(boards[0].toObject()["dhcp"].isBool());
+
+    // apply reads it: each setting's column, the others passed over (ReplyB's
+    // mode code 2 has no name apply takes).
+    std::ostringstream one;
+    WriteCsv(one, {first});
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("boards.csv").toStdString();
+    std::ofstream(path, std::ios::binary) << one.str();
+    const auto wanted = ReadBoards(path);
+    ASSERT_EQ(wanted.size(), 1u);
+    const config::Tparametros& a = first.record;
+    EXPECT_EQ(wanted[0].mac, a.MACAdd);
+    std::vector<Setting> settings;
+    for (const Change& c : wanted[0].changes) settings.push_back(c.setting);
+    EXPECT_EQ(settings,
+              (std::vector<Setting>{Setting::Ip, Setting::Mask, Setting::Gateway, Setting::Port, Setting::Mode,
+                                    Setting::RemoteIp, Setting::RemotePort, Setting::Dhcp, Setting::Inactivity}));
+    EXPECT_EQ(Differing(a, wanted[0].changes), std::vector<Change>{}) << "the board's own values";
+}
+
+// ------------------------------------------------------------ big inputs
+
+class BigInput : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+std::string Rows(int count) {
+    std::string text = "mac;inactivity\n";
+    char row[40];
+    for (int k = 0; k < count; ++k) {
+        std::snprintf(row, sizeof row, "02:00:00:%02X:%02X:%02X;%d\n", (k >> 16) & 255, (k >> 8) & 255, k & 255,
+                      k % 100);
+        text += row;
+    }
+    return text;
+}
+
+TEST_F(BigInput, AHundredThousandRowsReadInAFewSeconds) {
+    const std::string path = Write("many.csv", Rows(100000));
+    const auto start = std::chrono::steady_clock::now();
+    const auto boards = ReadBoards(path);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(boards.size(), 100000u);
+    EXPECT_EQ(boards.back().mac, "02:00:00:01:86:9F") << "row 100001";
+    EXPECT_LT(took, std::chrono::seconds(3));
+}
+
+TEST_F(BigInput, AMacGivenTwiceFarApartIsNamed) {
+    const std::string path = Write("twice.csv", Rows(50000) + "02:00:00:00:00:07;1\n");
+    try {
+        ReadBoards(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("row 50002: MAC 02:00:00:00:00:07 is given twice"));
+    }
+}
+
+TEST_F(BigInput, BeyondTheLimitIsRefusedInOneLine) {
+    const std::string path = Write("huge.csv", "mac\n" + std::string(kMaxInputBytes, 'x'));
+    try {
+        ReadInput(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": more than 16 MiB; refused");
+    }
+    EXPECT_EQ(ReadInput(Write("at-limit.csv", std::string(kMaxInputBytes, 'y'))).size(), kMaxInputBytes);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // board peer; each case runs in a private network namespace of its own
 // (scripts/netns), loopback its only adapter.
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -29,11 +31,15 @@ struct Outcome {
     qint64 ms = 0;
 };
 
-Outcome Orvalis(const QStringList& args, int limitMs = 30000) {
+Outcome Orvalis(const QStringList& args, int limitMs = 30000, const QByteArray* input = nullptr) {
     QProcess process;
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(ORVALIS_PROGRAM), args);
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     Outcome run;
     if (!process.waitForFinished(limitMs)) {
         process.kill();
@@ -126,11 +132,13 @@ TEST_F(OrvalisEndToEnd, DiscoverAsJsonGivesEveryFieldWithStableKeys) {
     EXPECT_EQ(a["serial"].toInt(), 11);
     EXPECT_EQ(a["port"].toInt(), 2051);
     EXPECT_EQ(a["mode"].toString(), "server");
-    EXPECT_EQ(a["dhcp"].toString(), "off");
+    EXPECT_TRUE(a["dhcp"].isBool());
+    EXPECT_FALSE(a["dhcp"].toBool());
     const QJsonObject b = boards[1].toObject();
     EXPECT_EQ(b["remote_ip"].toString(), "192.168.0.5");
     EXPECT_EQ(b["remote_port"].toInt(), 9000);
-    EXPECT_EQ(b["dhcp"].toString(), "on");
+    EXPECT_TRUE(b["dhcp"].isBool());
+    EXPECT_TRUE(b["dhcp"].toBool());
     EXPECT_EQ(b["firmware"].toString(), "1.2.0.3");
     const QJsonObject c = boards[2].toObject();
     EXPECT_EQ(c["mask"].toString(), "255.0.0.0");
@@ -160,9 +168,9 @@ TEST_F(OrvalisEndToEnd, DiscoverWithoutBoardsSaysSoAndFails) {
     EXPECT_THAT(run.err.toStdString(), HasSubstr("0 boards answered"));
 }
 
-TEST_F(OrvalisEndToEnd, DiscoverAsCsvIsTheListExportAndAppliesBack) {
+TEST_F(OrvalisEndToEnd, DiscoverAsExportIsTheListExportAndAppliesBack) {
     StartPeer();
-    const Outcome run = Orvalis({"discover", "--timeout", "0.5", "--format", "csv"});
+    const Outcome run = Orvalis({"discover", "--timeout", "0.5", "--format", "export"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     ASSERT_TRUE(run.outBytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 with a byte order mark";
     QStringList lines = QString::fromUtf8(run.outBytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
@@ -496,6 +504,261 @@ TEST(OrvalisHelp, EveryCommandExplainsItselfOnStandardOutput) {
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_FALSE(run.err.isEmpty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------- the forms scripts use
+
+QJsonDocument Json(const Outcome& run) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.outBytes, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return doc;
+}
+
+struct Form {
+    const char* name;
+    QStringList args;
+    QByteArray input;  // standard input; none when empty
+    int status;
+    std::function<void(const Outcome&)> check;
+};
+
+TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
+    StartPeer();
+    const QString console = "127.0.0.1:" + QString::number(peer->tcpPort);
+    const std::vector<Form> forms{
+        {"discover json, short options",
+         {"discover", "-w", "0.5", "-f", "json"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QJsonArray boards = Json(run).array();
+             ASSERT_EQ(boards.size(), 3);
+             EXPECT_TRUE(boards[1].toObject()["dhcp"].isBool());
+             EXPECT_TRUE(boards[0].toObject()["timeout"].isDouble());
+         }},
+        {"discover csv: the JSON keys, no byte order mark",
+         {"discover", "--wait", "0.5", "--format", "csv"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QStringList lines = run.out.split("\r\n", Qt::SkipEmptyParts);
+             ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+             EXPECT_TRUE(lines[0].startsWith("mac,ip,mask,gateway,port,mode,remote_ip,remote_port,dhcp,timeout,"))
+                 << lines[0].toStdString();
+             EXPECT_TRUE(
+                 lines[2].startsWith("00:1A:2B:00:00:02,192.168.0.12,255.255.255.0,192.168.0.1,2051,client,"
+                                     "192.168.0.5,9000,true,"))
+                 << lines[2].toStdString();
+             EXPECT_FALSE(run.outBytes.startsWith("\xEF\xBB\xBF"));
+         }},
+        {"the old --timeout of discover",
+         {"discover", "--timeout", "0.3", "-q"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_EQ(run.out.count('\n'), 4);
+             EXPECT_TRUE(run.err.isEmpty()) << "-q: no note";
+         }},
+        {"-v: each datagram on standard error",
+         {"discover", "-w", "0.3", "-v"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("sent 5 bytes on every adapter: 4b542d584c\n"));
+             EXPECT_EQ(
+                 run.err.count(QRegularExpression("received 65 bytes from 127\\.0\\.0\\.1:\\d+: [0-9a-f]{130}\n")), 3)
+                 << run.err.toStdString();
+         }},
+        {"show json, MAC with dashes",
+         {"show", "00-1a-2b-00-00-03", "-f", "json"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QJsonObject board = Json(run).object();
+             EXPECT_EQ(board["mac"].toString(), "00:1A:2B:00:00:03");
+             EXPECT_EQ(board["port"].toInt(), 502);
+             EXPECT_EQ(board.keys().size(), 19);
+         }},
+        {"show, MAC as twelve digits",
+         {"show", "001a2b000003", "--wait", "1"},
+         {},
+         0,
+         [](const Outcome& run) { EXPECT_THAT(run.out.toStdString(), HasSubstr("mac: 00:1A:2B:00:00:03\n")); }},
+        {"restart json",
+         {"restart", "00:1A:2B:00:00:01", "-f", "json"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QJsonObject result = Json(run).object();
+             EXPECT_EQ(result["mac"].toString(), "00:1A:2B:00:00:01");
+             EXPECT_EQ(result["order"].toString(), "RESET");
+             EXPECT_EQ(result["sent"].toBool(), true);
+         }},
+        {"set --inactivity, json",
+         {"set", "00:1A:2B:00:00:02", "--inactivity", "7", "-f", "json"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QJsonArray results = Json(run).array();
+             ASSERT_EQ(results.size(), 1);
+             const QJsonObject r = results[0].toObject();
+             EXPECT_EQ(r["mac"].toString(), "00:1A:2B:00:00:02");
+             EXPECT_EQ(r["found"].toBool(), true);
+             EXPECT_EQ(r["changed"].toString(), "timeout 5 -> 7");
+             EXPECT_EQ(r["verified"].toBool(), true);
+         }},
+        {"set --timeout, the old name",
+         {"set", "00:1A:2B:00:00:02", "--timeout", "8"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +timeout 7 -> 8 +yes"));
+         }},
+        {"apply - : semicolons on standard input, dry run as json",
+         {"apply", "-", "-n", "-f", "json"},
+         "mac;ip;inactivity\r\n00-1A-2B-00-00-01;192.168.0.77;\r\n001A2B000009;;3\r\n",
+         1,
+         [](const Outcome& run) {
+             const QJsonArray results = Json(run).array();
+             ASSERT_EQ(results.size(), 2);
+             const QJsonObject r = results[0].toObject();
+             EXPECT_EQ(r["changed"].toString(), "ip 192.168.0.11 -> 192.168.0.77");
+             EXPECT_TRUE(r["write"].toString().startsWith("4b542d5844")) << r["write"].toString().toStdString();
+             EXPECT_EQ(results[1].toObject()["found"].toBool(), false);
+             EXPECT_TRUE(results[1].toObject()["write"].isNull());
+         }},
+        {"apply /dev/zero: refused in one line",
+         {"apply", "/dev/zero"},
+         {},
+         2,
+         [](const Outcome& run) {
+             EXPECT_EQ(run.err, "orvalis apply: /dev/zero: more than 16 MiB; refused\n");
+             EXPECT_TRUE(run.out.isEmpty());
+         }},
+        {"an unknown format",
+         {"discover", "-f", "xml"},
+         {},
+         2,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'xml' is not a format (table, csv, json or export)"));
+         }},
+        {"send - : the lines of standard input, as json",
+         {"send", console, "-", "-w", "0.3", "-f", "json"},
+         "B91B95;E;1S;L;\nB91B95;L;ES;\n",
+         0,
+         [](const Outcome& run) {
+             const QJsonArray lines = Json(run).array();
+             ASSERT_EQ(lines.size(), 2);
+             EXPECT_EQ(lines[0].toObject()["line"].toString(), "B91B95;1S;1;");
+             EXPECT_THAT(lines[1].toObject()["time"].toString().toStdString(),
+                         ::testing::MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9][0-9][0-9]"));
+         }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        const Outcome run = Orvalis(form.args, 30000, form.input.isEmpty() ? nullptr : &form.input);
+        EXPECT_EQ(run.status, form.status) << run.err.toStdString();
+        form.check(run);
+    }
+    EXPECT_EQ(Received(*peer).filter(QRegularExpression("^4b542d5844")).size(), 2) << "the two sets; no dry-run write";
+}
+
+TEST(OrvalisHelp, EveryLineFitsEightyColumnsAndNamesTheShortForms) {
+    QStringList texts{Orvalis({"--help"}).out};
+    for (const char* command : {"discover", "show", "set", "restart", "factory", "apply", "send"})
+        texts << Orvalis({command, "--help"}).out;
+    for (const QString& text : texts)
+        for (const QString& line : text.split('\n')) EXPECT_LE(line.size(), 80) << line.toStdString();
+    const QString discover = texts[1];
+    for (const char* form : {"-w, --wait S", "-e, --expect N", "-f, --format FORMAT", "-a, --adapter NAME",
+                             "-r, --repeat N", "-q, --quiet", "-v, --verbose", "-h, --help"})
+        EXPECT_TRUE(discover.contains(form)) << form;
+    EXPECT_TRUE(texts[3].contains("--inactivity MIN")) << "set";
+    EXPECT_FALSE(texts[3].contains("--timeout")) << "the former name is accepted, not offered";
+}
+
+TEST(OrvalisErrors, ShowTextFromTheCommandLineEscaped) {
+    const Outcome run = Orvalis({"show", "00:1A:2B:00:00:01\n\x1b[2J"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("'00:1A:2B:00:00:01\\n\\x1B[2J' is not a MAC address"));
+}
+
+TEST_F(OrvalisEndToEnd, ExpectEndsAtTheLastExpectedAnswer) {
+    StartPeer(kBoards, {"--delay-ms", "700"});
+    const Outcome enough = Orvalis({"discover", "--expect", "3", "--wait", "5", "-f", "json"});
+    EXPECT_EQ(enough.status, 0) << enough.err.toStdString();
+    EXPECT_EQ(Json(enough).array().size(), 3);
+    EXPECT_GE(enough.ms, 700);
+    EXPECT_LT(enough.ms, 700 + 500) << "ends when the third board answered";
+
+    const Outcome fewer = Orvalis({"discover", "-e", "4", "-w", "1.5"});
+    EXPECT_EQ(fewer.status, 1);
+    EXPECT_EQ(fewer.out.count('\n'), 4) << "the boards that did answer";
+    EXPECT_THAT(fewer.err.toStdString(), HasSubstr("expected 4, 3 answered"));
+    EXPECT_GE(fewer.ms, 1500);
+
+    const Outcome show = Orvalis({"show", "00:1A:2B:00:00:02", "--wait", "5"});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_LT(show.ms, 700 + 500) << "show ends when the board answered";
+}
+
+TEST_F(OrvalisEndToEnd, AFailedWriteToStandardOutputIsExitStatusOne) {
+    StartPeer();
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(ORVALIS_PROGRAM), {"discover", "-w", "0.3"});
+    ASSERT_TRUE(full.waitForFinished(10000));
+    EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_EQ(
+        QString::fromUtf8(full.readAllStandardError()),
+        "orvalis discover: 3 boards answered\norvalis: cannot write to standard output: No space left on device\n");
+
+    // A reader that has gone: the write fails with a message, no signal ends it.
+    QProcess pipe;
+    pipe.start(QStringLiteral("bash"), {"-c", "set -o pipefail; \"$0\" discover -w 0.3 -q | true", ORVALIS_PROGRAM});
+    ASSERT_TRUE(pipe.waitForFinished(10000));
+    EXPECT_EQ(pipe.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(pipe.readAllStandardError()),
+              "orvalis: cannot write to standard output: Broken pipe\n");
+}
+
+TEST_F(OrvalisEndToEnd, ControlCharactersFromABoardAreShownEscaped) {
+    StartPeer(R"([{"mac": "00:1A:2B:00:00:07", "harid": "A\nB\u001b[2J"}])");
+    const Outcome show = Orvalis({"show", "00:1A:2B:00:00:07"});
+    ASSERT_EQ(show.status, 0) << show.err.toStdString();
+    EXPECT_EQ(show.out.count('\n'), 19) << "one line per key";
+    EXPECT_THAT(show.out.toStdString(), HasSubstr("\nboard_code: A\\nB\\x1B[2J\n"));
+    // JSON keeps the text as it is.
+    const Outcome json = Orvalis({"show", "00:1A:2B:00:00:07", "-f", "json"});
+    EXPECT_EQ(Json(json).object()["board_code"].toString(), "A\nB\x1b[2J");
+}
+
+TEST_F(OrvalisEndToEnd, AHundredThousandRowsInAFewSeconds) {
+    StartPeer();
+    QFile csv(dir.filePath("many.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("mac,port\n00:1A:2B:00:00:01,2100\n");
+    for (int k = 1; k < 100000; ++k)
+        csv.write(QStringLiteral("02:00:00:%1,%2\n")
+                      .arg(QStringLiteral("%1:%2:%3")
+                               .arg((k >> 16) & 255, 2, 16, QChar('0'))
+                               .arg((k >> 8) & 255, 2, 16, QChar('0'))
+                               .arg(k & 255, 2, 16, QChar('0')))
+                      .arg(1000 + k % 60000)
+                      .toLatin1());
+    csv.close();
+    const Outcome run = Orvalis({"apply", csv.fileName(), "-n", "-q", "--find", "0.5"});
+    EXPECT_EQ(run.status, 1) << "99,999 boards not found";
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.left(300).toStdString();
+    EXPECT_THAT(run.out.toStdString(), ::testing::StartsWith("00:1A:2B:00:00:01 4b542d5844"));
+    EXPECT_EQ(run.out.count('\n'), 1);
+    EXPECT_LT(run.ms, 5000);
 }
 
 }  // namespace

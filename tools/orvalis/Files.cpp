@@ -1,0 +1,84 @@
+#include "orvalis/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "orvalis/Cli.h"
+#include "orvalis/Values.h"
+#include "system/BrokenPipe.h"
+
+namespace orvalis::cli {
+
+namespace {
+
+std::string ReadAll(std::istream& in, const std::string& name) {
+    std::string text;
+    char block[65536];
+    while (in) {
+        in.read(block, sizeof block);
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxInputBytes)
+            throw UsageError(name + ": more than " + std::to_string(kMaxInputBytes >> 20) + " MiB; refused");
+    }
+    if (in.bad()) throw UsageError("cannot read " + name + ": " + std::strerror(errno));
+    return text;
+}
+
+// Standard output through C's stdout, keeping the system's error of the
+// first write that failed (later calls may change errno before it is told).
+class StandardOutput : public std::streambuf {
+public:
+    bool Failed() const { return error_ != 0; }
+    int Error() const { return error_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? 0 : traits_type::eof();
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (Failed()) return 0;
+        errno = 0;
+        const std::size_t written = std::fwrite(s, 1, static_cast<std::size_t>(n), stdout);
+        if (written < static_cast<std::size_t>(n)) Fail();
+        return static_cast<std::streamsize>(written);
+    }
+    int sync() override {
+        if (Failed()) return -1;
+        errno = 0;
+        if (std::fflush(stdout) != 0) Fail();
+        return Failed() ? -1 : 0;
+    }
+
+private:
+    void Fail() { error_ = errno ? errno : EIO; }
+    int error_ = 0;
+};
+
+}  // namespace
+
+std::string ReadInput(const std::string& path) {
+    if (path == "-") return ReadAll(std::cin, "standard input");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+    return ReadAll(file, path);
+}
+
+int RunOnStandardStreams(const QStringList& arguments) {
+    system::ReportBrokenPipes();
+    StandardOutput buffer;
+    std::ostream out(&buffer);
+    std::cerr.tie(&out);  // a note comes after the data before it
+    const int status = Run(arguments, out, std::cerr);
+    out.flush();
+    std::cerr.tie(nullptr);
+    if (!buffer.Failed()) return status;
+    std::cerr << "orvalis: cannot write to standard output: " << std::strerror(buffer.Error()) << '\n';
+    return status == kSuccess ? kBoardFailed : status;
+}
+
+}  // namespace orvalis::cli
