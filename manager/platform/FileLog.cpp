@@ -10,9 +10,17 @@ namespace orvalis::manager {
 bool FileLog::Open(const QString& path, QString* reason) {
     Close();
     file_.setFileName(path);
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return true;
-    *reason = file_.errorString();
-    return false;
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        *reason = file_.errorString();
+        return false;
+    }
+    size_ = file_.size();
+    lineOpen_ = false;
+    if (size_ > 0) {
+        QFile last(path);
+        if (last.open(QIODevice::ReadOnly) && last.seek(size_ - 1)) lineOpen_ = last.read(1) != "\n";
+    }
+    return true;
 }
 
 void FileLog::Close() {
@@ -48,12 +56,24 @@ QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
 
 bool FileLog::Write(std::string_view entry, std::int64_t timeMs, QString* reason) {
     if (!file_.isOpen()) return false;
-    const QByteArray lines = Format(entry, timeMs);
-    if (file_.write(lines) != lines.size()) {
+    QByteArray lines = Format(entry, timeMs);
+    if (lineOpen_) lines.prepend('\n');
+    // A short write gives no reason; the next one, writing the rest, either
+    // goes on or fails with the system's.
+    qint64 done = 0;
+    while (done < lines.size()) {
+        const qint64 n = file_.write(lines.constData() + done, lines.size() - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    if (done < lines.size()) {
         *reason = file_.errorString();
+        if (done > 0) file_.resize(size_);
         Close();
         return false;
     }
+    size_ += done;
+    lineOpen_ = false;
     if (!QFileInfo::exists(file_.fileName())) {
         *reason = QStringLiteral("o arquivo não existe mais");
         Close();
