@@ -513,6 +513,8 @@ QMenu* LogView::ContextMenu() {
         connect(selectAll_, &QAction::triggered, this, &LogView::SelectAll);
         separator_ = new QAction(menu_);
         separator_->setSeparator(true);
+        // An item chosen closes the menu, when assistive technology chose it too.
+        connect(menu_, &QMenu::triggered, menu_, &QMenu::close);
     }
     copy_->setEnabled(HasSelection());
     QList<QAction*> items{copy_, selectAll_};
@@ -525,6 +527,13 @@ QMenu* LogView::ContextMenu() {
 }
 
 void LogView::contextMenuEvent(QContextMenuEvent* event) { ContextMenu()->exec(event->globalPos()); }
+
+void LogView::PopUpContextMenu() {
+    EnsureVisible(cursor_);
+    const auto row = static_cast<qreal>(RowOf(cursor_)) - verticalScrollBar()->value();
+    const QPoint at(static_cast<int>(kMargin + XOf(cursor_)), static_cast<int>(TopOf(0) + (row + 1) * rowHeight_));
+    ContextMenu()->popup(viewport()->mapToGlobal(at));
+}
 
 void LogView::RestartBlink() {
     blinkOn_ = true;

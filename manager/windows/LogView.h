@@ -60,6 +60,8 @@ public:
     // assistive technology keeps each action's item tied to the first menu
     // that showed it.
     QMenu* ContextMenu();
+    // Shows it at the cursor, without waiting for it to close.
+    void PopUpContextMenu();
 
     void SetShowTimes(bool on);
     bool ShowTimes() const { return showTimes_; }

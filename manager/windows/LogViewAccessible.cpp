@@ -34,6 +34,16 @@ public:
         if (t == QAccessible::Value) return text(0, characterCount());
         return QAccessibleWidget::text(t);
     }
+    // Its context menu can be opened from assistive technology too.
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << QAccessibleActionInterface::showMenuAction();
+    }
+    void doAction(const QString& name) override {
+        if (name == QAccessibleActionInterface::showMenuAction())
+            View()->PopUpContextMenu();
+        else
+            QAccessibleWidget::doAction(name);
+    }
 
     // Offsets: the first character of every line, built again when the log
     // or the times shown have changed.
