@@ -63,11 +63,24 @@ public:
     // before, and returns where the entry's text starts and the text (after
     // an LF unless it took the empty log's line).
     std::pair<int, QString> Appended(std::size_t firstLine, bool tookEmptyLine) {
-        if (version_ + 1 == View()->Log().Version() && times_ == View()->ShowTimes() && starts_.size() > firstLine)
-            BuildStarts(firstLine);
-        const auto& s = Starts();
-        const auto position = static_cast<int>(tookEmptyLine ? s[firstLine] : s[firstLine] - 1);
-        return {position, text(position, characterCount())};
+        if (version_ + 1 != View()->Log().Version() || times_ != View()->ShowTimes() || starts_.size() <= firstLine) {
+            const auto& s = Starts();
+            const auto position = static_cast<int>(tookEmptyLine ? s[firstLine] : s[firstLine] - 1);
+            return {position, text(position, characterCount())};
+        }
+        // The offsets and the text of the new lines in one pass.
+        const TrafficLog& log = View()->Log();
+        starts_.resize(firstLine + 1);
+        const auto position = static_cast<int>(tookEmptyLine ? starts_.back() : starts_.back() - 1);
+        QString added;
+        for (std::size_t i = firstLine; i < log.LineCount(); ++i) {
+            const QString line = View()->ShownLine(i);
+            if (i > firstLine || !tookEmptyLine) added += u'\n';
+            added += line;
+            starts_.push_back(starts_.back() + line.size() + 1);
+        }
+        version_ = log.Version();
+        return {position, added};
     }
     // Told of any other change: the character count before it (0 when that
     // is not known, the offsets having been built before an earlier
