@@ -81,8 +81,9 @@ fuzz: deps
 # Performance measurements (not part of the tests): each prints its targets
 # with PASS or FAIL against a baseline measured in the same run.
 BENCHES := bench_discovery bench_storm bench_console_flood bench_startup
-# The console's soak of ordinary traffic, in seconds (the field's figure was
-# taken over 20 minutes: SOAK_SECONDS=1200).
+# The console's soaks, of ordinary traffic and of a board's 35-byte line
+# every 2 ms, in seconds each (the field's figures were taken over 20
+# minutes: SOAK_SECONDS=1200).
 SOAK_SECONDS ?= 120
 
 bench: deps
@@ -93,6 +94,8 @@ bench: deps
 	done; \
 	echo "== bench_console_flood --soak $(SOAK_SECONDS)"; \
 	$(NETNS) build/bench/bench/bench_console_flood --soak $(SOAK_SECONDS) 2>/dev/null || status=1; \
+	echo "== bench_console_flood --line-soak $(SOAK_SECONDS)"; \
+	$(NETNS) build/bench/bench/bench_console_flood --line-soak $(SOAK_SECONDS) 2>/dev/null || status=1; \
 	exit $$status
 
 # Windows: both programs built with MinGW against a Qt cross-built from
