@@ -156,7 +156,8 @@ def main():
         if not check(wait_for(lambda: len(shown_menus) > known), "opening %d: the menu says it shows" % opening):
             return None
         menu = shown_menus[-1]
-        names = [menu.getChildAtIndex(i).name for i in range(menu.childCount)]
+        items = [menu.getChildAtIndex(i) for i in range(menu.childCount)]
+        names = [item.name if item is not None else None for item in items]
         check(names == MENU, "opening %d: every item of the menu: %r" % (opening, names))
         return menu
 
@@ -165,7 +166,7 @@ def main():
         menu = open_menu(opening)
         for i in range(menu.childCount if menu is not None else 0):
             item = menu.getChildAtIndex(i)
-            if item.name == caption:
+            if item is not None and item.name == caption:
                 return press(item, "Press")
         return check(False, "opening %d: no menu item %s" % (opening, caption))
 
