@@ -55,8 +55,11 @@ public:
     bool Current() const {
         return !starts_.empty() && version_ == View()->Log().Version() && times_ == View()->ShowTimes();
     }
-    // The character count the offsets give, whatever the text is now.
-    int KnownCount() const { return starts_.empty() ? 0 : static_cast<int>(starts_.back() - 1); }
+    // The character count the offsets give while they are of the log as it
+    // is (whatever times they count), else 0.
+    int KnownCount() const {
+        return starts_.empty() || version_ != View()->Log().Version() ? 0 : static_cast<int>(starts_.back() - 1);
+    }
     // Told of an entry appended, which wrote the lines from `firstLine` on
     // (the empty log's one line, or new lines after the last): brings the
     // offsets up to date by those lines alone when they were up to date
