@@ -29,9 +29,15 @@ test-asan: build-asan
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --preset asan -j $(JOBS)
 
+# The fuzz stage of the tests: every target for TEST_FUZZ_SECONDS, FUZZ_JOBS
+# at a time. Faults that take the traffic log's target one to two minutes
+# to reach from its corpus are found within 300 s; on 2 cores the stage
+# takes 4 x 300 s plus the build, about 22 minutes of the 90-minute budget.
+TEST_FUZZ_SECONDS ?= 300
+
 test: test-default test-asan
 	scripts/check-lean-run
-	$(MAKE) fuzz FUZZ_SECONDS=10
+	$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	$(MAKE) package-test
 	$(MAKE) test-windows
 
@@ -69,27 +75,32 @@ package: deps
 package-test: package
 	scripts/package-test
 
-# libFuzzer runs, each target for FUZZ_SECONDS, starting from the seed corpora
-# in fuzz/corpus (new inputs go to build/fuzz/corpus, not into the repo).
+# libFuzzer runs, each target for FUZZ_SECONDS, FUZZ_JOBS targets at a time
+# (one a core), starting from the seed corpora in fuzz/corpus (new inputs go
+# to build/fuzz/corpus, not into the repo; each run's output to
+# build/fuzz/<target>.log, shown in full when it fails).
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 FUZZERS := fuzz_reply_handler fuzz_texto_para_inteiro fuzz_masked_fit fuzz_port_text fuzz_log_text \
   fuzz_set_write fuzz_csv_reader fuzz_traffic_log
 
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZERS)
-	set -e; for f in $(FUZZERS); do \
-	  mkdir -p build/fuzz/corpus/$$f; \
-	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
-	  build/fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=20000 -print_final_stats=1 \
-	    -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$f fuzz/corpus/$$f; \
-	done
+	printf '%s\n' $(FUZZERS) | xargs -P $(FUZZ_JOBS) -n 1 sh -c '\
+	  mkdir -p build/fuzz/corpus/$$0; \
+	  echo "== $$0 ($(FUZZ_SECONDS) s)"; \
+	  if build/fuzz/fuzz/$$0 -max_total_time=$(FUZZ_SECONDS) -max_len=20000 -print_final_stats=1 \
+	      -artifact_prefix=build/fuzz/$$0- build/fuzz/corpus/$$0 fuzz/corpus/$$0 >build/fuzz/$$0.log 2>&1; \
+	  then echo "== $$0: no fault found"; \
+	  else cat build/fuzz/$$0.log; echo "== $$0: FAILED (build/fuzz/$$0.log)"; exit 255; fi'
 
 # Performance measurements (not part of the tests): each prints its targets
 # with PASS or FAIL against a baseline measured in the same run.
 BENCHES := bench_discovery bench_storm bench_console_flood bench_startup
-# The console's soak of ordinary traffic, in seconds (the field's figure was
-# taken over 20 minutes: SOAK_SECONDS=1200).
+# The console's soaks, of ordinary traffic and of a board's 35-byte line
+# every 2 ms, in seconds each (the field's figures were taken over 20
+# minutes: SOAK_SECONDS=1200).
 SOAK_SECONDS ?= 120
 
 bench: deps
@@ -100,6 +111,8 @@ bench: deps
 	done; \
 	echo "== bench_console_flood --soak $(SOAK_SECONDS)"; \
 	$(NETNS) build/bench/bench/bench_console_flood --soak $(SOAK_SECONDS) 2>/dev/null || status=1; \
+	echo "== bench_console_flood --line-soak $(SOAK_SECONDS)"; \
+	$(NETNS) build/bench/bench/bench_console_flood --line-soak $(SOAK_SECONDS) 2>/dev/null || status=1; \
 	exit $$status
 
 # Windows: both programs built with MinGW against a Qt cross-built from

@@ -7,9 +7,17 @@
 // log the last megabyte as cheaply as the first, and peak within 1.5x the
 // logged bytes plus its idle footprint.
 //
+// Then the same flood three times more: with a screen reader's share (every
+// announcement taken as the accessibility bridge takes it, and the text
+// polled every 50 ms as a screen reader polls it) against the bare reader;
+// one accessible read of the last 600 characters after a new entry on the
+// 64 MiB log; and with the file log on against the same flood without.
+//
 // With --soak SECONDS it runs ordinary traffic instead (a command every 10 ms,
 // each answered by the board) and checks that memory grows by no more than
-// the log's own bytes.
+// the log's own bytes. With --line-soak SECONDS the board sends one 35-byte
+// line every 2 ms, and the program's memory beyond its idle footprint is
+// held against the text logged.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,20 +25,29 @@
 #include <unistd.h>
 
 #include <malloc.h>
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "BenchSupport.h"
 #include "app/ErrorBox.h"
 #include "windows/LogView.h"
+#include "windows/LogViewAccessible.h"
 #include "platform/Memory.h"
 #include "windows/untPrincipal.h"
 
@@ -48,6 +65,20 @@ double ThreadCpuMs() {
 constexpr std::size_t kTotal = 64u << 20;
 constexpr std::size_t kMiB = 1u << 20;
 
+// A listening socket on a free loopback port.
+int ListenOnLoopback(std::uint16_t* port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 1);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    *port = ntohs(a.sin_port);
+    return fd;
+}
+
 // Accepts one connection and writes kTotal bytes of 100-byte lines; in
 // answer mode it answers every line it reads instead.
 class Flooder {
@@ -55,15 +86,7 @@ public:
     // `breaks` false: printable bytes without a line break.
     explicit Flooder(bool answer = false, std::size_t total = kTotal, bool breaks = true)
         : answer_(answer), total_(total), breaks_(breaks) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listen_, 1);
-        socklen_t n = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &n);
-        port = ntohs(a.sin_port);
+        listen_ = ListenOnLoopback(&port);
         thread_ = std::thread([this] { Run(); });
     }
     ~Flooder() {
@@ -183,6 +206,162 @@ int Soak(TForm1& form, double seconds) {
     return pass ? 0 : 1;
 }
 
+// The flood again into a cleared log (the console closed and opened
+// again); `setUp` runs once it is connected. Milliseconds until every
+// byte is logged and the last one shown, or -1.
+double TimedFlood(TForm1& form, const std::function<void()>& setUp = {}) {
+    form.findChild<QPushButton*>("btn2")->click();
+    form.findChild<QPushButton*>("btn4")->click();
+    auto* view = form.findChild<LogView*>("mmo1");
+    TrafficLog& log = const_cast<TrafficLog&>(form.Log());
+    std::size_t logged = 0;
+    const auto previous = log.onAppend;
+    log.onAppend = [&, previous](std::size_t entry) {
+        previous(entry);
+        if (log.EntryStart(entry, 6) == "[Rxd] ") logged += log.EntryLength(entry) - 6;
+    };
+    Flooder flooder;
+    OpenTo(form, flooder.port);
+    if (setUp) setUp();
+    const double start = NowMs();
+    double end = 0;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (logged >= kTotal && view->EntriesShown() == log.EntryCount()) {
+            end = NowMs();
+            loop.quit();
+        }
+        if (NowMs() - start > 120000) loop.quit();
+    });
+    tick.start(1);
+    loop.exec();
+    log.onAppend = previous;
+    return end > 0 && logged == kTotal ? end - start : -1;
+}
+
+// What a screen reader costs the console: each announcement taken as the
+// AT-SPI bridge takes it (an insert's position and text), and a poll every
+// 50 ms of the character count and the last 600 characters.
+class ScreenReader {
+public:
+    explicit ScreenReader(LogView* view) : view_(view) {
+        previous_ = SetAccessibilityListener([this](QAccessibleEvent* event) {
+            if (auto* insert = dynamic_cast<QAccessibleTextInsertEvent*>(event))
+                heard_ += static_cast<std::size_t>(insert->textInserted().size());
+            ++events_;
+        });
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Read(); });
+        poll_.start(50);
+    }
+    ~ScreenReader() { SetAccessibilityListener(previous_); }
+    // One read of the last 600 characters, as after a new entry; its time in ms.
+    double Read() {
+        const double start = NowMs();
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view_)->textInterface();
+        const int n = text->characterCount();
+        last_ = text->text(std::max(0, n - 600), n);
+        text->cursorPosition();
+        ++polls_;
+        return NowMs() - start;
+    }
+    QString Last() const { return last_; }
+    std::size_t Polls() const { return polls_; }
+    std::size_t Events() const { return events_; }
+    std::size_t CharactersHeard() const { return heard_; }
+
+private:
+    LogView* view_;
+    AccessibilityListener previous_;
+    QTimer poll_;
+    QString last_;
+    std::size_t heard_ = 0, events_ = 0, polls_ = 0;
+};
+
+bool ScreenReaderAndFileLog(TForm1& form, double bareMs) {
+    bool allPass = true;
+    auto* view = form.findChild<LogView*>("mmo1");
+    TrafficLog& log = const_cast<TrafficLog&>(form.Log());
+    {
+        std::unique_ptr<ScreenReader> reader;
+        const double ms = TimedFlood(form, [&] { reader = std::make_unique<ScreenReader>(view); });
+        allPass &= Report(
+            "flood with a screen reader: logged and shown vs bare reader", ms > 0 && ms <= 3 * bareMs,
+            Format("%.2f s vs %.2f s: %.1fx, %.0f announcements of %.0f characters, %.0f polls (target <= 3x)",
+                   ms / 1000, bareMs / 1000, ms / bareMs, static_cast<double>(reader->Events()),
+                   static_cast<double>(reader->CharactersHeard()), static_cast<double>(reader->Polls())));
+        // One read after each of 21 new entries, on the 64 MiB log.
+        std::vector<double> reads;
+        bool right = true;
+        for (int i = 0; i < 21; ++i) {
+            const std::string entry = "[Rxd] one more " + std::to_string(i);
+            log.Append(entry, 0);
+            reads.push_back(reader->Read());
+            right = right && reader->Last().endsWith(QString::fromLatin1(entry.c_str()));
+        }
+        const double median = Percentile(reads, 50);
+        allPass &= Report("accessible read of the last 600 characters after a new entry, 64 MiB logged",
+                          right && median < 16,
+                          Format("median %.2f ms, max %.2f ms over %.0f reads (target < 16 ms)", median,
+                                 *std::max_element(reads.begin(), reads.end()), static_cast<double>(reads.size())));
+    }
+    const double plainMs = TimedFlood(form);
+    const QString path = QDir::temp().filePath(QStringLiteral("bench-console-flood-%1.log").arg(::getpid()));
+    QFile::remove(path);
+    const double fileMs = TimedFlood(form, [&] { form.StartFileLog(path); });
+    const bool fileOn = form.FileLogOn();
+    const qint64 fileBytes = QFileInfo(path).size();
+    form.findChild<QPushButton*>("btn2")->click();
+    QFile::remove(path);
+    allPass &= Report("flood with the file log on vs the same flood without",
+                      plainMs > 0 && fileMs > 0 && fileOn && fileMs <= 1.5 * plainMs,
+                      Format("%.2f s vs %.2f s: %.2fx, %.0f MiB written (target <= 1.5x)", fileMs / 1000,
+                             plainMs / 1000, fileMs / plainMs, static_cast<double>(fileBytes) / kMiB));
+    return allPass;
+}
+
+// The field's long shift: one 35-byte line every 2 ms for `seconds`; the
+// program's memory beyond its idle footprint against the text logged.
+int LineSoak(TForm1& form, double seconds) {
+    QTest::qWait(200);
+    const double idleKb = static_cast<double>(StatusKb("VmRSS"));
+    std::uint16_t port = 0;
+    const int listen = ListenOnLoopback(&port);
+    std::atomic<bool> stop{false};
+    std::thread board([&] {
+        const int c = ::accept(listen, nullptr, nullptr);
+        const std::string line = "B91B95;ES;1;00000000;00000000;1;\r\n";  // 35 bytes
+        auto next = std::chrono::steady_clock::now();
+        while (!stop) {
+            ::send(c, line.data(), line.size(), MSG_NOSIGNAL);
+            next += std::chrono::milliseconds(2);
+            std::this_thread::sleep_until(next);
+        }
+        ::close(c);
+    });
+    OpenTo(form, port);
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    stop = true;
+    board.join();
+    ::close(listen);
+    QTest::qWait(100);
+    const double endKb = static_cast<double>(StatusKb("VmRSS"));
+    const TrafficLog& log = form.Log();
+    const double textKb = static_cast<double>(log.BytesLogged()) / 1024;
+    const double ratio = (endKb - idleKb) / textKb;
+    Note("line soak: traffic",
+         Format("%.0f s, %.0f entries, %.0f kB of text", seconds, static_cast<double>(log.EntryCount()), textKb));
+    const bool pass = Report("line soak: memory beyond the idle program vs the text", ratio <= 1.5,
+                             Format("RSS idle %.0f kB, end %.0f kB: %.0f kB beyond, %.2fx the text, %.1f bytes an "
+                                    "entry beyond the text (target <= 1.5x)",
+                                    idleKb, endKb, endKb - idleKb, ratio,
+                                    (endKb - idleKb - textKb) * 1024 / static_cast<double>(log.EntryCount())));
+    form.findChild<QPushButton*>("btn2")->click();
+    return pass ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,14 +371,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     orvalis::app::SetErrorBoxObserver([](const QString&, const QString&) {});
-    double soakSeconds = 0;
-    for (int i = 1; i + 1 < argc; ++i)
+    double soakSeconds = 0, lineSoakSeconds = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--soak") soakSeconds = std::atof(argv[i + 1]);
+        if (std::string(argv[i]) == "--line-soak") lineSoakSeconds = std::atof(argv[i + 1]);
+    }
 
     TForm1 form;
     form.show();
     QTest::qWaitForWindowExposed(&form);
     if (soakSeconds > 0) return Soak(form, soakSeconds);
+    if (lineSoakSeconds > 0) return LineSoak(form, lineSoakSeconds);
     QTest::qWait(200);
     const long idleKb = StatusKb("VmRSS");
     const double bareMs = BareReaderMs();
@@ -296,5 +478,6 @@ int main(int argc, char** argv) {
                                  lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end())));
         form.findChild<QPushButton*>("btn2")->click();
     }
+    allPass &= ScreenReaderAndFileLog(form, bareMs);
     return allPass ? 0 : 1;
 }

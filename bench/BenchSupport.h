@@ -46,9 +46,11 @@ inline void Note(const char* what, const std::string& detail) {
     std::fflush(stdout);
 }
 
-inline std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
+// `format` takes doubles only (%f, %.1f, %.0f ...).
+template <typename... Numbers>
+inline std::string Format(const char* format, Numbers... numbers) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, static_cast<double>(numbers)...);
     return buffer;
 }
 

@@ -26,7 +26,10 @@ public:
     QString Path() const { return file_.fileName(); }
 
     // Writes one entry through to the system. A write that fails, or a file
-    // that is no longer there, closes the log: false with the reason.
+    // that is no longer there, closes the log: false with the system's
+    // reason. A failed write takes back what it wrote of the entry, so the
+    // file ends with a whole line; a file that ends inside a line when opened
+    // (cut by a crash, say) gets its next entry on a line of its own.
     bool Write(std::string_view entry, std::int64_t timeMs, QString* reason);
 
     // The file's lines for one entry.
@@ -34,6 +37,8 @@ public:
 
 private:
     QFile file_;
+    qint64 size_ = 0;        // where the next entry starts
+    bool lineOpen_ = false;  // the file ends inside a line
 };
 
 }  // namespace orvalis::manager

@@ -2,6 +2,8 @@
 
 #include "app/Text1252.h"
 
+#include <array>
+
 namespace orvalis::manager {
 
 QString LogText(std::string_view entry) {
@@ -26,6 +28,18 @@ QString LogText(std::string_view entry) {
         }
     }
     return shown;
+}
+
+const QString& LogGlyph(char byte) {
+    static const std::array<QString, 256> table = [] {
+        std::array<QString, 256> t;
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            t[static_cast<std::size_t>(b)] = LogText(std::string_view(&c, 1));
+        }
+        return t;
+    }();
+    return table[static_cast<unsigned char>(byte)];
 }
 
 }  // namespace orvalis::manager

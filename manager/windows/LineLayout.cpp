@@ -15,39 +15,50 @@ namespace {
 
 // How each byte of a line shows: the log's rendering, byte by byte (a line
 // holds no LF, and a CR in it is a lone one).
-const std::array<QString, 256>& Glyphs() {
-    static const std::array<QString, 256> table = [] {
-        std::array<QString, 256> t;
-        for (int b = 0; b < 256; ++b) {
-            const char c = static_cast<char>(b);
-            t[static_cast<std::size_t>(b)] = LogText(std::string_view(&c, 1));
-        }
+const QString& Glyph(char c) { return LogGlyph(c); }
+
+// Each byte's length as shown, in characters.
+const std::array<int, 256>& GlyphSizes() {
+    static const std::array<int, 256> table = [] {
+        std::array<int, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<int>(Glyph(static_cast<char>(b)).size());
         return t;
     }();
     return table;
 }
 
-const QString& Glyph(char c) { return Glyphs()[static_cast<unsigned char>(c)]; }
+int GlyphSize(char c) { return GlyphSizes()[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
 QString ShownBytes(std::string_view bytes) {
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char c : bytes) shown += Glyph(c);
+    // Sized once, then written in place: a log of many MiB is shown (to a
+    // screen reader) this way.
+    QString shown(CharOfColumn(bytes, bytes.size()), Qt::Uninitialized);
+    QChar* out = shown.data();
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F) {
+            *out++ = QChar(char16_t(u));
+        } else {
+            const QString& glyph = Glyph(c);
+            out = std::copy(glyph.begin(), glyph.end(), out);
+        }
+    }
     return shown;
 }
 
 int CharOfColumn(std::string_view bytes, std::size_t column) {
     int n = 0;
-    for (std::size_t i = 0; i < column && i < bytes.size(); ++i) n += static_cast<int>(Glyph(bytes[i]).size());
+    for (std::size_t i = 0; i < column && i < bytes.size(); ++i) n += GlyphSize(bytes[i]);
     return n;
 }
 
 std::size_t ColumnOfChar(std::string_view bytes, int ch) {
     std::size_t i = 0;
     for (int n = 0; i < bytes.size(); ++i) {
-        n += static_cast<int>(Glyph(bytes[i]).size());
+        n += GlyphSize(bytes[i]);
         if (n > ch) break;
     }
     return i;

@@ -45,12 +45,16 @@ void LogMenu::Logged(std::string_view entry, std::string_view more) {
     QString reason;
     const std::string whole = std::string(entry).append(more);
     if (fileLog_.Write(whole, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
-    // Once: the file log stops, the window goes on.
+    // Once: the file log stops, the window goes on. The entry comes from a
+    // socket or timer handler: the box waits until that handler is done, or
+    // entries logged while it is up would land inside this one's lines.
     actGravar_->setChecked(false);
-    ShowErrorBox(window_,
-                 app::ToWindows1252(QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
-                                                   "foi interrompida")
-                                        .arg(fileLog_.Path(), reason)));
+    const std::string message = app::ToWindows1252(
+        QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
+                       "foi interrompida")
+            .arg(fileLog_.Path(), reason));
+    QMetaObject::invokeMethod(
+        this, [this, message] { ShowErrorBox(window_, message); }, Qt::QueuedConnection);
 }
 
 void LogMenu::Cleared() { actDesfazer_->setEnabled(log_.CanUndoClear()); }

@@ -32,6 +32,8 @@ constexpr qint64 kFrameMs = 15;
 // Lines laid out and kept at most; beyond that the cache starts afresh.
 constexpr std::size_t kLayoutsKept = 512;
 
+// An entry's time in front of its first line: always kTimePrefixLength characters.
+constexpr int kTimePrefixLength = 13;
 QString TimePrefix(std::int64_t ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss.zzz "));
 }
@@ -379,6 +381,11 @@ void LogView::SetShowTimes(bool on) {
     showTimes_ = on;
     ForgetLayouts();
     ScheduleRefresh();
+    if (AccessibilityListening()) AnnounceTimes(this);
+}
+
+int LogView::PrefixLength(std::size_t line) const {
+    return showTimes_ && log_.EntryOfLine(line) != TrafficLog::npos ? kTimePrefixLength : 0;
 }
 
 // ---- the operator's typing ----
@@ -495,20 +502,38 @@ void LogView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) emit DoubleClicked();
 }
 
-std::unique_ptr<QMenu> LogView::CreateContextMenu() {
-    auto menu = std::make_unique<QMenu>(this);
-    QAction* copying = menu->addAction(QStringLiteral("Copiar"), this, &LogView::Copy);
-    copying->setShortcut(QKeySequence::Copy);
-    copying->setEnabled(HasSelection());
-    menu->addAction(QStringLiteral("Selecionar tudo"), this, &LogView::SelectAll)->setShortcut(QKeySequence::SelectAll);
-    if (!actions().isEmpty()) {
-        menu->addSeparator();
-        menu->addActions(actions());
+QMenu* LogView::ContextMenu() {
+    if (!menu_) {
+        menu_ = new QMenu(this);
+        copy_ = new QAction(QStringLiteral("Copiar"), menu_);
+        copy_->setShortcut(QKeySequence::Copy);
+        connect(copy_, &QAction::triggered, this, &LogView::Copy);
+        selectAll_ = new QAction(QStringLiteral("Selecionar tudo"), menu_);
+        selectAll_->setShortcut(QKeySequence::SelectAll);
+        connect(selectAll_, &QAction::triggered, this, &LogView::SelectAll);
+        separator_ = new QAction(menu_);
+        separator_->setSeparator(true);
+        // An item chosen closes the menu, when assistive technology chose it too.
+        connect(menu_, &QMenu::triggered, menu_, &QMenu::close);
     }
-    return menu;
+    copy_->setEnabled(HasSelection());
+    QList<QAction*> items{copy_, selectAll_};
+    if (!actions().isEmpty()) items << separator_ << actions();
+    if (menu_->actions() != items) {
+        for (QAction* a : menu_->actions()) menu_->removeAction(a);
+        menu_->addActions(items);
+    }
+    return menu_;
 }
 
-void LogView::contextMenuEvent(QContextMenuEvent* event) { CreateContextMenu()->exec(event->globalPos()); }
+void LogView::contextMenuEvent(QContextMenuEvent* event) { ContextMenu()->exec(event->globalPos()); }
+
+void LogView::PopUpContextMenu() {
+    EnsureVisible(cursor_);
+    const auto row = static_cast<qreal>(RowOf(cursor_)) - verticalScrollBar()->value();
+    const QPoint at(static_cast<int>(kMargin + XOf(cursor_)), static_cast<int>(TopOf(0) + (row + 1) * rowHeight_));
+    ContextMenu()->popup(viewport()->mapToGlobal(at));
+}
 
 void LogView::RestartBlink() {
     blinkOn_ = true;

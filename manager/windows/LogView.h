@@ -20,6 +20,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QAction;
 class QMenu;
 
 namespace orvalis::manager {
@@ -39,6 +40,9 @@ public:
     QString ShownText() const;
     // One line as shown, and its time prefix's length in characters.
     QString ShownLine(std::size_t line, int* prefixLength = nullptr) const;
+    // The length in characters of the time shown in front of a line (0
+    // while no times are shown, and for lines that start no entry).
+    int PrefixLength(std::size_t line) const;
     // The selection as shown (without the times).
     QString SelectedText() const;
     bool HasSelection() const { return anchor_ != cursor_; }
@@ -52,7 +56,12 @@ public:
     bool Find(const QString& text);
 
     // The context menu: "Copiar", "Selecionar tudo", then the view's actions.
-    std::unique_ptr<QMenu> CreateContextMenu();
+    // One menu for the view's life, brought up to date at every opening:
+    // assistive technology keeps each action's item tied to the first menu
+    // that showed it.
+    QMenu* ContextMenu();
+    // Shows it at the cursor, without waiting for it to close.
+    void PopUpContextMenu();
 
     void SetShowTimes(bool on);
     bool ShowTimes() const { return showTimes_; }
@@ -131,6 +140,10 @@ private:
     mutable std::unordered_map<std::size_t, std::unique_ptr<LineLayout>> layouts_;
     mutable LogRows rows_;
     std::size_t extraShown_ = 0;  // rows_.Extra() when the scroll bar was last set
+    QMenu* menu_ = nullptr;
+    QAction* copy_ = nullptr;
+    QAction* selectAll_ = nullptr;
+    QAction* separator_ = nullptr;
 
     friend class LogViewAccessible;
 };

@@ -11,7 +11,8 @@
 
 namespace orvalis::manager {
 
-// The log's text as shown, without the entries' times, lines joined by LF.
+// The log's text as shown (with the entries' times while the view shows
+// them), lines joined by LF.
 class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LogViewAccessible(LogView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
@@ -33,12 +34,31 @@ public:
         if (t == QAccessible::Value) return text(0, characterCount());
         return QAccessibleWidget::text(t);
     }
+    // Its context menu can be opened from assistive technology too.
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << QAccessibleActionInterface::showMenuAction();
+    }
+    void doAction(const QString& name) override {
+        if (name == QAccessibleActionInterface::showMenuAction())
+            View()->PopUpContextMenu();
+        else
+            QAccessibleWidget::doAction(name);
+    }
 
     // Offsets: the first character of every line, built again when the log
-    // has changed.
+    // or the times shown have changed.
     const std::vector<qint64>& Starts() const {
-        if (version_ != View()->Log().Version() || starts_.empty()) BuildStarts(0);
+        if (!Current()) BuildStarts(0);
         return starts_;
+    }
+    // Whether the offsets are those of the text now.
+    bool Current() const {
+        return !starts_.empty() && version_ == View()->Log().Version() && times_ == View()->ShowTimes();
+    }
+    // The character count the offsets give while they are of the log as it
+    // is (whatever times they count), else 0.
+    int KnownCount() const {
+        return starts_.empty() || version_ != View()->Log().Version() ? 0 : static_cast<int>(starts_.back() - 1);
     }
     // Told of an entry appended, which wrote the lines from `firstLine` on
     // (the empty log's one line, or new lines after the last): brings the
@@ -46,16 +66,30 @@ public:
     // before, and returns where the entry's text starts and the text (after
     // an LF unless it took the empty log's line).
     std::pair<int, QString> Appended(std::size_t firstLine, bool tookEmptyLine) {
-        if (version_ + 1 == View()->Log().Version() && starts_.size() > firstLine) BuildStarts(firstLine);
-        const auto& s = Starts();
-        const auto position = static_cast<int>(tookEmptyLine ? s[firstLine] : s[firstLine] - 1);
-        return {position, text(position, characterCount())};
+        if (version_ + 1 != View()->Log().Version() || times_ != View()->ShowTimes() || starts_.size() <= firstLine) {
+            const auto& s = Starts();
+            const auto position = static_cast<int>(tookEmptyLine ? s[firstLine] : s[firstLine] - 1);
+            return {position, text(position, characterCount())};
+        }
+        // The offsets and the text of the new lines in one pass.
+        const TrafficLog& log = View()->Log();
+        starts_.resize(firstLine + 1);
+        const auto position = static_cast<int>(tookEmptyLine ? starts_.back() : starts_.back() - 1);
+        QString added;
+        for (std::size_t i = firstLine; i < log.LineCount(); ++i) {
+            const QString line = View()->ShownLine(i);
+            if (i > firstLine || !tookEmptyLine) added += u'\n';
+            added += line;
+            starts_.push_back(starts_.back() + line.size() + 1);
+        }
+        version_ = log.Version();
+        return {position, added};
     }
     // Told of any other change: the character count before it (0 when that
     // is not known, the offsets having been built before an earlier
     // change), with the offsets brought up to date.
     int Changed() {
-        const bool known = !starts_.empty() && version_ + 1 == View()->Log().Version();
+        const bool known = !starts_.empty() && version_ + 1 == View()->Log().Version() && times_ == View()->ShowTimes();
         const auto before = static_cast<int>(known ? starts_.back() - 1 : 0);
         Starts();
         return before;
@@ -65,13 +99,14 @@ public:
         const auto it = std::upper_bound(s.begin(), s.end() - 1, qint64(offset));
         const auto line = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - s.begin() - 1));
         const std::string bytes = View()->Log().LineAt(line);
-        return {line, ColumnOfChar(bytes, static_cast<int>(offset - s[line]))};
+        const auto ch = static_cast<int>(offset - s[line]) - View()->PrefixLength(line);
+        return {line, ch <= 0 ? 0 : ColumnOfChar(bytes, ch)};
     }
     int OffsetOf(LogPos at) const {
         const auto& s = Starts();
         at.line = std::min(at.line, s.size() - 2);
         const std::string bytes = View()->Log().LineAt(at.line);
-        return static_cast<int>(s[at.line] + CharOfColumn(bytes, at.column));
+        return static_cast<int>(s[at.line] + View()->PrefixLength(at.line) + CharOfColumn(bytes, at.column));
     }
 
     void selection(int index, int* start, int* end) const override {
@@ -98,7 +133,7 @@ public:
         QString out;
         const LogPos from = PosOf(start);
         for (std::size_t line = from.line; line + 1 < s.size() && s[line] < end; ++line) {
-            QString shown = ShownBytes(View()->Log().LineAt(line)) + u'\n';
+            QString shown = View()->ShownLine(line) + u'\n';
             const qint64 first = std::max<qint64>(start, s[line]) - s[line];
             const qint64 last = std::min<qint64>(end, s[line + 1]) - s[line];
             out += shown.mid(first, last - first);
@@ -122,13 +157,15 @@ private:
         starts_.resize(first + 1);
         for (std::size_t i = first; i < log.LineCount(); ++i) {
             const std::string bytes = log.LineAt(i);
-            starts_.push_back(starts_.back() + CharOfColumn(bytes, bytes.size()) + 1);
+            starts_.push_back(starts_.back() + View()->PrefixLength(i) + CharOfColumn(bytes, bytes.size()) + 1);
         }
         version_ = log.Version();
+        times_ = View()->ShowTimes();
     }
 
     mutable std::vector<qint64> starts_;
     mutable std::uint64_t version_ = 0;
+    mutable bool times_ = false;
 };
 
 QAccessibleInterface* AccessibleLogView(const QString&, QObject* object) {
@@ -181,6 +218,15 @@ void AnnounceRemoval(LogView* view, LogPos at, const QString& text) {
     LogViewAccessible* accessible = AccessibleOf(view);
     if (!accessible) return;
     QAccessibleTextRemoveEvent event(view, accessible->OffsetOf(at), text);
+    Announce(event);
+}
+
+void AnnounceTimes(LogView* view) {
+    LogViewAccessible* accessible = AccessibleOf(view);
+    if (!accessible) return;
+    const int before = accessible->KnownCount();
+    const int count = accessible->characterCount();
+    QAccessibleTextUpdateEvent event(view, 0, QString(before, u' '), accessible->text(0, count));
     Announce(event);
 }
 

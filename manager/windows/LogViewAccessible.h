@@ -1,5 +1,6 @@
 // What a screen reader reads of the traffic log's view (LogViewAccessible):
-// the log's text as shown, without the entries' times, lines joined by LF;
+// the log's text as shown (the entries' times too while they are shown),
+// lines joined by LF;
 // and what it is told of the log's changes, each as the event class Qt's
 // accessibility bridges take its type for (an append or typing as an insert
 // of its text, a clear as a removal).
@@ -42,6 +43,8 @@ void AnnounceAppend(LogView* view, std::size_t firstLine, bool tookEmptyLine);
 void AnnounceInsert(LogView* view, LogPos at, const QString& text);
 // After the text shown as `text` was erased from `at` on.
 void AnnounceRemoval(LogView* view, LogPos at, const QString& text);
+// After the entries' times were shown or hidden.
+void AnnounceTimes(LogView* view);
 // After any other change of the log; with `announced` the change is one
 // that AnnounceInsert or AnnounceRemoval announces.
 void AnnounceChange(LogView* view, bool announced);

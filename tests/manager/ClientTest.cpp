@@ -2,14 +2,17 @@
 // Windows-1252 text of the log view.
 #include "LoopbackPeer.h"
 #include "platform/TcpClient.h"
+#include "platform/FileLog.h"
 #include "platform/LogText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTest>
 
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 
@@ -50,6 +53,42 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderRow{"portuguese_entry", "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...",
                                 u"[Info] Conexão não está estabelecida..."_qs}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The file log's lines for an entry: each line of the view's rendering
+// after the entry's time and kind, in UTF-8. The file log renders the
+// bytes itself; every row above, each byte alone and random entries of
+// every byte and break read as the view's rendering does.
+TEST(FileLogFormat, EachLineIsTheViewsRenderingAfterTheTimeAndKind) {
+    const std::int64_t t = QDateTime(QDate(2026, 12, 22), QTime(14, 3, 7, 412)).toMSecsSinceEpoch();
+    const QByteArray time = "2026-12-22 14:03:07.412 ";
+    const auto expected = [&](std::string_view entry) {
+        QByteArray lead = time;
+        for (const char* kind : {"[Info] ", "[Txd] ", "[Rxd] "})
+            if (entry.substr(0, std::strlen(kind)) == kind) {
+                lead += kind;
+                entry.remove_prefix(std::strlen(kind));
+                break;
+            }
+        QByteArray out;
+        for (const QString& line : manager::LogText(entry).split(u'\n')) out += lead + line.toUtf8() + '\n';
+        return out;
+    };
+    std::vector<std::string> entries = {"",    "[Rxd] ",  "[Txd] B91B95;E;1S;L;\r\n", "[Info] Lookup...",
+                                        "x\r", "\r\n\n\r"};
+    for (int b = 0; b < 256; ++b) entries.push_back("[Rxd] " + std::string(1, static_cast<char>(b)));
+    std::uint32_t seed = 7;
+    for (int n = 0; n < 200; ++n) {
+        std::string e = n % 2 ? "[Rxd] " : "";
+        for (int k = 0; k < 40; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            const char some[] = {'\r', '\n', 'a', ';'};
+            e += (seed >> 24) % 3 ? some[(seed >> 16) % 4] : static_cast<char>(seed >> 8);
+        }
+        entries.push_back(e);
+    }
+    for (const std::string& e : entries)
+        EXPECT_EQ(manager::FileLog::Format(e, t), expected(e)) << QByteArray::fromStdString(e).toHex().toStdString();
+}
 
 // The message carries the system's own number and text for the error.
 TEST(SocketErrorMessage, CarriesTheSystemsNumberAndText) {

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -166,7 +167,7 @@ TEST_F(LogViewTest, SelectionByMouseAndKeysAndCopy) {
 
     // The context menu copies, and selects all.
     QApplication::clipboard()->clear();
-    std::unique_ptr<QMenu> menu = view->CreateContextMenu();
+    QMenu* menu = view->ContextMenu();
     QStringList captions;
     for (QAction* a : menu->actions()) captions << a->text();
     ASSERT_THAT(captions, ::testing::ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs));
@@ -176,7 +177,7 @@ TEST_F(LogViewTest, SelectionByMouseAndKeysAndCopy) {
     EXPECT_EQ(view->SelectedText(), u"alpha\nbeta gamma\ndelta"_qs);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, At(0, u"a"_qs));
     EXPECT_FALSE(view->HasSelection());
-    EXPECT_FALSE(view->CreateContextMenu()->actions()[0]->isEnabled());  // nothing to copy
+    EXPECT_FALSE(view->ContextMenu()->actions()[0]->isEnabled());  // nothing to copy
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(view->SelectedText(), u"alpha\nbeta gamma\ndelta"_qs);
 
@@ -413,6 +414,52 @@ TEST_F(LogViewTest, AScreenReaderIsToldOfEachChangeAsTheEventQtAsksFor) {
         EXPECT_EQ(heard, row.heard);
         // What it was told adds up to what it reads now.
         EXPECT_EQ(Text()->text(0, Text()->characterCount()), view->ShownText());
+    }
+}
+
+// With "Mostrar hora" on, a screen reader reads the times the screen shows,
+// and its offsets (cursor, selection) fall on the same characters.
+TEST_F(LogViewTest, WithTimesShownTheScreenReaderReadsThem) {
+    const std::int64_t noon = QDateTime(QDate(2026, 12, 25), QTime(12, 3, 7, 412)).toMSecsSinceEpoch();
+    log.Append("[Info] Transmit: 16 bytes", noon);
+    log.Append("[Txd] B91B95;E;1S;L;\r\n", noon + 5);
+    log.Append("[Rxd] \x81z", noon + 1000);
+    struct Row {
+        bool times;
+        QString shown;
+        bool announced;  // a change: the whole text as it reads now
+    };
+    const std::vector<Row> rows = {
+        {false, u"[Info] Transmit: 16 bytes\n[Txd] B91B95;E;1S;L;\n\n[Rxd] <81>z"_qs, false},
+        {true,
+         u"12:03:07.412 [Info] Transmit: 16 bytes\n12:03:07.417 [Txd] B91B95;E;1S;L;\n\n12:03:08.412 [Rxd] <81>z"_qs,
+         true},
+        {false, u"[Info] Transmit: 16 bytes\n[Txd] B91B95;E;1S;L;\n\n[Rxd] <81>z"_qs, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.times ? "times shown" : "no times");
+        std::vector<Heard> heard;
+        const AccessibilityListener before = SetAccessibilityListener(
+            [&](QAccessibleEvent* event) { heard.push_back(HeardOf(event)); });
+        const int count = Text()->characterCount();
+        view->SetShowTimes(row.times);
+        SetAccessibilityListener(before);
+        Settle();
+        ASSERT_EQ(view->ShownText(), row.shown);
+        QAccessibleTextInterface* reader = Text();
+        EXPECT_EQ(reader->characterCount(), row.shown.size());
+        EXPECT_EQ(reader->text(0, reader->characterCount()), row.shown);
+        if (row.announced)
+            EXPECT_THAT(heard, ::testing::ElementsAre(Updated(count, row.shown)));
+        else
+            EXPECT_TRUE(heard.empty());
+        // The last line's "z", for the view and for the reader.
+        const int z = static_cast<int>(row.shown.size()) - 1;
+        view->SetCursorPosition({3, 7});
+        EXPECT_EQ(reader->cursorPosition(), z);
+        reader->setSelection(0, z - 4, z + 1);
+        EXPECT_EQ(view->SelectedText(), u"<81>z"_qs);
+        view->SetCursorPosition({0, 0});
     }
 }
 

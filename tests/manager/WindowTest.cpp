@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStorageInfo>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -38,6 +39,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <thread>
@@ -835,7 +837,7 @@ TEST(Placement, AtItsDesignPlaceWhenItFitsElseMovedOntoTheScreen) {
 
 // Runs the log menu's entry with this caption (as a click on it would).
 void ChooseInLogMenu(LogView* view, const QString& caption) {
-    std::unique_ptr<QMenu> menu = view->CreateContextMenu();
+    QMenu* menu = view->ContextMenu();
     for (QAction* action : menu->actions())
         if (action->text() == caption) return action->trigger();
     ADD_FAILURE() << "no menu entry " << caption.toStdString();
@@ -867,7 +869,7 @@ TEST_F(Console, TabFromTheLogMovesTheFocus) {
 }
 
 TEST_F(Console, LogMenuCaptions) {
-    std::unique_ptr<QMenu> menu = Get<LogView>("mmo1")->CreateContextMenu();
+    QMenu* menu = Get<LogView>("mmo1")->ContextMenu();
     QStringList captions;
     for (QAction* a : menu->actions()) captions << (a->isSeparator() ? u"-"_qs : a->text());
     EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Reconectar automaticamente"_qs,
@@ -880,7 +882,7 @@ TEST_F(Console, LogMenuCaptions) {
 TEST_F(Console, ReconnectMenuEntryShowsItsTick) {
     LogView* log = Get<LogView>("mmo1");
     const auto ticked = [&] {
-        std::unique_ptr<QMenu> menu = log->CreateContextMenu();
+        QMenu* menu = log->ContextMenu();
         for (QAction* a : menu->actions())
             if (a->text() == u"Reconectar automaticamente"_qs) return a->isCheckable() && a->isChecked();
         ADD_FAILURE() << "no reconnect entry";
@@ -898,6 +900,31 @@ TEST_F(Console, ReconnectMenuEntryShowsItsTick) {
     EXPECT_TRUE(ticked());
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Entries().empty()) << "switching it on logs nothing and opens nothing";
+}
+
+// Assistive technology reaches every item of the log menu through the menu
+// on screen, at its first opening and at every later one.
+TEST_F(Console, EveryOpeningOfTheLogMenuShowsEveryItem) {
+    LogView* log = Get<LogView>("mmo1");
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        QMenu* menu = log->ContextMenu();
+        menu->popup(log->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_EQ(accessible->childCount(), 12);
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface* item = accessible->child(i);
+            ASSERT_NE(item, nullptr) << i;
+            ASSERT_NE(item->parent(), nullptr) << i;
+            EXPECT_EQ(item->parent()->object(), menu) << i;
+            EXPECT_EQ(accessible->indexOfChild(item), i);
+            EXPECT_EQ(item->text(QAccessible::Name), menu->actions()[i]->text().remove(u'&')) << i;
+        }
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, kWait));
+    }
 }
 
 TEST_F(Console, FindAndFindNextWrapAround) {
@@ -1118,7 +1145,7 @@ TEST_F(Console, FileLogHoldsEveryByteAndCommandInOrder) {
     LogView* log = Get<LogView>("mmo1");
     ChooseInLogMenu(log, u"Gravar em arquivo…"_qs);
     ASSERT_TRUE(form->FileLogOn());
-    std::unique_ptr<QMenu> menu = log->CreateContextMenu();
+    QMenu* menu = log->ContextMenu();
     EXPECT_TRUE(menu->actions().last()->isChecked());  // the tick while on
 
     ConnectToPeer();
@@ -1138,7 +1165,7 @@ TEST_F(Console, FileLogHoldsEveryByteAndCommandInOrder) {
     Click("btnLIGREL");
     ChooseInLogMenu(log, u"Gravar em arquivo…"_qs);  // again: stops
     EXPECT_FALSE(form->FileLogOn());
-    EXPECT_FALSE(log->CreateContextMenu()->actions().last()->isChecked());
+    EXPECT_FALSE(log->ContextMenu()->actions().last()->isChecked());
     Click("btnDESREL");  // not written any more
 
     const std::vector<FileLine> lines = ReadFileLog(path);
@@ -1159,10 +1186,12 @@ TEST_F(Console, FailingFileLogShowsOneBoxAndStops) {
         const char* name;
         QString path;
         bool removeIt;
+        QString reason;
     };
     QTemporaryDir dir;
-    const std::vector<Row> rows = {{"the file removed", dir.filePath(u"gone.log"_qs), true},
-                                   {"a full disk", u"/dev/full"_qs, false}};
+    const std::vector<Row> rows = {
+        {"the file removed", dir.filePath(u"gone.log"_qs), true, u"o arquivo não existe mais"_qs},
+        {"a full disk", u"/dev/full"_qs, false, u"No space left on device"_qs}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         boxes.clear();
@@ -1173,11 +1202,16 @@ TEST_F(Console, FailingFileLogShowsOneBoxAndStops) {
         }
         Click("btnLIGREL");
         Click("btnLIGREL");
+        // The box comes once the handler that logged is done.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kWait));
+        Click("btnLIGREL");
+        QCoreApplication::processEvents();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].startsWith(u"Falha ao gravar o registro em \""_qs + row.path + u"\": "_qs))
+        EXPECT_TRUE(
+            boxes[0].startsWith(u"Falha ao gravar o registro em \""_qs + row.path + u"\": "_qs + row.reason + u"."_qs))
             << boxes[0].toStdString();
         EXPECT_FALSE(form->FileLogOn());
-        EXPECT_FALSE(Get<LogView>("mmo1")->CreateContextMenu()->actions().last()->isChecked());
+        EXPECT_FALSE(Get<LogView>("mmo1")->ContextMenu()->actions().last()->isChecked());
         EXPECT_EQ(Entries().back(), kNotConnected);  // still logging in the window
     }
     // A file that cannot be opened says so at once.
@@ -1186,6 +1220,137 @@ TEST_F(Console, FailingFileLogShowsOneBoxAndStops) {
     EXPECT_FALSE(form->FileLogOn());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].startsWith(u"Não foi possível abrir"_qs));
+}
+
+// Every "[Info] Receive: N bytes" entry is followed at once by its "[Rxd] "
+// entry of N bytes.
+void ExpectEachReceiveBeforeItsData(const std::vector<std::string>& all) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].rfind("[Info] Receive: ", 0) != 0) continue;
+        ASSERT_LT(i + 1, all.size());
+        ASSERT_EQ(all[i + 1].substr(0, 6), "[Rxd] ") << "entry " << i + 1;
+        ASSERT_EQ(std::to_string(all[i + 1].size() - 6) + " bytes", all[i].substr(16)) << "entry " << i;
+    }
+}
+
+// A file log that fails on a "Receive" entry (its file removed just before
+// the peer's lines come): the box stands in for a modal one, and while it
+// is up the lines keep coming. They come after that entry's data.
+TEST_F(Console, AFailingFileLogKeepsTheLogsOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"order.log"_qs);
+    std::size_t arrivedWhileUp = 0;
+    const auto previous = app::SetErrorBoxObserver([&](const QString&, const QString& text) {
+        boxes.push_back(text);
+        const std::size_t before = form->Log().EntryCount();
+        static_cast<void>(QTest::qWaitFor([&] { return form->Log().EntryCount() >= before + 6; }, 3000));
+        arrivedWhileUp = form->Log().EntryCount() - before;
+    });
+    form->StartFileLog(path);
+    ConnectToPeer();
+    ASSERT_TRUE(QFile::remove(path));
+    const std::string flood = FloodOf(4u << 20);
+    std::thread sender([&] { peer.Send(flood); });
+    const bool all = QTest::qWaitFor(
+        [&] {
+            std::size_t got = 0;
+            for (std::size_t i = 0; i < form->Log().EntryCount(); ++i)
+                if (form->Log().EntryStart(i, 6) == "[Rxd] ") got += form->Log().EntryLength(i) - 6;
+            return got >= flood.size();
+        },
+        60000);
+    sender.join();
+    app::SetErrorBoxObserver(previous);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(arrivedWhileUp, 6u);  // the lines did come while the box was up
+    ExpectEachReceiveBeforeItsData(Entries());
+}
+
+// The file log on a small filesystem of the test's own (ORVALIS_FULL_DISK:
+// a tiny tmpfs) that fills up. The box stands in for a modal one: while it
+// is up, the peer's lines keep coming.
+//  1. The disk is full when a flood starts: the first "Receive" entry fails.
+//     The window's log keeps every entry's lines together.
+//  2. A little room, then a flood: an entry's write fails halfway. The file
+//     still ends with a whole line.
+//  3. Room again: a new file log on the same file goes on with whole lines.
+// Each box carries the system's reason.
+class FullDisk : public Console {
+protected:
+    void SetUp() override {
+        disk = qEnvironmentVariable("ORVALIS_FULL_DISK");
+        if (disk.isEmpty()) GTEST_SKIP() << "needs a small filesystem of its own (ORVALIS_FULL_DISK)";
+        Console::SetUp();
+    }
+    // Writes the file `name` in pages, `size` bytes of it or until the disk is full.
+    void Write(const QString& name, qint64 size) {
+        QFile file(disk + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray page(4096, 'x');
+        for (qint64 done = 0; done < size;) {
+            const qint64 n = file.write(page);
+            if (n <= 0) break;
+            done += n;
+        }
+    }
+    std::string Received() const {
+        std::string bytes;
+        for (std::size_t i = 0; i < form->Log().EntryCount(); ++i)
+            if (form->Log().EntryStart(i, 6) == "[Rxd] ") bytes += form->Log().EntryAt(i).substr(6);
+        return bytes;
+    }
+    void Flood(const std::string& flood) {
+        const std::size_t before = Received().size();
+        std::thread sender([&] { peer.Send(flood); });
+        const bool all = QTest::qWaitFor([&] { return Received().size() >= before + flood.size(); }, 60000);
+        sender.join();
+        ASSERT_TRUE(all);
+    }
+    QString disk;
+};
+
+TEST_F(FullDisk, KeepsTheOrderAndWholeLines) {
+    const QString path = disk + u"/console.log"_qs;
+    const auto previous = app::SetErrorBoxObserver([&](const QString&, const QString& text) {
+        boxes.push_back(text);
+        const std::size_t before = form->Log().EntryCount();
+        static_cast<void>(QTest::qWaitFor([&] { return form->Log().EntryCount() >= before + 6; }, 3000));
+    });
+    const QString box = u"Falha ao gravar o registro em \""_qs + path + u"\": No space left on device."_qs;
+    form->StartFileLog(path);
+    ASSERT_TRUE(form->FileLogOn());
+    ConnectToPeer();
+    Write(u"spare"_qs, 8192);
+    Write(u"fill"_qs, std::numeric_limits<qint64>::max());
+    const std::string flood = FloodOf(512u << 10);
+    Flood(flood);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 1; }, kWait));
+    EXPECT_TRUE(boxes[0].startsWith(box)) << boxes[0].toStdString();
+    EXPECT_FALSE(form->FileLogOn());
+    ExpectEachReceiveBeforeItsData(Entries());
+    EXPECT_TRUE(Received() == flood);
+
+    ASSERT_TRUE(QFile::remove(disk + u"/spare"_qs));
+    form->StartFileLog(path);
+    ASSERT_TRUE(form->FileLogOn());
+    Flood(flood);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, kWait));
+    EXPECT_TRUE(boxes[1].startsWith(box)) << boxes[1].toStdString();
+    const std::vector<FileLine> lines = ReadFileLog(path);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().text, u"Lookup..."_qs);
+
+    ASSERT_TRUE(QFile::remove(disk + u"/fill"_qs));
+    form->StartFileLog(path);
+    ASSERT_TRUE(form->FileLogOn());
+    Click("btnLIGREL");
+    const std::vector<FileLine> after = ReadFileLog(path);
+    ASSERT_GT(after.size(), lines.size());
+    EXPECT_EQ(after.back().kind, "[Txd]");
+    EXPECT_EQ(after[after.size() - 2].text, u"B91B95;E;1S;L;"_qs);
+    EXPECT_EQ(boxes.size(), 2u);
+    app::SetErrorBoxObserver(previous);
 }
 
 // The console killed in the middle of a flood, once what it had received so
