@@ -10,6 +10,7 @@
 
 #include "protocol/BoardCsv.h"
 #include "orvalis/CsvReader.h"
+#include "orvalis/Files.h"
 #include "orvalis/Values.h"
 
 namespace orvalis::cli {
@@ -50,7 +51,7 @@ bool MacColumn(const std::string& header) {
 }  // namespace
 
 std::vector<Wanted> ReadBoards(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(FilePath(path), std::ios::binary);
     if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
     std::stringstream text;
     text << file.rdbuf();
