@@ -10,16 +10,24 @@ namespace orvalis::manager {
 bool FileLog::Open(const QString& path, QString* reason) {
     Close();
     file_.setFileName(path);
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return true;
-    *reason = file_.errorString();
-    return false;
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        *reason = file_.errorString();
+        return false;
+    }
+    const QByteArray& mark = style_.byteOrderMark;
+    if (file_.size() == 0 && !mark.isEmpty() && file_.write(mark) != mark.size()) {
+        *reason = file_.errorString();
+        Close();
+        return false;
+    }
+    return true;
 }
 
 void FileLog::Close() {
     if (file_.isOpen()) file_.close();
 }
 
-QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
+QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs, const app::TextFileStyle& style) {
     const QByteArray time =
         QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     QByteArray kind;
@@ -39,7 +47,7 @@ QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
         const qsizetype lf = shown.indexOf('\n', start);
         out += lead;
         out += QByteArrayView(shown).sliced(start, (lf < 0 ? shown.size() : lf) - start);
-        out += '\n';
+        out += style.lineEnd;
         if (lf < 0) break;
         start = lf + 1;
     }
@@ -48,7 +56,7 @@ QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
 
 bool FileLog::Write(std::string_view entry, std::int64_t timeMs, QString* reason) {
     if (!file_.isOpen()) return false;
-    const QByteArray lines = Format(entry, timeMs);
+    const QByteArray lines = Format(entry, timeMs, style_);
     if (file_.write(lines) != lines.size()) {
         *reason = file_.errorString();
         Close();

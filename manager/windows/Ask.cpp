@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+#include "app/FileFolders.h"
+
 namespace orvalis::manager {
 
 namespace {
@@ -18,10 +20,14 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
     if (InstalledResponder()) return InstalledResponder()(question, caption);
     switch (question) {
     case Question::SaveFile:
-    case Question::LogFile:
-        return QFileDialog::getSaveFileName(
-            parent, caption, suggestion, QStringLiteral("Texto (*.txt *.log);;Todos (*)"), nullptr,
-            question == Question::LogFile ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
+    case Question::LogFile: {
+        const QString kind = QStringLiteral("OrvalisManager/registro");
+        const QString chosen = QFileDialog::getSaveFileName(
+            parent, caption, app::StartPath(kind, suggestion), QStringLiteral("Texto (*.txt *.log);;Todos (*)"),
+            nullptr, question == Question::LogFile ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
+        app::RememberFolder(kind, chosen);
+        return chosen;
+    }
     case Question::FindText:
         return QInputDialog::getText(parent, caption, QStringLiteral("Texto:"), QLineEdit::Normal, suggestion);
     }
