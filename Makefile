@@ -117,7 +117,8 @@ bench: deps
 
 # Windows: both programs built with MinGW against a Qt cross-built from
 # Debian's source (scripts/build-qt-mingw: once, then from its cache), and
-# the installer build/windows/Orvalis-<version>-win64-setup.exe.
+# the installer build/windows/Orvalis-<version>-win64-setup.exe, and the
+# portable zip build/windows/Orvalis-<version>-win64.zip (no installer needed).
 # test-windows runs the Windows tests under wine: the test programs that need
 # no window, the installer and both installed programs on Xvfb.
 windows: deps

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "system/Console.h"
+
 namespace orvalis::app {
 
 namespace {
@@ -77,8 +79,21 @@ QStringList Arguments(int argc, char** argv) {
 }
 
 void Print(const CommandLineOptions& options) {
-    if (!options.output.isEmpty()) std::fputs(options.output.toLocal8Bit().constData(), stdout);
-    if (!options.error.isEmpty()) std::fprintf(stderr, "%s\n", options.error.toLocal8Bit().constData());
+    using system::StandardStream;
+    if (options.output.isEmpty() && options.error.isEmpty()) return;
+    system::UseParentConsole();
+    // Windows' console takes the texts as UTF-16; a file, a pipe or a POSIX
+    // terminal the bytes of the local encoding.
+    if (!options.output.isEmpty() &&
+        !(system::IsUtf16Console(StandardStream::Output) &&
+          system::WriteUtf16Console(StandardStream::Output, options.output.toStdU16String())))
+        std::fputs(options.output.toLocal8Bit().constData(), stdout);
+    if (!options.error.isEmpty() &&
+        !(system::IsUtf16Console(StandardStream::Error) &&
+          system::WriteUtf16Console(StandardStream::Error, (options.error + "\n").toStdU16String())))
+        std::fprintf(stderr, "%s\n", options.error.toLocal8Bit().constData());
+    std::fflush(stdout);
+    std::fflush(stderr);
 }
 
 }  // namespace orvalis::app

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScrollArea;
 class QWidget;
 
 namespace orvalis::app {
@@ -29,5 +30,22 @@ constexpr QPoint FitOnScreen(const QRect& available, QPoint design, QSize outer)
 // screen's available area, its frame counted; with no screen at all, to
 // `design` itself.
 void PlaceOnScreen(QWidget* window, QPoint design);
+
+// The client size a window of fixed client size `client` and frame `frame`
+// (outer less client) takes in `available`: `client` where it fits, else cut
+// to the area along each side where it is larger.
+constexpr QSize FitClientSize(const QRect& available, QSize client, QSize frame) {
+    const auto cut = [](int size, int extra, int room) { return size + extra > room ? room - extra : size; };
+    return {cut(client.width(), frame.width(), available.width()),
+            cut(client.height(), frame.height(), available.height())};
+}
+
+// A fixed window (its content laid out at fixed places) that does not fit
+// its screen's available area, frame counted: its content goes into a
+// scroll area and the window takes the available size, so that every
+// control stays within reach. A window that fits is left as it is. For a
+// QMainWindow the central widget scrolls (menu and status bar stay), for
+// another window every child widget. Returns the scroll area, or nullptr.
+QScrollArea* ScrollWhenTooBig(QWidget* window);
 
 }  // namespace orvalis::app

@@ -13,6 +13,7 @@
 #include "protocol/BoardCsv.h"
 #include "common/ConfigErrorBox.h"
 #include "protocol/ReplyOrigin.h"
+#include "app/FileFolders.h"
 #include "app/Text1252.h"
 
 namespace orvalis::config {
@@ -26,8 +27,12 @@ DeviceListActions::FileChooser& InstalledFileChooser() {
 
 QString ChooseFile(QWidget* parent) {
     if (InstalledFileChooser()) return InstalledFileChooser()(parent);
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar lista"), QStringLiteral("equipamentos.csv"),
-                                        QStringLiteral("Arquivos CSV (*.csv)"));
+    const QString kind = QStringLiteral("OrvalisConfig/lista");
+    const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar lista"),
+                                                        app::StartPath(kind, QStringLiteral("equipamentos.csv")),
+                                                        QStringLiteral("Arquivos CSV (*.csv)"));
+    app::RememberFolder(kind, chosen);
+    return chosen;
 }
 
 // A tooltip that shows its text as it is, whatever characters it holds.

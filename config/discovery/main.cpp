@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("orvalis-config"), QIcon(QStringLiteral(":/icons/orvalis-config.png"))));
-    QFont font(QStringLiteral("Liberation Sans"));
+    // Windows has no Liberation Sans: Arial has its widths, so the captions
+    // fit the fixed geometry alike.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPixelSize(11);
     QApplication::setFont(font);
     // Closing the main window ends the program, whatever the dialogs show.

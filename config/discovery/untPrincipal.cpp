@@ -195,6 +195,7 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
     if (shownBefore_ || event->spontaneous()) return;
     shownBefore_ = true;
     FormShow();
+    app::ScrollWhenTooBig(this);
     if (const QScreen* s = screen())
         app::PlaceOnScreen(this, CentredOnScreen(s->geometry().size(), frameGeometry().size()));
 }

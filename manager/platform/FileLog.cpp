@@ -23,6 +23,16 @@ bool FileLog::Open(const QString& path, QString* reason) {
         QFile last(path);
         if (last.open(QIODevice::ReadOnly) && last.seek(size_ - 1)) lineOpen_ = last.read(1) != "\n";
     }
+    const QByteArray& mark = style_.byteOrderMark;
+    if (size_ == 0 && !mark.isEmpty()) {
+        if (file_.write(mark) != mark.size()) {
+            *reason = file_.errorString();
+            file_.resize(0);
+            Close();
+            return false;
+        }
+        size_ = mark.size();
+    }
     return true;
 }
 
@@ -44,7 +54,7 @@ const std::array<QByteArray, 256>& ShownBytes() {
 
 }  // namespace
 
-QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
+QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs, const app::TextFileStyle& style) {
     const QByteArray time =
         QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     QByteArray kind;
@@ -59,7 +69,7 @@ QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
     const auto& shown = ShownBytes();
     QByteArray out;
     const auto lines = static_cast<qsizetype>(std::count(entry.begin(), entry.end(), '\n')) + 1;
-    out.reserve(static_cast<qsizetype>(entry.size()) + lines * (lead.size() + 1) + 64);
+    out.reserve(static_cast<qsizetype>(entry.size()) + lines * (lead.size() + style.lineEnd.size()) + 64);
     out += lead;
     // Runs of printable ASCII go as they are; a line break (CR LF or LF)
     // starts the next line with the lead.
@@ -70,7 +80,7 @@ QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
         if (run == entry.size()) break;
         const char c = entry[run];
         if (c == '\n' || (c == '\r' && run + 1 < entry.size() && entry[run + 1] == '\n')) {
-            out += '\n';
+            out += style.lineEnd;
             out += lead;
             i = run + (c == '\r' ? 2 : 1);
         } else {
@@ -78,14 +88,14 @@ QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs) {
             i = run + 1;
         }
     }
-    out += '\n';
+    out += style.lineEnd;
     return out;
 }
 
 bool FileLog::Write(std::string_view entry, std::int64_t timeMs, QString* reason) {
     if (!file_.isOpen()) return false;
-    QByteArray lines = Format(entry, timeMs);
-    if (lineOpen_) lines.prepend('\n');
+    QByteArray lines = Format(entry, timeMs, style_);
+    if (lineOpen_) lines.prepend(style_.lineEnd);
     // A short write gives no reason; the next one, writing the rest, either
     // goes on or fails with the system's.
     qint64 done = 0;

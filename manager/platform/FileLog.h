@@ -6,11 +6,17 @@
 // that ends in CR LF ends in an empty line, as in the view:
 //   2026-12-22 14:03:07.412 [Txd] B91B95;E;1S;L;
 //   2026-12-22 14:03:07.412 [Txd]
+// On Windows the lines end in CR LF and a new file starts with a UTF-8 byte
+// order mark (app::TextFileStyle), elsewhere in LF.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+#include <utility>
+
+#include "app/TextFiles.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,7 +25,10 @@ namespace orvalis::manager {
 
 class FileLog {
 public:
-    // Opens `path` for appending (creating it). False with the reason.
+    explicit FileLog(app::TextFileStyle style = app::TextFileStyle::ThisSystem()) : style_(std::move(style)) {}
+
+    // Opens `path` for appending (creating it, with the style's byte order
+    // mark). False with the reason.
     bool Open(const QString& path, QString* reason);
     void Close();
     bool IsOpen() const { return file_.isOpen(); }
@@ -33,9 +42,11 @@ public:
     bool Write(std::string_view entry, std::int64_t timeMs, QString* reason);
 
     // The file's lines for one entry.
-    static QByteArray Format(std::string_view entry, std::int64_t timeMs);
+    static QByteArray Format(std::string_view entry, std::int64_t timeMs,
+                             const app::TextFileStyle& style = app::TextFileStyle::ThisSystem());
 
 private:
+    app::TextFileStyle style_;
     QFile file_;
     qint64 size_ = 0;        // where the next entry starts
     bool lineOpen_ = false;  // the file ends inside a line

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+#include "app/FileFolders.h"
+
 namespace orvalis::manager {
 
 namespace {
@@ -18,16 +20,25 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
     if (InstalledResponder()) return InstalledResponder()(question, caption);
     switch (question) {
     case Question::SaveFile:
-    case Question::LogFile:
-        return QFileDialog::getSaveFileName(
-            parent, caption, suggestion, QStringLiteral("Texto (*.txt *.log);;Todos (*)"), nullptr,
-            question == Question::LogFile ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
+    case Question::LogFile: {
+        const QString kind = QStringLiteral("OrvalisManager/registro");
+        const QString chosen = QFileDialog::getSaveFileName(
+            parent, caption, app::StartPath(kind, suggestion), QStringLiteral("Texto (*.txt *.log);;Todos (*)"),
+            nullptr, question == Question::LogFile ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
+        app::RememberFolder(kind, chosen);
+        return chosen;
+    }
     case Question::ImportSequences:
-        return QFileDialog::getOpenFileName(parent, caption, suggestion,
-                                            QStringLiteral("Sequ\u00eancias (*.json);;Todos (*)"));
-    case Question::ExportSequences:
-        return QFileDialog::getSaveFileName(parent, caption, suggestion,
-                                            QStringLiteral("Sequ\u00eancias (*.json);;Todos (*)"));
+    case Question::ExportSequences: {
+        const QString kind = QStringLiteral("OrvalisManager/sequencias");
+        const QString filter = QStringLiteral("Sequ\u00eancias (*.json);;Todos (*)");
+        const QString start = app::StartPath(kind, suggestion);
+        const QString chosen = question == Question::ImportSequences
+                                   ? QFileDialog::getOpenFileName(parent, caption, start, filter)
+                                   : QFileDialog::getSaveFileName(parent, caption, start, filter);
+        app::RememberFolder(kind, chosen);
+        return chosen;
+    }
     case Question::FindText:
         return QInputDialog::getText(parent, caption, QStringLiteral("Texto:"), QLineEdit::Normal, suggestion);
     }

@@ -1,6 +1,7 @@
 #include "windows/LogMenu.h"
 
 #include "app/Text1252.h"
+#include "app/TextFiles.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/LogView.h"
@@ -89,8 +90,10 @@ void LogMenu::SalvarComo() {
     const QString path = Ask(window_, Question::SaveFile, QStringLiteral("Salvar como"));
     if (path.isEmpty()) return;
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    for (std::size_t i = 0; ok && i < log_.LineCount(); ++i) ok = file.write(mmo1->ShownLine(i).toUtf8() + '\n') >= 0;
+    const auto style = app::TextFileStyle::ThisSystem();
+    bool ok = file.open(QIODevice::WriteOnly) && file.write(style.byteOrderMark) >= 0;
+    for (std::size_t i = 0; ok && i < log_.LineCount(); ++i)
+        ok = file.write(mmo1->ShownLine(i).toUtf8() + style.lineEnd) >= 0;
     if (!ok || !file.commit())
         ShowErrorBox(window_, app::ToWindows1252(
                                   QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));

@@ -74,6 +74,7 @@ void TForm1::setVisible(bool visible) {
     QWidget::setVisible(visible);
     if (!visible || placed_) return;
     placed_ = true;
+    app::ScrollWhenTooBig(this);
     PlaceOnScreen();  // again, now that the frame is known
 }
 

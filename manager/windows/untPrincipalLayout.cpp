@@ -30,12 +30,14 @@ namespace orvalis::manager {
 namespace {
 
 // Places and sizes are those of a 96 dpi screen, so the window's text is
-// sized in pixels too. Where the narrow "MS Sans Serif" is missing, a
-// condensed face one pixel smaller keeps the long captions inside their
-// buttons.
+// sized in pixels too. On Windows "Microsoft Sans Serif", the outline face
+// with the widths of the bitmap "MS Sans Serif" (which scales badly above
+// 96 dpi and looks greyed under wine); where both are missing, a condensed
+// face one pixel smaller keeps the long captions inside their buttons.
 QFont WindowFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(10);
     return font;

@@ -3,6 +3,7 @@
 // set to 127.0.0.1 before "Abrir".
 #include "../support/AccessibleNames.h"
 #include "ConsoleInput.h"
+#include "../support/WithinReach.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
 #include "app/Text1252.h"
@@ -822,7 +823,10 @@ TEST(Placement, AtItsDesignPlaceWhenItFitsElseMovedOntoTheScreen) {
                   qEnvironmentVariable("ORVALIS_TEST_SCREEN"));
     }
     EXPECT_EQ(form.frameGeometry().topLeft(), row->place);
-    if (area.width() >= form.frameGeometry().width() && area.height() >= form.frameGeometry().height()) {
+    // At its design size (a window cut to a smaller screen scrolls: its
+    // controls' reach is ScreenFit.EveryControlWithinReach's).
+    const bool scrolls = form.findChild<QWidget*>(QStringLiteral("screenFitScroll")) != nullptr;
+    if (!scrolls && area.width() >= form.frameGeometry().width() && area.height() >= form.frameGeometry().height()) {
         EXPECT_TRUE(area.contains(form.frameGeometry())) << "window beyond the screen";
         // The log, "Limpar" and the status bar among them.
         for (const char* name : {"mmo1", "btn4", "stat1"}) {
@@ -831,6 +835,13 @@ TEST(Placement, AtItsDesignPlaceWhenItFitsElseMovedOntoTheScreen) {
             EXPECT_TRUE(area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << name;
         }
     }
+}
+
+TEST(ScreenFit, EveryControlWithinReach) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    test::ExpectEveryControlWithinReach(&form, QSize(784, 602));
 }
 
 // ---- the traffic log's keys and menu ----

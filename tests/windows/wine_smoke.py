@@ -6,7 +6,7 @@ the test's private network namespace, driven from outside like a user would
 
   wine_smoke.py config  --dir C:\\X --probe winprobe.exe --peer board_peer.py --shots DIR
   wine_smoke.py manager --dir C:\\X --probe winprobe.exe --peer board_peer.py --shots DIR
-  wine_smoke.py cli     --dir C:\\X --peer board_peer.py
+  wine_smoke.py cli     --dir C:\\X --peer board_peer.py --console console_capture.exe
 
 config: OrvalisConfig lists the boards the board peer plays, with their
 text. Each listed row is opened with a double click and its settings sent
@@ -22,7 +22,13 @@ Both programs end with status 0 when their window is asked to close (WM_CLOSE).
 cli: the command line orvalis.exe, as installed, prints its version, and its
 discovery lists the peer's boards as JSON on standard output, one object per
 board with its MAC and IP address; its send, when the board resets the
-connection, reports a receive error and ends with status 1.
+connection, reports a receive error and ends with status 1. From a folder
+whose name has accents and spaces, apply --dry-run reads a fleet file there by
+its full name and discover --format csv redirected to a file writes the CSV
+export there. In a console on code page 850 the texts show as written: an
+error naming that folder from orvalis.exe, and OrvalisConfig's --help (a
+window program: it writes to the console it was started from) with its
+exit statuses.
 
 The programs run as installed, with no option: their line edits draw their
 text under wine with Qt's default (GDI) font engine too.
@@ -32,6 +38,7 @@ import argparse
 import contextlib
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -236,6 +243,56 @@ def smoke_manager(a, probe):
             end_cleanly(probe, process, MANAGER_CAPTION)
 
 
+FIELD_FOLDER = "C:\\Ferramentas de Campo\\Configuração"
+
+
+def in_console(console, *command):
+    """What a console on code page 850 shows while `command` runs in it, and
+    the command's exit status (no pipe: the console's own process would
+    inherit it)."""
+    with tempfile.TemporaryFile() as shown:
+        r = subprocess.run([WINE_RUN, console, "850", *command], env=wine_env(), stdout=shown,
+                           stderr=subprocess.DEVNULL, timeout=90)
+        shown.seek(0)
+        return r.returncode, shown.read().decode("utf-8")
+
+
+def smoke_field_folder(a, exe):
+    folder = unix_path(FIELD_FOLDER)
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    (folder / "frota.csv").write_bytes(b"mac,timeout\n00:1A:2B:00:00:02,9\n")
+    with Peer(a.peer, "--reply-to-sender"):
+        run = wine(exe, "apply", "--dry-run", FIELD_FOLDER + "\\frota.csv", check=False, timeout=60, cwd=folder)
+        lines = run.stdout.splitlines()
+        assert run.returncode == 0 and len(lines) == 1 and lines[0].startswith("00:1A:2B:00:00:02 4b542d5844001a2b000002"), \
+            "orvalis apply --dry-run in %s: status %d, %r %r" % (FIELD_FOLDER, run.returncode, run.stdout, run.stderr)
+        with open(folder / "placas.csv", "wb") as out:
+            run = subprocess.run([WINE_RUN, exe, "discover", "--timeout", "2", "--format", "csv"], cwd=folder,
+                                 env=wine_env(), stdout=out, stderr=subprocess.PIPE, timeout=60)
+        csv = (folder / "placas.csv").read_bytes()
+        assert run.returncode == 0 and csv.startswith(b"\xef\xbb\xbf") and \
+            all(b["mac"].encode() in csv for b in BOARDS), \
+            "orvalis discover --format csv > placas.csv: status %d, %r" % (run.returncode, csv[:200])
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def smoke_console(a, exe):
+    missing = FIELD_FOLDER + "\\não há.csv"
+    status, shown = in_console(a.console, exe, "apply", missing)
+    assert status == 2 and ("cannot read " + missing) in shown, \
+        "orvalis apply in a console on code page 850: status %d, it showed %r" % (status, shown)
+    status, shown = in_console(a.console, exe, "--help")
+    assert status == 0 and "discover" in shown, "orvalis --help in a console: status %d, %r" % (status, shown)
+    config = a.dir + "\\OrvalisConfig.exe"
+    status, shown = in_console(a.console, config, "--help")
+    assert status == 0 and "\"Padrão\"" in shown and "--version" in shown, \
+        "OrvalisConfig --help in a console on code page 850: status %d, it showed %r" % (status, shown)
+    status, shown = in_console(a.console, config, "--no-such-option")
+    assert status == 2 and "OrvalisConfig: " in shown and "no-such-option" in shown, \
+        "OrvalisConfig --no-such-option in a console: status %d, it showed %r" % (status, shown)
+
+
 def smoke_cli(a):
     exe = a.dir + "\\orvalis.exe"
     version = wine(exe, "--version", check=False, timeout=60)
@@ -263,6 +320,9 @@ def smoke_cli(a):
                 send.kill()
         assert send.returncode == 1 and "cannot receive: " in err and "closed the connection" not in err, \
             "orvalis send, reset by the board: status %d, %r" % (send.returncode, err)
+    smoke_field_folder(a, exe)
+    if a.console:
+        smoke_console(a, exe)
 
 
 def main():
@@ -272,6 +332,7 @@ def main():
     ap.add_argument("--probe")
     ap.add_argument("--peer")
     ap.add_argument("--shots")
+    ap.add_argument("--console", help="console_capture.exe")
     a = ap.parse_args()
     if a.program == "cli":
         smoke_cli(a)

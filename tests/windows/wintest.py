@@ -100,7 +100,7 @@ def version_strings(path):
     """The texts of a PE file's version resource, as {name: value}."""
     data = pathlib.Path(path).read_bytes()
     found = {}
-    for name in ("FileVersion", "ProductVersion", "OriginalFilename", "FileDescription"):
+    for name in ("FileVersion", "ProductVersion", "OriginalFilename", "FileDescription", "LegalCopyright"):
         key = (name + "\0").encode("utf-16-le")
         at = data.find(key)
         if at < 0:

@@ -7,8 +7,10 @@
 #include <iostream>
 
 #include "orvalis/Cli.h"
+#include "orvalis/ConsoleOutput.h"
 #include "orvalis/Values.h"
 #include "system/BrokenPipe.h"
+#include "system/Console.h"
 
 namespace orvalis::cli {
 
@@ -59,11 +61,21 @@ private:
     int error_ = 0;
 };
 
+// What reaches Windows' console as UTF-16 (nothing when `which` is no console).
+std::function<bool(std::u16string_view)> ConsoleOf(system::StandardStream which) {
+    if (!system::IsUtf16Console(which)) return {};
+    return [which](std::u16string_view text) { return system::WriteUtf16Console(which, text); };
+}
+
 }  // namespace
+
+std::filesystem::path FilePath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string ReadInput(const std::string& path) {
     if (path == "-") return ReadAll(std::cin, "standard input");
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(FilePath(path), std::ios::binary);
     if (!file) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
     return ReadAll(file, path);
 }
@@ -71,13 +83,21 @@ std::string ReadInput(const std::string& path) {
 int RunOnStandardStreams(const QStringList& arguments) {
     system::ReportBrokenPipes();
     StandardOutput buffer;
-    std::ostream out(&buffer);
-    std::cerr.tie(&out);  // a note comes after the data before it
-    const int status = Run(arguments, out, std::cerr);
+    ConsoleOutput outText(&buffer, ConsoleOf(system::StandardStream::Output));
+    ConsoleOutput errText(std::cerr.rdbuf(), ConsoleOf(system::StandardStream::Error));
+    std::ostream out(&outText);
+    std::ostream err(&errText);
+    err.tie(&out);  // a note comes after the data before it
+    const int status = Run(arguments, out, err);
     out.flush();
-    std::cerr.tie(nullptr);
-    if (!buffer.Failed()) return status;
-    std::cerr << "orvalis: cannot write to standard output: " << std::strerror(buffer.Error()) << '\n';
+    err.tie(nullptr);
+    if (!buffer.Failed() && out) {
+        err.flush();
+        return status;
+    }
+    err << "orvalis: cannot write to standard output: " << std::strerror(buffer.Failed() ? buffer.Error() : EIO)
+        << '\n';
+    err.flush();
     return status == kSuccess ? kBoardFailed : status;
 }
 

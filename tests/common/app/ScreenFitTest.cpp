@@ -2,7 +2,12 @@
 // moved just enough or pinned to the area's edge), then on a real window of
 // the offscreen platform, its frame counted.
 
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTest>
 #include <QWidget>
 
@@ -39,6 +44,84 @@ TEST(FitOnScreen, KeepsMovesOrPinsEachSide) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(FitOnScreen(r.area, r.design, r.outer), r.expected);
     }
+}
+
+TEST(FitClientSize, KeptWhereItFitsElseCutToTheArea) {
+    const struct {
+        const char* name;
+        QRect area;
+        QSize client, frame, expected;
+    } rows[] = {
+        {"fits", {0, 0, 1920, 1040}, {784, 602}, {16, 39}, {784, 602}},
+        {"fits exactly", {0, 0, 800, 641}, {784, 602}, {16, 39}, {784, 602}},
+        {"125 % on 1366 x 768 less the taskbar", {0, 0, 1093, 582}, {784, 602}, {16, 39}, {784, 543}},
+        {"150 % on 1280 x 800", {0, 0, 853, 506}, {784, 602}, {16, 39}, {784, 467}},
+        {"narrow and low", {0, 0, 640, 480}, {784, 602}, {16, 39}, {624, 441}},
+        {"no frame", {0, 0, 700, 700}, {784, 602}, {0, 0}, {700, 602}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(FitClientSize(r.area, r.client, r.frame), r.expected);
+    }
+}
+
+// A fixed window larger than the screen (the test's offscreen screen) both
+// ways, with controls in every corner: it scrolls, takes the screen's size,
+// and each control can be scrolled into view; hidden controls stay hidden.
+// One that fits is left alone.
+TEST(ScrollWhenTooBig, EveryControlWithinReach) {
+    for (const bool mainWindow : {false, true}) {
+        SCOPED_TRACE(mainWindow ? "main window" : "plain window");
+        QMainWindow main;
+        QWidget plain;
+        QWidget* window = mainWindow ? static_cast<QWidget*>(&main) : &plain;
+        auto* content = mainWindow ? new QWidget : &plain;
+        if (mainWindow) {
+            main.setCentralWidget(content);
+            main.statusBar()->showMessage(QStringLiteral("pronto"));
+        }
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize big = screen.size() + QSize(300, 400);
+        // The main window's central widget: less the status bar's height.
+        const QSize inner = big - QSize(0, mainWindow ? 100 : 0);
+        std::vector<QWidget*> corners;
+        for (const QPoint at : {QPoint(0, 0), QPoint(inner.width() - 80, 0), QPoint(0, inner.height() - 30),
+                                QPoint(inner.width() - 80, inner.height() - 30)}) {
+            auto* b = new QPushButton(QStringLiteral("Limpar"), content);
+            b->setGeometry(at.x(), at.y(), 80, 30);
+            corners.push_back(b);
+        }
+        auto* hidden = new QLabel(QStringLiteral("oculto"), content);
+        hidden->hide();
+        window->setFixedSize(big);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+        QScrollArea* scroll = ScrollWhenTooBig(window);
+        ASSERT_NE(scroll, nullptr);
+        const QSize frame = window->frameGeometry().size() - window->geometry().size();
+        EXPECT_EQ(window->size(), FitClientSize(screen, big, frame));
+        PlaceOnScreen(window, screen.topLeft());
+        EXPECT_TRUE(screen.contains(window->frameGeometry()));
+        if (mainWindow) {
+            EXPECT_EQ(main.centralWidget(), scroll);
+        }
+        for (QWidget* w : corners) {
+            scroll->ensureWidgetVisible(w, 0, 0);
+            const QRect shown(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+            EXPECT_TRUE(shown.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+            EXPECT_TRUE(w->isVisible());
+        }
+        EXPECT_TRUE(hidden->isHidden());
+        EXPECT_EQ(ScrollWhenTooBig(window), nullptr) << "it fits now";
+    }
+    QWidget small;
+    small.setFixedSize(300, 200);
+    small.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    EXPECT_EQ(ScrollWhenTooBig(&small), nullptr);
+    EXPECT_EQ(small.size(), QSize(300, 200));
+    EXPECT_EQ(small.findChild<QScrollArea*>(), nullptr);
 }
 
 class PlaceOnScreenTest : public ::testing::Test {

@@ -29,6 +29,7 @@
 #include <gmock/gmock.h>
 
 #include "../../support/AccessibleNames.h"
+#include "../../support/WithinReach.h"
 #include "../protocol/UdpPeer.h"
 #include "protocol/Adapters.h"
 #include "discovery/DeviceListActions.h"
@@ -406,6 +407,14 @@ TEST_F(MainWindowTest, MainWindowCentredWhereItFitsElseAtTheTopLeft) {
     } else {
         EXPECT_EQ(frame.topLeft(), area.topLeft());
     }
+}
+
+TEST_F(MainWindowTest, ScreenFitEveryControlWithinReach) {
+    Make();
+    const QSize design(window->width(), window->height());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    test::ExpectEveryControlWithinReach(window.get(), design);
 }
 
 TEST_F(MainWindowTest, EscapeDoesNotHideTheWaitDialog) {
