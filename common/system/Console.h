@@ -16,6 +16,11 @@ bool IsUtf16Console(StandardStream stream);
 // Writes `text` to that console; false when it could not.
 bool WriteUtf16Console(StandardStream stream, std::u16string_view text);
 
+// Makes standard output and standard error carry the bytes written, as they
+// are: Windows' C library would otherwise write each LF as CR LF (a CSV's
+// CR LF arriving as CR CR LF). Nothing on POSIX.
+void WriteStandardStreamsAsBytes();
+
 // A Windows window program has no standard output or error of its own: the
 // streams it lacks become the console of the program that started it (the
 // prompt), when there is one, so that --help and --version reach it. Nothing

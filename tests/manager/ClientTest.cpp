@@ -87,7 +87,8 @@ TEST(FileLogFormat, EachLineIsTheViewsRenderingAfterTheTimeAndKind) {
         entries.push_back(e);
     }
     for (const std::string& e : entries)
-        EXPECT_EQ(manager::FileLog::Format(e, t), expected(e)) << QByteArray::fromStdString(e).toHex().toStdString();
+        EXPECT_EQ(manager::FileLog::Format(e, t, app::TextFileStyle::Posix()), expected(e))
+            << QByteArray::fromStdString(e).toHex().toStdString();
 }
 
 // The message carries the system's own number and text for the error.

@@ -268,12 +268,12 @@ def smoke_field_folder(a, exe):
         assert run.returncode == 0 and len(lines) == 1 and lines[0].startswith("00:1A:2B:00:00:02 4b542d5844001a2b000002"), \
             "orvalis apply --dry-run in %s: status %d, %r %r" % (FIELD_FOLDER, run.returncode, run.stdout, run.stderr)
         with open(folder / "placas.csv", "wb") as out:
-            run = subprocess.run([WINE_RUN, exe, "discover", "--timeout", "2", "--format", "csv"], cwd=folder,
+            run = subprocess.run([WINE_RUN, exe, "discover", "--wait", "2", "--format", "export"], cwd=folder,
                                  env=wine_env(), stdout=out, stderr=subprocess.PIPE, timeout=60)
         csv = (folder / "placas.csv").read_bytes()
-        assert run.returncode == 0 and csv.startswith(b"\xef\xbb\xbf") and \
-            all(b["mac"].encode() in csv for b in BOARDS), \
-            "orvalis discover --format csv > placas.csv: status %d, %r" % (run.returncode, csv[:200])
+        assert run.returncode == 0 and csv.startswith(b"\xef\xbb\xbf") and b"\r\r\n" not in csv and \
+            csv.count(b"\r\n") == len(BOARDS) + 1 and all(b["mac"].encode() in csv for b in BOARDS), \
+            "orvalis discover --format export > placas.csv: status %d, %r" % (run.returncode, csv[:200])
     shutil.rmtree(folder, ignore_errors=True)
 
 

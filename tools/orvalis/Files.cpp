@@ -82,6 +82,7 @@ std::string ReadInput(const std::string& path) {
 
 int RunOnStandardStreams(const QStringList& arguments) {
     system::ReportBrokenPipes();
+    system::WriteStandardStreamsAsBytes();
     StandardOutput buffer;
     ConsoleOutput outText(&buffer, ConsoleOf(system::StandardStream::Output));
     ConsoleOutput errText(std::cerr.rdbuf(), ConsoleOf(system::StandardStream::Error));

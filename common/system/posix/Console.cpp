@@ -8,4 +8,6 @@ bool WriteUtf16Console(StandardStream, std::u16string_view) { return false; }
 
 void UseParentConsole() {}
 
+void WriteStandardStreamsAsBytes() {}
+
 }  // namespace orvalis::system

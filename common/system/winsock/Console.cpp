@@ -1,5 +1,10 @@
 #include "system/Console.h"
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include <windows.h>
 
 namespace orvalis::system {
@@ -43,6 +48,11 @@ bool WriteUtf16Console(StandardStream stream, std::u16string_view text) {
         text.remove_prefix(written);
     }
     return true;
+}
+
+void WriteStandardStreamsAsBytes() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace orvalis::system
