@@ -88,6 +88,11 @@ QString DeviceListActions::RowToolTip(int row) const {
     if (HoldsDevice(row)) {
         const std::string ip = app::ToWindows1252(list_->item(row - 1, 1)->text());
         lines << QString::fromStdString(OriginText(ip, state_.Origens[row]));
+        // Two boards on one address: each names the other.
+        for (int other = 1; other <= state_.TotalEquipamentos; ++other)
+            if (other != row && !ip.empty() && state_.Equipamentos[other].LocIPAdd == ip)
+                lines << "Conflito de IP: " + app::FromWindows1252(ip) + " também é o IP de " +
+                             app::FromWindows1252(state_.Equipamentos[other].MACAdd);
     }
     if (notes_)
         for (const std::string& note : notes_()) lines << QString::fromStdString(note);

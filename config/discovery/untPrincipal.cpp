@@ -20,6 +20,8 @@
 #include "common/ConfigErrorBox.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Placement.h"
+#include "discovery/StatusText.h"
+#include "system/PortHolder.h"
 #include "app/ScreenFit.h"
 #include "app/Text1252.h"
 #include "discovery/untAguarde.h"
@@ -78,6 +80,10 @@ void TfrmPrincipal::BuildWindow() {
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     status->addWidget(panel);
+    StatusText1 = new QLabel(status);
+    StatusText1->setObjectName("StatusText1");
+    StatusText1->setTextFormat(Qt::PlainText);
+    status->addWidget(StatusText1, 1);
     setStatusBar(status);
 
     auto* panel1 = new QWidget(this);
@@ -209,12 +215,50 @@ void TfrmPrincipal::FormShow() {
     try {
         if (!sender_.IsActive()) {
             sender_.Open();
-            listener_.Open();
+            if (const std::string error = OpenListener(); !error.empty()) throw SocketError(error);
         }
         cycle_.Start();
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
+}
+
+std::string TfrmPrincipal::OpenListener() {
+    try {
+        listener_.Open();
+        portHolder_.clear();
+        return {};
+    } catch (const SocketError& e) {
+        portHolder_ = system::UdpPortHolder(listener_.Port());
+        UpdateStatus();
+        return e.what();
+    }
+}
+
+void TfrmPrincipal::UpdateStatus() {
+    StatusFacts facts;
+    facts.listening = listener_.IsActive();
+    facts.portHolder = portHolder_;
+    facts.replyPort = listener_.Port();
+    facts.cycleClosed = cycleClosed_;
+    facts.answered = cycle_.Answered();
+    facts.listed = state_.TotalEquipamentos;
+    std::vector<std::string> ips;
+    for (int slot = 1; slot <= state_.TotalEquipamentos; ++slot) ips.push_back(state_.Equipamentos[slot].LocIPAdd);
+    facts.ipConflicts = CountIpConflicts(ips);
+    for (const auto& f : sender_.Failures()) facts.failedAdapters.push_back(FailureText(f.adapter, f.message));
+#ifdef Q_OS_WIN
+    facts.windows = true;
+#endif
+    const QString text = QString::fromStdString(StatusText(facts));
+    StatusText1->setText(text);
+    StatusText1->setAccessibleName(text);
+    statusBar()->setAccessibleName(text);
+}
+
+void TfrmPrincipal::CycleClosed() {
+    cycleClosed_ = true;
+    UpdateStatus();
 }
 
 void TfrmPrincipal::FormClose() {
@@ -224,7 +268,14 @@ void TfrmPrincipal::FormClose() {
 
 void TfrmPrincipal::Sair1Click() { close(); }
 
-void TfrmPrincipal::btnAtualizarClick() { cycle_.Start(); }
+void TfrmPrincipal::btnAtualizarClick() {
+    // A listener that could not open (its port was held) tries again; the
+    // status text tells whether it did.
+    if (sender_.IsActive() && !listener_.IsActive()) OpenListener();
+    cycleClosed_ = false;
+    cycle_.Start();
+    UpdateStatus();
+}
 
 void TfrmPrincipal::vlstedtrEquipamentosSelectCell(int /*ACol*/, int ARow) { state_.EquipamentoAtual = ARow; }
 
@@ -240,6 +291,7 @@ void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival&
     origin.sourcePort = ABinding.sourcePort;
     origin.time = std::chrono::system_clock::now();
     cycle_.IdUDPServer1UDPRead(AData, origin);
+    UpdateStatus();
 }
 
 // ------------------------------------------------------------ list, dialog

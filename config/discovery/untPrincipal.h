@@ -14,6 +14,7 @@
 #include "protocol/UdpEndpoints.h"
 
 class QAction;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -61,6 +62,9 @@ public:
     QPushButton* btnAtualizar = nullptr;
     QAction* Sair1 = nullptr;
     DeviceListActions* ListActions = nullptr;  // context menu, keys and tooltips of the list
+    // The status bar's free width beside its panel: what the latest cycle
+    // found, or why it found nothing. Also the status bar's accessible name.
+    QLabel* StatusText1 = nullptr;
 
 signals:
     void Closed();
@@ -78,6 +82,12 @@ private:
     void HideWaitDialog() override;
     void SetProgress(int position) override;
     int Progress() const override;
+    void CycleClosed() override;
+
+    // Opens the listener; a failure is noted for the status text and its
+    // message returned (empty when it opened).
+    std::string OpenListener();
+    void UpdateStatus();
 
     void BuildWindow();
     void ReportCurrentRow(int tableRow);
@@ -95,6 +105,8 @@ private:
     bool shownBefore_ = false;
     bool listChanging_ = false;
     int deviceRows_ = 0;  // rows below the title that show a device
+    bool cycleClosed_ = false;
+    std::string portHolder_;  // who held the reply port at the latest failed open
 };
 
 }  // namespace orvalis::config
