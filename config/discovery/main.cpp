@@ -6,6 +6,7 @@
 
 #include "common/ConfigErrorBox.h"
 #include "discovery/Forms.h"
+#include "discovery/SingleStart.h"
 #include "app/CommandLine.h"
 #include "app/Termination.h"
 #include "app/Translations.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     orvalis::app::Print(options);
     if (!options.run) return options.exitStatus;
     QApplication app(argc, argv);
+    // A second start by the same user brings the first to the front and
+    // ends, before it opens any socket.
+    SingleStart single;
+    if (!single.Claim() && single.AskFirstToFront()) return 0;
     orvalis::app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setWindowIcon(
@@ -45,6 +50,7 @@ int main(int argc, char** argv) {
     // are closed properly.
     orvalis::app::CloseOnTerminationRequest(&forms.frmPrincipal);
 
+    single.WatchRequests([&forms] { forms.frmPrincipal.BringToFront(); });
     forms.frmPrincipal.show();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "discovery/untPrincipal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -267,6 +268,16 @@ void TfrmPrincipal::FormClose() {
 }
 
 void TfrmPrincipal::Sair1Click() { close(); }
+
+void TfrmPrincipal::BringToFront() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
 
 void TfrmPrincipal::btnAtualizarClick() {
     // A listener that could not open (its port was held) tries again; the

@@ -47,6 +47,10 @@ public:
     BroadcastSender& IdUDPClient1() { return sender_; }
     UdpListener& IdUDPServer1() { return listener_; }
 
+    // Shows the window (restored if minimized) in front of the others, with
+    // a dialog it has open in front of it.
+    void BringToFront();
+
     // Handlers.
     void FormShow();
     void FormClose();

@@ -1,7 +1,13 @@
 // OrvalisConfig's real windows and endpoints, on the program's own ports,
 // against the board peer inside the test's private network namespace.
 
+#include <iostream>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 
@@ -11,6 +17,8 @@
 #include "app/ErrorBox.h"
 #include "settings/MaskedEdit.h"
 #include "discovery/Forms.h"
+#include "discovery/SingleStart.h"
+#include "../config/protocol/UdpPeer.h"
 
 namespace orvalis::config {
 namespace {
@@ -219,6 +227,55 @@ TEST_F(ConfigEndToEnd, ARestartingSimulatedBoardIsSilentForAWhileThenAnswersAgai
     ASSERT_TRUE(back);
     ASSERT_TRUE(WaitRows(5));
     EXPECT_EQ(Rows(), kDefaultFleet);
+}
+
+TEST_F(ConfigEndToEnd, MoreBoardsThanTheListHoldsAreCountedInTheStatusText) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet", "-n", "300"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    QLabel* status = forms->frmPrincipal.StatusText1;
+    const QString expected = "300 equipamentos responderam; a lista mostra os primeiros 255 de 300.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == expected; }, 10000)) << status->text().toStdString();
+    EXPECT_EQ(state.TotalEquipamentos, 255);
+    EXPECT_EQ(List()->rowCount(), 255);
+}
+
+TEST_F(ConfigEndToEnd, ASecondStartBringsTheFirstWindowToTheFrontAndEndsSendingNothing) {
+    QTemporaryDir runtime;  // the user's runtime folder, for both starts
+    SingleStart first(runtime.path());
+    ASSERT_TRUE(first.Claim());
+    testsupport::UdpPeer boards(kBoardPort);
+    Start();
+    int fronted = 0;
+    first.WatchRequests([&] {
+        ++fronted;
+        forms->frmPrincipal.BringToFront();
+    });
+    // The first's discovery request.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Receive(0).has_value(); }, 3000));
+
+    QWidget other;  // another program's window, in front
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(forms->frmPrincipal.isActiveWindow());
+
+    QProcess second;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    QElapsedTimer took;
+    took.start();
+    second.start(ORVALIS_CONFIG_PROGRAM, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 10000));
+    std::cout << "second start ended after " << took.elapsed() << " ms\n";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // Loopback delivers at once: whatever it had sent would be here now.
+    EXPECT_FALSE(boards.Receive(0).has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fronted == 1 && forms->frmPrincipal.isActiveWindow(); }, 3000));
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
