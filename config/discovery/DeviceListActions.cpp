@@ -1,5 +1,7 @@
 #include "discovery/DeviceListActions.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
@@ -88,11 +90,19 @@ QString DeviceListActions::RowToolTip(int row) const {
     if (HoldsDevice(row)) {
         const std::string ip = app::ToWindows1252(list_->item(row - 1, 1)->text());
         lines << QString::fromStdString(OriginText(ip, state_.Origens[row]));
-        // Two boards on one address: each names the other.
-        for (int other = 1; other <= state_.TotalEquipamentos; ++other)
-            if (other != row && !ip.empty() && state_.Equipamentos[other].LocIPAdd == ip)
-                lines << "Conflito de IP: " + app::FromWindows1252(ip) + " também é o IP de " +
-                             app::FromWindows1252(state_.Equipamentos[other].MACAdd);
+        // Two boards on one address: each names the other. The same board
+        // listed twice (it answered on two adapters) is no conflict.
+        const std::string& mac = state_.Equipamentos[row].MACAdd;
+        std::vector<std::string> named;
+        for (int other = 1; other <= state_.TotalEquipamentos; ++other) {
+            const Tparametros& o = state_.Equipamentos[other];
+            if (ip.empty() || o.LocIPAdd != ip || o.MACAdd == mac ||
+                std::find(named.begin(), named.end(), o.MACAdd) != named.end())
+                continue;
+            named.push_back(o.MACAdd);
+            lines << "Conflito de IP: " + app::FromWindows1252(ip) + " também é o IP de " +
+                         app::FromWindows1252(o.MACAdd);
+        }
     }
     if (notes_)
         for (const std::string& note : notes_()) lines << QString::fromStdString(note);

@@ -1,6 +1,7 @@
 #include "discovery/StatusText.h"
 
 #include <map>
+#include <set>
 
 namespace orvalis::config {
 
@@ -51,12 +52,12 @@ std::string StatusText(const StatusFacts& f) {
     return text;
 }
 
-int CountIpConflicts(const std::vector<std::string>& ips) {
-    std::map<std::string, int> boards;
-    for (const std::string& ip : ips)
-        if (!ip.empty()) ++boards[ip];
+int CountIpConflicts(const std::vector<std::pair<std::string, std::string>>& boards) {
+    std::map<std::string, std::set<std::string>> macsOf;
+    for (const auto& [mac, ip] : boards)
+        if (!ip.empty()) macsOf[ip].insert(mac);
     int conflicts = 0;
-    for (const auto& [ip, count] : boards) conflicts += count > 1 ? 1 : 0;
+    for (const auto& [ip, macs] : macsOf) conflicts += macs.size() > 1 ? 1 : 0;
     return conflicts;
 }
 

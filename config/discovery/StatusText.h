@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvalis::config {
@@ -25,8 +26,9 @@ struct StatusFacts {
 // Empty while a cycle runs with the port open.
 std::string StatusText(const StatusFacts& facts);
 
-// How many IP addresses more than one of these boards reports (texts as the
-// records carry them; empty ones are not counted).
-int CountIpConflicts(const std::vector<std::string>& ips);
+// How many IP addresses more than one board reports: boards given as
+// (MAC, IP) texts as the records carry them. A board listed twice (it
+// answered on two adapters) is one board; empty addresses are not counted.
+int CountIpConflicts(const std::vector<std::pair<std::string, std::string>>& boards);
 
 }  // namespace orvalis::config

@@ -244,9 +244,10 @@ void TfrmPrincipal::UpdateStatus() {
     facts.cycleClosed = cycleClosed_;
     facts.answered = cycle_.Answered();
     facts.listed = state_.TotalEquipamentos;
-    std::vector<std::string> ips;
-    for (int slot = 1; slot <= state_.TotalEquipamentos; ++slot) ips.push_back(state_.Equipamentos[slot].LocIPAdd);
-    facts.ipConflicts = CountIpConflicts(ips);
+    std::vector<std::pair<std::string, std::string>> boards;
+    for (int slot = 1; slot <= state_.TotalEquipamentos; ++slot)
+        boards.emplace_back(state_.Equipamentos[slot].MACAdd, state_.Equipamentos[slot].LocIPAdd);
+    facts.ipConflicts = CountIpConflicts(boards);
     for (const auto& f : sender_.Failures()) facts.failedAdapters.push_back(FailureText(f.adapter, f.message));
 #ifdef Q_OS_WIN
     facts.windows = true;

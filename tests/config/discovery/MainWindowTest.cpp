@@ -683,11 +683,12 @@ TEST_F(DeviceListTest, TwoBoardsOnOneAddressNameEachOtherAndAreCounted) {
         return orvalis::testsupport::ReplyRecord({{5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, mac}}, {29, {10, 0, 0, ip}}});
     };
     const Arrival on{0x0A000001, 49400, loopback, 0x7F000001};
-    // 1 and 3 share 10.0.0.5, 2 and 4 share 10.0.0.6; 5 is alone.
-    window->IdUDPServer1UDPRead(board(1, 5) + board(2, 6) + board(3, 5) + board(4, 6) + board(5, 7), on);
+    // 1 and 3 share 10.0.0.5, 2 and 4 share 10.0.0.6; 5 is alone, listed
+    // twice (as a board that answers on two adapters is).
+    window->IdUDPServer1UDPRead(board(1, 5) + board(2, 6) + board(3, 5) + board(4, 6) + board(5, 7) + board(5, 7), on);
     EXPECT_EQ(Rows(),
               (QStringList{"00:1A:2B:3C:4D:01 10.0.0.5", "00:1A:2B:3C:4D:02 10.0.0.6", "00:1A:2B:3C:4D:03 10.0.0.5",
-                           "00:1A:2B:3C:4D:04 10.0.0.6", "00:1A:2B:3C:4D:05 10.0.0.7"}));
+                           "00:1A:2B:3C:4D:04 10.0.0.6", "00:1A:2B:3C:4D:05 10.0.0.7", "00:1A:2B:3C:4D:05 10.0.0.7"}));
     const struct {
         int row;
         const char* other;
@@ -700,7 +701,8 @@ TEST_F(DeviceListTest, TwoBoardsOnOneAddressNameEachOtherAndAreCounted) {
             << TipOver(c.row).toStdString();
     }
     EXPECT_FALSE(TipOver(5).contains("Conflito"));
-    EXPECT_EQ(StatusAfterTheCycle(*window), "5 equipamentos responderam. 2 endereços IP em conflito.");
+    EXPECT_FALSE(TipOver(6).contains("Conflito"));
+    EXPECT_EQ(StatusAfterTheCycle(*window), "6 equipamentos responderam. 2 endereços IP em conflito.");
 }
 
 TEST_F(DeviceListTest, AnAdapterThatFailedBesideAWorkingOneIsNamedInTheStatusText) {

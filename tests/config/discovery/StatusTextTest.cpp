@@ -45,19 +45,24 @@ TEST(StatusText, EachSituationGivesItsText) {
     for (const Case& c : cases) EXPECT_EQ(StatusText(c.facts), c.text) << c.name;
 }
 
-TEST(StatusText, ConflictsCountAddressesNotBoards) {
+TEST(StatusText, ConflictsCountAddressesThatTwoBoardsReport) {
+    using Boards = std::vector<std::pair<std::string, std::string>>;
     const struct Case {
-        std::vector<std::string> ips;
+        const char* name;
+        Boards boards;
         int conflicts;
     } cases[] = {
-        {{}, 0},
-        {{"10.0.0.1", "10.0.0.2"}, 0},
-        {{"10.0.0.1", "10.0.0.1"}, 1},
-        {{"10.0.0.1", "10.0.0.1", "10.0.0.1"}, 1},
-        {{"10.0.0.1", "10.0.0.2", "10.0.0.1", "10.0.0.2", "10.0.0.3"}, 2},
-        {{"", ""}, 0},
+        {"none listed", {}, 0},
+        {"two addresses", {{"A", "10.0.0.1"}, {"B", "10.0.0.2"}}, 0},
+        {"two boards, one address", {{"A", "10.0.0.1"}, {"B", "10.0.0.1"}}, 1},
+        {"three boards, one address", {{"A", "10.0.0.1"}, {"B", "10.0.0.1"}, {"C", "10.0.0.1"}}, 1},
+        {"two pairs",
+         {{"A", "10.0.0.1"}, {"B", "10.0.0.2"}, {"C", "10.0.0.1"}, {"D", "10.0.0.2"}, {"E", "10.0.0.3"}},
+         2},
+        {"one board listed twice", {{"A", "10.0.0.1"}, {"A", "10.0.0.1"}}, 0},
+        {"no addresses", {{"A", ""}, {"B", ""}}, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(CountIpConflicts(c.ips), c.conflicts) << testing::PrintToString(c.ips);
+    for (const Case& c : cases) EXPECT_EQ(CountIpConflicts(c.boards), c.conflicts) << c.name;
 }
 
 }  // namespace
