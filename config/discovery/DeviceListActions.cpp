@@ -1,6 +1,7 @@
 #include "discovery/DeviceListActions.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAction>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTableWidget>
 #include <QToolTip>
 
@@ -26,6 +28,19 @@ DeviceListActions::FileChooser& InstalledFileChooser() {
     return chooser;
 }
 
+QString& SettingsFile() {
+    static QString path;
+    return path;
+}
+
+std::unique_ptr<QSettings> UserSettings() {
+    if (!SettingsFile().isEmpty()) return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Orvalis"),
+                                       QStringLiteral("OrvalisConfig"));
+}
+
+const QString kCheckWritesKey = QStringLiteral("verificarEnvios");
+
 QString ChooseFile(QWidget* parent) {
     if (InstalledFileChooser()) return InstalledFileChooser()(parent);
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar lista"), QStringLiteral("equipamentos.csv"),
@@ -40,6 +55,8 @@ QString PlainToolTip(const QString& text) {
 }  // namespace
 
 void DeviceListActions::SetFileChooser(FileChooser chooser) { InstalledFileChooser() = std::move(chooser); }
+
+void DeviceListActions::SetSettingsFile(const QString& path) { SettingsFile() = path; }
 
 DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& state, Notes notes)
     : QObject(list), list_(list), state_(state), notes_(std::move(notes)) {
@@ -58,6 +75,14 @@ DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& stat
     Menu->setObjectName("mnuEquipamentos");
     Menu->addAction(Copiar);
     Menu->addAction(ExportarLista);
+
+    VerificarEnvios = new QAction(QStringLiteral("Verificar envios"), list);
+    VerificarEnvios->setObjectName("VerificarEnvios");
+    VerificarEnvios->setCheckable(true);
+    VerificarEnvios->setChecked(UserSettings()->value(kCheckWritesKey, false).toBool());
+    connect(VerificarEnvios, &QAction::toggled, this, [](bool on) { UserSettings()->setValue(kCheckWritesKey, on); });
+    Menu->addSeparator();
+    Menu->addAction(VerificarEnvios);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         Copiar->setEnabled(HoldsDevice(list_->currentRow() + 1));

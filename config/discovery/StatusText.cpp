@@ -45,6 +45,7 @@ std::string StatusText(const StatusFacts& f) {
         return {};
     else
         text = f.answered == 0 ? NoAnswer(f.replyPort, f.windows) : Answered(f.answered, f.listed);
+    if (f.listening && !f.writeCheck.empty()) text = f.writeCheck + " " + text;
     if (f.listening && f.ipConflicts > 0)
         Append(text, f.ipConflicts == 1 ? "1 endereço IP em conflito."
                                         : std::to_string(f.ipConflicts) + " endereços IP em conflito.");

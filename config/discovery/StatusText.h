@@ -21,6 +21,7 @@ struct StatusFacts {
     int ipConflicts = 0;                      // IP addresses that more than one listed board reports
     std::vector<std::string> failedAdapters;  // FailureText of each adapter a send did not reach
     bool windows = false;                     // the no-answer text names the firewall
+    std::string writeCheck;                   // whether a checked write's board answered with it; comes first
 };
 
 // Empty while a cycle runs with the port open.

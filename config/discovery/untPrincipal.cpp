@@ -22,7 +22,10 @@
 #include "discovery/DeviceListActions.h"
 #include "discovery/Placement.h"
 #include "discovery/StatusText.h"
+#include "protocol/Codec.h"
+#include "protocol/WriteCheck.h"
 #include "system/PortHolder.h"
+#include "text/Windows1252.h"
 #include "app/ScreenFit.h"
 #include "app/Text1252.h"
 #include "discovery/untAguarde.h"
@@ -252,10 +255,52 @@ void TfrmPrincipal::UpdateStatus() {
 #ifdef Q_OS_WIN
     facts.windows = true;
 #endif
+    facts.writeCheck = WriteCheckText();
     const QString text = QString::fromStdString(StatusText(facts));
     StatusText1->setText(text);
     StatusText1->setAccessibleName(text);
     statusBar()->setAccessibleName(text);
+}
+
+void TfrmPrincipal::ConfirmWrite(const SentToBoard& sent) {
+    confirming_ = sent;
+    confirmTimer_.SetEnabled(false);
+    confirmTimer_.SetInterval(sent.kind == SentToBoard::Kind::Restart ? kRestartAnswerMs : kWriteAnswerMs);
+    confirmTimer_.OnTimer = [this] {
+        confirmTimer_.SetEnabled(false);
+        StartCycle();
+    };
+    confirmTimer_.SetEnabled(true);
+}
+
+std::string TfrmPrincipal::WriteCheckText() const {
+    if (!confirming_ || confirmTimer_.Enabled()) return {};
+    const SentToBoard& sent = *confirming_;
+    const bool settings = sent.kind == SentToBoard::Kind::Settings;
+    // The board's MAC address and values as its answers carry them.
+    const Tparametros reported = settings ? AsReported(CodificarParametros(sent.written)) : Tparametros{};
+    const std::string mac = settings ? reported.MACAdd : sent.mac;
+    bool answered = false;
+    bool shows = false;
+    for (int slot = 1; slot <= state_.TotalEquipamentos; ++slot) {
+        const Tparametros& r = state_.Equipamentos[slot];
+        if (r.MACAdd != mac) continue;
+        answered = true;
+        shows = shows || (settings && ReplyShows(r, WrittenSettings(reported)));
+    }
+    const std::string board = "O equipamento " + text::Utf8From1252(mac);
+    switch (sent.kind) {
+    case SentToBoard::Kind::Settings:
+        if (!answered) return board + " não respondeu depois do envio.";
+        return shows ? board + " respondeu com os valores enviados."
+                     : board + " respondeu sem os valores enviados: a configuração não foi aceita.";
+    case SentToBoard::Kind::Restart:
+        return board + (answered ? " respondeu depois de reiniciar." : " não respondeu depois de reiniciar.");
+    case SentToBoard::Kind::Factory:
+        return board + (answered ? " respondeu depois de voltar ao padrão de fábrica."
+                                 : " não respondeu depois de voltar ao padrão de fábrica.");
+    }
+    return {};
 }
 
 void TfrmPrincipal::CycleClosed() {
@@ -281,6 +326,12 @@ void TfrmPrincipal::BringToFront() {
 }
 
 void TfrmPrincipal::btnAtualizarClick() {
+    confirming_.reset();
+    confirmTimer_.SetEnabled(false);
+    StartCycle();
+}
+
+void TfrmPrincipal::StartCycle() {
     // A listener that could not open (its port was held) tries again; the
     // status text tells whether it did.
     if (sender_.IsActive() && !listener_.IsActive()) OpenListener();

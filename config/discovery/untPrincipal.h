@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include "discovery/QtTimer.h"
 #include "protocol/ReplyOrigin.h"
 #include "protocol/UdpEndpoints.h"
+#include "settings/untConfiguracoes.h"
 
 class QAction;
 class QLabel;
@@ -50,6 +52,13 @@ public:
     // Shows the window (restored if minimized) in front of the others, with
     // a dialog it has open in front of it.
     void BringToFront();
+
+    // A checked write went to a board: once the board has had time to answer
+    // (a restart's silence after "Re-iniciar"), a cycle starts by itself and
+    // the status text says whether the board answered with what was sent.
+    void ConfirmWrite(const SentToBoard& sent);
+    static constexpr int kWriteAnswerMs = 1000;
+    static constexpr int kRestartAnswerMs = 4000;
 
     // Handlers.
     void FormShow();
@@ -91,7 +100,9 @@ private:
     // Opens the listener; a failure is noted for the status text and its
     // message returned (empty when it opened).
     std::string OpenListener();
+    void StartCycle();
     void UpdateStatus();
+    std::string WriteCheckText() const;
 
     void BuildWindow();
     void ReportCurrentRow(int tableRow);
@@ -110,7 +121,9 @@ private:
     bool listChanging_ = false;
     int deviceRows_ = 0;  // rows below the title that show a device
     bool cycleClosed_ = false;
-    std::string portHolder_;  // who held the reply port at the latest failed open
+    std::string portHolder_;                 // who held the reply port at the latest failed open
+    std::optional<SentToBoard> confirming_;  // the checked write the next cycle looks for
+    QtTimer confirmTimer_{kWriteAnswerMs};
 };
 
 }  // namespace orvalis::config

@@ -16,6 +16,8 @@
 #include "BoardPeer.h"
 #include "app/ErrorBox.h"
 #include "settings/MaskedEdit.h"
+#include "common/ConfigQuestion.h"
+#include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
 #include "discovery/SingleStart.h"
 #include "../config/protocol/UdpPeer.h"
@@ -37,10 +39,32 @@ protected:
     std::vector<QString> errors;
     std::unique_ptr<Forms> forms;
 
+    QTemporaryDir settings;  // the user's choices, kept apart from the real user's
+    std::vector<QString> questions;
+    bool answer = false;  // to every question
+
     void SetUp() override {
+        DeviceListActions::SetSettingsFile(settings.filePath("OrvalisConfig.ini"));
         app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        SetQuestionAnswerer([this](const QString& text) {
+            questions.push_back(text);
+            return answer;
+        });
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override {
+        SetQuestionAnswerer(nullptr);
+        app::SetErrorBoxObserver(nullptr);
+        DeviceListActions::SetSettingsFile({});
+    }
+    QString Status() { return forms->frmPrincipal.StatusText1->text(); }
+    // Settings a checked write finds nothing to say about, for a board that
+    // answered on loopback.
+    void CleanLoopbackValues() {
+        Retype(Dialog().medtLocIPAdd, "127.0.0.50");
+        Retype(Dialog().medtSubNetMas, "255.0.0.0");
+        Retype(Dialog().medtGatIPAdd, "127.0.0.1");
+        Retype(Dialog().medtLocPor, "3100");
+    }
 
     void Start() {
         forms = std::make_unique<Forms>(state);
@@ -227,6 +251,81 @@ TEST_F(ConfigEndToEnd, ARestartingSimulatedBoardIsSilentForAWhileThenAnswersAgai
     ASSERT_TRUE(back);
     ASSERT_TRUE(WaitRows(5));
     EXPECT_EQ(Rows(), kDefaultFleet);
+}
+
+TEST_F(ConfigEndToEnd, CheckedWritesAskAboutDoubtfulValuesAndTellWhetherTheBoardTookThem) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    forms->frmPrincipal.ListActions->VerificarEnvios->setChecked(true);
+
+    // A gateway outside the board's subnet: asked; "Não" keeps the dialog
+    // open and sends nothing.
+    OpenRow(1);
+    ASSERT_TRUE(Dialog().isVisible());
+    const std::string before = state.Equipamentos[1].GatIPAdd;
+    Retype(Dialog().medtGatIPAdd, "10.0.0.1");
+    Retype(Dialog().medtLocPor, "3100");
+    answer = false;
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].contains("O gateway 10.0.0.1 está fora da sub-rede do equipamento"))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].endsWith("\n\nEnviar assim mesmo?"));
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_EQ(state.Equipamentos[1].GatIPAdd, before);
+    Dialog().Fechar();
+    Refresh();
+    ASSERT_TRUE(WaitRows(5));
+    EXPECT_EQ(state.Equipamentos[1].LocPor, "2051");  // the board got nothing
+
+    // Clean values (inside the subnet of the adapter the board answered on,
+    // loopback here): no question; the cycle that follows finds them taken.
+    OpenRow(1);
+    CleanLoopbackValues();
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    EXPECT_EQ(questions.size(), 1u);
+    ASSERT_FALSE(Dialog().isVisible());
+    const QString taken = "O equipamento " + kDefaultFleet[0].left(17) +
+                          " respondeu com os valores enviados. 5 equipamentos responderam.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == taken; }, 8000)) << Status().toStdString();
+    EXPECT_EQ(state.Equipamentos[1].LocPor, "3100");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ConfigEndToEnd, ACheckedWriteTheBoardIgnoresIsReported) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet", "--ignore-writes"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    forms->frmPrincipal.ListActions->VerificarEnvios->setChecked(true);
+    OpenRow(2);
+    CleanLoopbackValues();
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
+    const QString ignored =
+        "O equipamento " + kDefaultFleet[1].left(17) +
+        " respondeu sem os valores enviados: a configuração não foi aceita. 5 equipamentos responderam.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == ignored; }, 8000)) << Status().toStdString();
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(ConfigEndToEnd, WithoutCheckedWritesEnviarAsksNothingAndStartsNoCycle) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == "5 equipamentos responderam."; }, 5000));
+    OpenRow(1);
+    Retype(Dialog().medtGatIPAdd, "10.0.0.1");
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
+    EXPECT_TRUE(questions.empty());
+    // No cycle follows: the list and the status text stay as they were.
+    const QStringList rows = Rows();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return Status() != "5 equipamentos responderam."; }, 2500));
+    EXPECT_EQ(Rows(), rows);
 }
 
 TEST_F(ConfigEndToEnd, MoreBoardsThanTheListHoldsAreCountedInTheStatusText) {

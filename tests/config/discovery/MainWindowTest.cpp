@@ -57,13 +57,19 @@ protected:
     std::unique_ptr<TfrmPrincipal> window;
     std::unique_ptr<TfrmAguarde> aguarde;
 
+    QTemporaryDir settings;  // the user's choices, kept apart from the real user's
+
     void SetUp() override {
+        DeviceListActions::SetSettingsFile(settings.filePath("OrvalisConfig.ini"));
         app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, "Orvalis Line, Ethernet Config");
             errors.push_back(text);
         });
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override {
+        app::SetErrorBoxObserver(nullptr);
+        DeviceListActions::SetSettingsFile({});
+    }
 
     void Make(std::uint16_t replyPort = 0) {
         window = std::make_unique<TfrmPrincipal>(state, EndpointAddresses{kBroadcastAddress, board.Port(), replyPort});
@@ -594,7 +600,7 @@ TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
     ASSERT_TRUE(menu);
     QStringList items;
     for (QAction* a : menu->actions()) items << a->text();
-    EXPECT_EQ(items, (QStringList{"Copiar", "Exportar lista…"}));
+    EXPECT_EQ(items, (QStringList{"Copiar", "Exportar lista…", "", "Verificar envios"}));
     EXPECT_TRUE(Actions().Copiar->isEnabled());
     EXPECT_EQ(Actions().Copiar->shortcut(), QKeySequence(QKeySequence::Copy));
     Choose(menu, Actions().Copiar);
@@ -611,6 +617,24 @@ TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
     menu->hide();
     // Nothing moved: the list fills its panel as before.
     EXPECT_EQ(window->btnAtualizar->geometry(), QRect(6, 8, 75, 25));
+}
+
+TEST_F(DeviceListTest, VerificarEnviosIsOffUntilChosenAndIsRememberedForTheNextStart) {
+    QAction* option = Actions().VerificarEnvios;
+    ASSERT_TRUE(Actions().Menu->actions().contains(option));
+    EXPECT_TRUE(option->isCheckable());
+    EXPECT_FALSE(option->isChecked());
+    Choose(ContextMenu(1), option);
+    EXPECT_TRUE(option->isChecked());
+
+    // The next start of the program finds it on, and off again once chosen.
+    window.reset();
+    Make();
+    EXPECT_TRUE(Actions().VerificarEnvios->isChecked());
+    Actions().VerificarEnvios->trigger();
+    window.reset();
+    Make();
+    EXPECT_FALSE(Actions().VerificarEnvios->isChecked());
 }
 
 TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
