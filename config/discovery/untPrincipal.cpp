@@ -23,6 +23,7 @@
 #include "discovery/Placement.h"
 #include "discovery/StatusText.h"
 #include "protocol/Codec.h"
+#include "protocol/WireTrace.h"
 #include "protocol/WriteCheck.h"
 #include "system/PortHolder.h"
 #include "text/Windows1252.h"
@@ -353,6 +354,8 @@ void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival&
     origin.sourceAddress = ABinding.sourceAddress;
     origin.sourcePort = ABinding.sourcePort;
     origin.time = std::chrono::system_clock::now();
+    WireTrace::Program().Record(Direction::Received, origin.adapter ? AdapterText(*origin.adapter) : std::string(),
+                                ABinding.sourceAddress, ABinding.sourcePort, AData);
     cycle_.IdUDPServer1UDPRead(AData, origin);
     UpdateStatus();
 }

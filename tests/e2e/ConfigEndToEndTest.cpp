@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableWidget>
@@ -20,6 +21,7 @@
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
 #include "discovery/SingleStart.h"
+#include "protocol/WireTrace.h"
 #include "../config/protocol/UdpPeer.h"
 
 namespace orvalis::config {
@@ -326,6 +328,42 @@ TEST_F(ConfigEndToEnd, WithoutCheckedWritesEnviarAsksNothingAndStartsNoCycle) {
     const QStringList rows = Rows();
     EXPECT_FALSE(QTest::qWaitFor([&] { return Status() != "5 equipamentos responderam."; }, 2500));
     EXPECT_EQ(Rows(), rows);
+}
+
+TEST_F(ConfigEndToEnd, TheWireTraceHoldsEveryDatagramSentAndReceived) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.txt");
+    QString error;
+    ASSERT_TRUE(WireTrace::Program().Open(path, error)) << error.toStdString();
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    OpenRow(3);
+    QTest::mouseClick(Dialog().btnReset, Qt::LeftButton);
+    WireTrace::Program().Close();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();  // request, five answers, the restart order
+    const QString time = "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ";
+    EXPECT_TRUE(QRegularExpression(time + "enviado desconhecido 255\\.255\\.255\\.255:49400 5 4B 54 2D 58 4C$")
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(
+            QRegularExpression(
+                time + "recebido lo 127\\.0\\.0\\.1/8 127\\.0\\.0\\.1:49400 65 4B 54 2D 58 4C( [0-9A-F]{2}){60}$")
+                .match(lines[i])
+                .hasMatch())
+            << lines[i].toStdString();
+    EXPECT_TRUE(QRegularExpression(
+                    time + "enviado desconhecido 255\\.255\\.255\\.255:49400 11 52 45 53 45 54( [0-9A-F]{2}){6}$")
+                    .match(lines[6])
+                    .hasMatch())
+        << lines[6].toStdString();
 }
 
 TEST_F(ConfigEndToEnd, MoreBoardsThanTheListHoldsAreCountedInTheStatusText) {
