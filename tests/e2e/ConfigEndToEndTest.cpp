@@ -313,6 +313,21 @@ TEST_F(ConfigEndToEnd, ACheckedWriteTheBoardIgnoresIsReported) {
     EXPECT_TRUE(questions.empty());
 }
 
+TEST_F(ConfigEndToEnd, ACheckedRestartWaitsOutTheBoardsSilenceAndFindsItBack) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});  // 3 s of silence
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    forms->frmPrincipal.ListActions->VerificarEnvios->setChecked(true);
+    OpenRow(3);
+    QTest::mouseClick(Dialog().btnReset, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
+    const QString back = "O equipamento " + kDefaultFleet[2].left(17) +
+                         " respondeu depois de reiniciar. 5 equipamentos responderam.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == back; }, 12000)) << Status().toStdString();
+    EXPECT_TRUE(questions.empty());
+}
+
 TEST_F(ConfigEndToEnd, WithoutCheckedWritesEnviarAsksNothingAndStartsNoCycle) {
     auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
     ASSERT_TRUE(simulator->WaitReady());
