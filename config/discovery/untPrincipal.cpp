@@ -241,6 +241,12 @@ std::string TfrmPrincipal::OpenListener() {
 }
 
 void TfrmPrincipal::UpdateStatus() {
+    // While a cycle runs with the port open the text is empty; a burst of
+    // answers then costs nothing here.
+    if (listener_.IsActive() && !cycleClosed_) {
+        if (!StatusText1->text().isEmpty()) ShowStatus({});
+        return;
+    }
     StatusFacts facts;
     facts.listening = listener_.IsActive();
     facts.portHolder = portHolder_;
@@ -258,6 +264,10 @@ void TfrmPrincipal::UpdateStatus() {
 #endif
     facts.writeCheck = WriteCheckText();
     const QString text = QString::fromStdString(StatusText(facts));
+    if (text != StatusText1->text()) ShowStatus(text);
+}
+
+void TfrmPrincipal::ShowStatus(const QString& text) {
     StatusText1->setText(text);
     StatusText1->setAccessibleName(text);
     statusBar()->setAccessibleName(text);

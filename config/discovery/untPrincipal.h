@@ -102,6 +102,7 @@ private:
     std::string OpenListener();
     void StartCycle();
     void UpdateStatus();
+    void ShowStatus(const QString& text);  // the label and the status bar's accessible name
     std::string WriteCheckText() const;
 
     void BuildWindow();
