@@ -48,6 +48,9 @@ TfrmPrincipal::TfrmPrincipal(DeviceState& state, EndpointAddresses addresses)
           state, Timer1, Timer2, Timer3, *this, [this](std::string_view d) { sender_.Send(d); },
           [this](const std::string& message) { ShowErrorBox(this, message); }) {
     BuildWindow();
+    statusPending_.setSingleShot(true);
+    statusPending_.setInterval(0);
+    connect(&statusPending_, &QTimer::timeout, this, [this] { UpdateStatus(); });
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
@@ -367,7 +370,9 @@ void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival&
     WireTrace::Program().Record(Direction::Received, origin.adapter ? AdapterText(*origin.adapter) : std::string(),
                                 ABinding.sourceAddress, ABinding.sourcePort, AData);
     cycle_.IdUDPServer1UDPRead(AData, origin);
-    UpdateStatus();
+    // Answers after the wait dialog closed change the count: one update for
+    // a whole burst, once the event loop has a turn.
+    if (cycleClosed_ && !statusPending_.isActive()) statusPending_.start();
 }
 
 // ------------------------------------------------------------ list, dialog

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include "discovery/DiscoveryCycle.h"
 #include "discovery/QtTimer.h"
@@ -125,6 +126,7 @@ private:
     std::string portHolder_;                 // who held the reply port at the latest failed open
     std::optional<SentToBoard> confirming_;  // the checked write the next cycle looks for
     QtTimer confirmTimer_{kWriteAnswerMs};
+    QTimer statusPending_;  // an update of the status text after answers
 };
 
 }  // namespace orvalis::config
