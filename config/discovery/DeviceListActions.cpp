@@ -1,5 +1,8 @@
 #include "discovery/DeviceListActions.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
@@ -7,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTableWidget>
 #include <QToolTip>
 
@@ -24,6 +28,19 @@ DeviceListActions::FileChooser& InstalledFileChooser() {
     static DeviceListActions::FileChooser chooser;
     return chooser;
 }
+
+QString& SettingsFile() {
+    static QString path;
+    return path;
+}
+
+std::unique_ptr<QSettings> UserSettings() {
+    if (!SettingsFile().isEmpty()) return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Orvalis"),
+                                       QStringLiteral("OrvalisConfig"));
+}
+
+const QString kCheckWritesKey = QStringLiteral("verificarEnvios");
 
 QString ChooseFile(QWidget* parent) {
     if (InstalledFileChooser()) return InstalledFileChooser()(parent);
@@ -44,6 +61,8 @@ QString PlainToolTip(const QString& text) {
 
 void DeviceListActions::SetFileChooser(FileChooser chooser) { InstalledFileChooser() = std::move(chooser); }
 
+void DeviceListActions::SetSettingsFile(const QString& path) { SettingsFile() = path; }
+
 DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& state, Notes notes)
     : QObject(list), list_(list), state_(state), notes_(std::move(notes)) {
     Copiar = new QAction(QStringLiteral("Copiar"), list);
@@ -61,6 +80,14 @@ DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& stat
     Menu->setObjectName("mnuEquipamentos");
     Menu->addAction(Copiar);
     Menu->addAction(ExportarLista);
+
+    VerificarEnvios = new QAction(QStringLiteral("Verificar envios"), list);
+    VerificarEnvios->setObjectName("VerificarEnvios");
+    VerificarEnvios->setCheckable(true);
+    VerificarEnvios->setChecked(UserSettings()->value(kCheckWritesKey, false).toBool());
+    connect(VerificarEnvios, &QAction::toggled, this, [](bool on) { UserSettings()->setValue(kCheckWritesKey, on); });
+    Menu->addSeparator();
+    Menu->addAction(VerificarEnvios);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         Copiar->setEnabled(HoldsDevice(list_->currentRow() + 1));
@@ -93,6 +120,19 @@ QString DeviceListActions::RowToolTip(int row) const {
     if (HoldsDevice(row)) {
         const std::string ip = app::ToWindows1252(list_->item(row - 1, 1)->text());
         lines << QString::fromStdString(OriginText(ip, state_.Origens[row]));
+        // Two boards on one address: each names the other. The same board
+        // listed twice (it answered on two adapters) is no conflict.
+        const std::string& mac = state_.Equipamentos[row].MACAdd;
+        std::vector<std::string> named;
+        for (int other = 1; other <= state_.TotalEquipamentos; ++other) {
+            const Tparametros& o = state_.Equipamentos[other];
+            if (ip.empty() || o.LocIPAdd != ip || o.MACAdd == mac ||
+                std::find(named.begin(), named.end(), o.MACAdd) != named.end())
+                continue;
+            named.push_back(o.MACAdd);
+            lines << "Conflito de IP: " + app::FromWindows1252(ip) + " também é o IP de " +
+                         app::FromWindows1252(o.MACAdd);
+        }
     }
     if (notes_)
         for (const std::string& note : notes_()) lines << QString::fromStdString(note);

@@ -3,7 +3,8 @@
 // context menu with "Copiar" (Ctrl+C: the current row as "MAC<tab>IP") and
 // "Exportar lista…" (every listed board into a CSV file), and a tooltip on
 // each row that tells on which adapter the board answered and whether its IP
-// lies in that adapter's subnet.
+// lies in that adapter's subnet. The menu also holds "Verificar envios",
+// the switch of checked writes.
 
 #include <functional>
 #include <string>
@@ -42,10 +43,16 @@ public:
     // Replaces the file dialog (nullptr: the dialog again); tests use it so
     // that no modal dialog blocks them.
     static void SetFileChooser(FileChooser chooser);
+    // Where the user's choices are kept: an INI file of that name, or (empty)
+    // the user's settings of the program; tests give a file of their own.
+    static void SetSettingsFile(const QString& path);
 
     QMenu* Menu = nullptr;
     QAction* Copiar = nullptr;
     QAction* ExportarLista = nullptr;
+    // "Verificar envios": checked writes, off until the user turns them on;
+    // the choice is kept for the user's next start.
+    QAction* VerificarEnvios = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

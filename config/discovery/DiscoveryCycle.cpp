@@ -23,6 +23,7 @@ DiscoveryCycle::DiscoveryCycle(DeviceState& state, Timer& timer1, Timer& timer2,
 
 void DiscoveryCycle::Start() {
     state_.TotalEquipamentos = 0;
+    answered_ = 0;
     view_.ClearDevices();
     view_.SetProgress(0);
     timer1_.SetInterval(kStepFirstMs);
@@ -44,6 +45,7 @@ void DiscoveryCycle::Timer1Timer() {
 void DiscoveryCycle::Timer2Timer() {
     timer2_.SetEnabled(false);
     view_.HideWaitDialog();
+    view_.CycleClosed();
 }
 
 void DiscoveryCycle::Timer3Timer() {
@@ -59,6 +61,7 @@ void DiscoveryCycle::IdUDPServer1UDPRead(const std::string& datagram, const Repl
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* record = bytes + i * kParameterDatagramSize;
         if (!HasReplyMagic(record)) continue;
+        ++answered_;
         if (state_.TotalEquipamentos >= TEquipamentos::kSlots) continue;  // table full: dropped
         ++state_.TotalEquipamentos;
         Tparametros& slot = state_.Equipamentos[state_.TotalEquipamentos];

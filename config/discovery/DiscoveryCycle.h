@@ -22,6 +22,8 @@ public:
     virtual void HideWaitDialog() = 0;
     virtual void SetProgress(int position) = 0;
     virtual int Progress() const = 0;
+    // The wait dialog has closed: the cycle's first answers are in.
+    virtual void CycleClosed() {}
 };
 
 class DiscoveryCycle {
@@ -49,6 +51,10 @@ public:
     // that find all 255 slots used are dropped.
     void IdUDPServer1UDPRead(const std::string& datagram, const ReplyOrigin& origin = {});
 
+    // Records with the reply magic since the latest Start, the dropped ones
+    // included.
+    int Answered() const { return answered_; }
+
 private:
     DeviceState& state_;
     Timer& timer1_;
@@ -56,6 +62,7 @@ private:
     Timer& timer3_;
     DiscoveryView& view_;
     Broadcast broadcast_;
+    int answered_ = 0;
 };
 
 }  // namespace orvalis::config

@@ -1,5 +1,9 @@
 #include "discovery/Forms.h"
 
+#include <QAction>
+
+#include "discovery/DeviceListActions.h"
+
 namespace orvalis::config {
 
 Forms::Forms(DeviceState& state, EndpointAddresses addresses)
@@ -8,6 +12,8 @@ Forms::Forms(DeviceState& state, EndpointAddresses addresses)
       frmConfiguracoes(state, frmPrincipal.IdUDPClient1()) {
     frmPrincipal.SetWaitDialog(&frmAguarde);
     frmPrincipal.SetOpenSettings([this] { frmConfiguracoes.Abrir(); });
+    frmConfiguracoes.SetWriteChecks([this] { return frmPrincipal.ListActions->VerificarEnvios->isChecked(); },
+                                    [this](const SentToBoard& sent) { frmPrincipal.ConfirmWrite(sent); });
 }
 
 }  // namespace orvalis::config

@@ -6,6 +6,8 @@
 
 #include "common/ConfigErrorBox.h"
 #include "discovery/Forms.h"
+#include "discovery/SingleStart.h"
+#include "protocol/WireTrace.h"
 #include "app/CommandLine.h"
 #include "app/Termination.h"
 #include "app/Translations.h"
@@ -24,11 +26,29 @@ const char* const kDescription =
 int main(int argc, char** argv) {
     using namespace orvalis::config;
     // Before any window or socket: --help works without a display and sends nothing.
-    orvalis::app::CommandLine commandLine("OrvalisConfig", kDescription);
-    const auto options = commandLine.Parse(orvalis::app::Arguments(argc, argv));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Writes every datagram sent and received to FILE (appended), one line "
+                       "each: local time to the millisecond, direction, adapter, address "
+                       "and port, length and the bytes in hex."),
+        QStringLiteral("FILE"));
+    orvalis::app::CommandLine commandLine("OrvalisConfig", kDescription, {trace});
+    auto options = commandLine.Parse(orvalis::app::Arguments(argc, argv));
+    if (options.run && commandLine.IsSet(QStringLiteral("trace"))) {
+        QString error;
+        const QString file = commandLine.Value(QStringLiteral("trace"));
+        if (file.isEmpty())
+            options = commandLine.Refuse(QStringLiteral("--trace needs a file name"));
+        else if (!WireTrace::Program().Open(file, error))
+            options = commandLine.Refuse("cannot write " + file + ": " + error);
+    }
     orvalis::app::Print(options);
     if (!options.run) return options.exitStatus;
     QApplication app(argc, argv);
+    // A second start by the same user brings the first to the front and
+    // ends, before it opens any socket.
+    SingleStart single;
+    if (!single.Claim() && single.AskFirstToFront()) return 0;
     orvalis::app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setWindowIcon(
@@ -48,6 +68,7 @@ int main(int argc, char** argv) {
     // are closed properly.
     orvalis::app::CloseOnTerminationRequest(&forms.frmPrincipal);
 
+    single.WatchRequests([&forms] { forms.frmPrincipal.BringToFront(); });
     forms.frmPrincipal.show();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "discovery/untPrincipal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,12 @@
 #include "common/ConfigErrorBox.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Placement.h"
+#include "discovery/StatusText.h"
+#include "protocol/Codec.h"
+#include "protocol/WireTrace.h"
+#include "protocol/WriteCheck.h"
+#include "system/PortHolder.h"
+#include "text/Windows1252.h"
 #include "app/ScreenFit.h"
 #include "app/Text1252.h"
 #include "discovery/untAguarde.h"
@@ -41,6 +48,9 @@ TfrmPrincipal::TfrmPrincipal(DeviceState& state, EndpointAddresses addresses)
           state, Timer1, Timer2, Timer3, *this, [this](std::string_view d) { sender_.Send(d); },
           [this](const std::string& message) { ShowErrorBox(this, message); }) {
     BuildWindow();
+    statusPending_.setSingleShot(true);
+    statusPending_.setInterval(0);
+    connect(&statusPending_, &QTimer::timeout, this, [this] { UpdateStatus(); });
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
@@ -78,6 +88,10 @@ void TfrmPrincipal::BuildWindow() {
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     status->addWidget(panel);
+    StatusText1 = new QLabel(status);
+    StatusText1->setObjectName("StatusText1");
+    StatusText1->setTextFormat(Qt::PlainText);
+    status->addWidget(StatusText1, 1);
     setStatusBar(status);
 
     auto* panel1 = new QWidget(this);
@@ -210,12 +224,103 @@ void TfrmPrincipal::FormShow() {
     try {
         if (!sender_.IsActive()) {
             sender_.Open();
-            listener_.Open();
+            if (const std::string error = OpenListener(); !error.empty()) throw SocketError(error);
         }
         cycle_.Start();
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
+}
+
+std::string TfrmPrincipal::OpenListener() {
+    try {
+        listener_.Open();
+        portHolder_.clear();
+        return {};
+    } catch (const SocketError& e) {
+        portHolder_ = system::UdpPortHolder(listener_.Port());
+        UpdateStatus();
+        return e.what();
+    }
+}
+
+void TfrmPrincipal::UpdateStatus() {
+    // While a cycle runs with the port open the text is empty; a burst of
+    // answers then costs nothing here.
+    if (listener_.IsActive() && !cycleClosed_) {
+        if (!StatusText1->text().isEmpty()) ShowStatus({});
+        return;
+    }
+    StatusFacts facts;
+    facts.listening = listener_.IsActive();
+    facts.portHolder = portHolder_;
+    facts.replyPort = listener_.Port();
+    facts.cycleClosed = cycleClosed_;
+    facts.answered = cycle_.Answered();
+    facts.listed = state_.TotalEquipamentos;
+    std::vector<std::pair<std::string, std::string>> boards;
+    for (int slot = 1; slot <= state_.TotalEquipamentos; ++slot)
+        boards.emplace_back(state_.Equipamentos[slot].MACAdd, state_.Equipamentos[slot].LocIPAdd);
+    facts.ipConflicts = CountIpConflicts(boards);
+    for (const auto& f : sender_.Failures()) facts.failedAdapters.push_back(FailureText(f.adapter, f.message));
+#ifdef Q_OS_WIN
+    facts.windows = true;
+#endif
+    facts.writeCheck = WriteCheckText();
+    const QString text = QString::fromStdString(StatusText(facts));
+    if (text != StatusText1->text()) ShowStatus(text);
+}
+
+void TfrmPrincipal::ShowStatus(const QString& text) {
+    StatusText1->setText(text);
+    StatusText1->setAccessibleName(text);
+    statusBar()->setAccessibleName(text);
+}
+
+void TfrmPrincipal::ConfirmWrite(const SentToBoard& sent) {
+    confirming_ = sent;
+    confirmTimer_.SetEnabled(false);
+    confirmTimer_.SetInterval(sent.kind == SentToBoard::Kind::Restart ? kRestartAnswerMs : kWriteAnswerMs);
+    confirmTimer_.OnTimer = [this] {
+        confirmTimer_.SetEnabled(false);
+        StartCycle();
+    };
+    confirmTimer_.SetEnabled(true);
+}
+
+std::string TfrmPrincipal::WriteCheckText() const {
+    if (!confirming_ || confirmTimer_.Enabled()) return {};
+    const SentToBoard& sent = *confirming_;
+    const bool settings = sent.kind == SentToBoard::Kind::Settings;
+    // The board's MAC address and values as its answers carry them.
+    const Tparametros reported = settings ? AsReported(CodificarParametros(sent.written)) : Tparametros{};
+    const std::string mac = settings ? reported.MACAdd : sent.mac;
+    bool answered = false;
+    bool shows = false;
+    for (int slot = 1; slot <= state_.TotalEquipamentos; ++slot) {
+        const Tparametros& r = state_.Equipamentos[slot];
+        if (r.MACAdd != mac) continue;
+        answered = true;
+        shows = shows || (settings && ReplyShows(r, WrittenSettings(reported)));
+    }
+    const std::string board = "O equipamento " + text::Utf8From1252(mac);
+    switch (sent.kind) {
+    case SentToBoard::Kind::Settings:
+        if (!answered) return board + " não respondeu depois do envio.";
+        return shows ? board + " respondeu com os valores enviados."
+                     : board + " respondeu sem os valores enviados: a configuração não foi aceita.";
+    case SentToBoard::Kind::Restart:
+        return board + (answered ? " respondeu depois de reiniciar." : " não respondeu depois de reiniciar.");
+    case SentToBoard::Kind::Factory:
+        return board + (answered ? " respondeu depois de voltar ao padrão de fábrica."
+                                 : " não respondeu depois de voltar ao padrão de fábrica.");
+    }
+    return {};
+}
+
+void TfrmPrincipal::CycleClosed() {
+    cycleClosed_ = true;
+    UpdateStatus();
 }
 
 void TfrmPrincipal::FormClose() {
@@ -225,7 +330,30 @@ void TfrmPrincipal::FormClose() {
 
 void TfrmPrincipal::Sair1Click() { close(); }
 
-void TfrmPrincipal::btnAtualizarClick() { cycle_.Start(); }
+void TfrmPrincipal::BringToFront() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void TfrmPrincipal::btnAtualizarClick() {
+    confirming_.reset();
+    confirmTimer_.SetEnabled(false);
+    StartCycle();
+}
+
+void TfrmPrincipal::StartCycle() {
+    // A listener that could not open (its port was held) tries again; the
+    // status text tells whether it did.
+    if (sender_.IsActive() && !listener_.IsActive()) OpenListener();
+    cycleClosed_ = false;
+    cycle_.Start();
+    UpdateStatus();
+}
 
 void TfrmPrincipal::vlstedtrEquipamentosSelectCell(int /*ACol*/, int ARow) { state_.EquipamentoAtual = ARow; }
 
@@ -240,7 +368,12 @@ void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival&
     origin.sourceAddress = ABinding.sourceAddress;
     origin.sourcePort = ABinding.sourcePort;
     origin.time = std::chrono::system_clock::now();
+    WireTrace::Program().Record(Direction::Received, origin.adapter ? AdapterText(*origin.adapter) : std::string(),
+                                ABinding.sourceAddress, ABinding.sourcePort, AData);
     cycle_.IdUDPServer1UDPRead(AData, origin);
+    // Answers after the wait dialog closed change the count: one update for
+    // a whole burst, once the event loop has a turn.
+    if (cycleClosed_ && !statusPending_.isActive()) statusPending_.start();
 }
 
 // ------------------------------------------------------------ list, dialog

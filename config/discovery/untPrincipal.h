@@ -4,16 +4,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include "discovery/DiscoveryCycle.h"
 #include "discovery/QtTimer.h"
 #include "protocol/ReplyOrigin.h"
 #include "protocol/UdpEndpoints.h"
+#include "settings/untConfiguracoes.h"
 
 class QAction;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -46,6 +50,17 @@ public:
     BroadcastSender& IdUDPClient1() { return sender_; }
     UdpListener& IdUDPServer1() { return listener_; }
 
+    // Shows the window (restored if minimized) in front of the others, with
+    // a dialog it has open in front of it.
+    void BringToFront();
+
+    // A checked write went to a board: once the board has had time to answer
+    // (a restart's silence after "Re-iniciar"), a cycle starts by itself and
+    // the status text says whether the board answered with what was sent.
+    void ConfirmWrite(const SentToBoard& sent);
+    static constexpr int kWriteAnswerMs = 1000;
+    static constexpr int kRestartAnswerMs = 4000;
+
     // Handlers.
     void FormShow();
     void FormClose();
@@ -61,6 +76,9 @@ public:
     QPushButton* btnAtualizar = nullptr;
     QAction* Sair1 = nullptr;
     DeviceListActions* ListActions = nullptr;  // context menu, keys and tooltips of the list
+    // The status bar's free width beside its panel: what the latest cycle
+    // found, or why it found nothing. Also the status bar's accessible name.
+    QLabel* StatusText1 = nullptr;
 
 signals:
     void Closed();
@@ -78,6 +96,15 @@ private:
     void HideWaitDialog() override;
     void SetProgress(int position) override;
     int Progress() const override;
+    void CycleClosed() override;
+
+    // Opens the listener; a failure is noted for the status text and its
+    // message returned (empty when it opened).
+    std::string OpenListener();
+    void StartCycle();
+    void UpdateStatus();
+    void ShowStatus(const QString& text);  // the label and the status bar's accessible name
+    std::string WriteCheckText() const;
 
     void BuildWindow();
     void ReportCurrentRow(int tableRow);
@@ -95,6 +122,11 @@ private:
     bool shownBefore_ = false;
     bool listChanging_ = false;
     int deviceRows_ = 0;  // rows below the title that show a device
+    bool cycleClosed_ = false;
+    std::string portHolder_;                 // who held the reply port at the latest failed open
+    std::optional<SentToBoard> confirming_;  // the checked write the next cycle looks for
+    QtTimer confirmTimer_{kWriteAnswerMs};
+    QTimer statusPending_;  // an update of the status text after answers
 };
 
 }  // namespace orvalis::config

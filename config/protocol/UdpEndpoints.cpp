@@ -5,6 +5,7 @@
 
 #include "protocol/Adapters.h"
 #include "protocol/Handover.h"
+#include "protocol/WireTrace.h"
 #include "system/Error.h"
 #include "system/Ipv4.h"
 
@@ -89,7 +90,7 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
         adapters = BroadcastAdapters(adapters_ ? adapters_() : ListAdaptersOrNone());
     if (adapters.empty()) {
         failures_.clear();
-        SendOnce(bytes, std::nullopt);
+        SendOnce(bytes, std::nullopt, {});
         return;
     }
     const auto named = std::find_if(adapters.begin(), adapters.end(), [&](const NetworkAdapter& a) {
@@ -108,7 +109,7 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
     bool reached = false;
     for (const NetworkAdapter& a : adapters) {
         try {
-            SendOnce(bytes, system::Via{a.index, a.address});
+            SendOnce(bytes, system::Via{a.index, a.address}, AdapterText(a));
             failures_.erase(a.index);
             reached = true;
         } catch (const SocketError& e) {
@@ -119,7 +120,8 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
     if (!reached) throw *first;
 }
 
-void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<system::Via>& via) {
+void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<system::Via>& via,
+                               const std::string& adapterText) {
     std::size_t sent = 0;
     const system::Endpoint to{*system::ParseIpv4(host_), port_};
     const int error = via ? socket_.SendToVia(bytes, to, *via, sent) : socket_.SendTo(bytes, to, sent);
@@ -128,12 +130,13 @@ void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<syste
         throw SocketError(SocketErrorText(error));
     }
     if (sent != bytes.size()) throw SocketError("Not all bytes sent.");
+    WireTrace::Program().Record(Direction::Sent, adapterText, to.address, to.port, bytes);
 }
 
 void BroadcastSender::SendVia(std::string_view bytes, const system::NetworkAdapter& adapter) {
     Open();
     if (!system::ParseIpv4(host_)) throw SocketError(SocketErrorText(system::kNoDestination));
-    SendOnce(bytes, system::Via{adapter.index, adapter.address});
+    SendOnce(bytes, system::Via{adapter.index, adapter.address}, AdapterText(adapter));
 }
 
 std::vector<BroadcastSender::Failure> BroadcastSender::Failures() const {

@@ -85,7 +85,9 @@ public:
     void SetAdapterSource(AdapterSource source) { adapters_ = std::move(source); }
 
 private:
-    void SendOnce(std::string_view bytes, const std::optional<system::Via>& via);
+    // Sends and, once sent, writes it to the wire trace (adapterText: "" for
+    // the way the routing picks).
+    void SendOnce(std::string_view bytes, const std::optional<system::Via>& via, const std::string& adapterText);
 
     std::string host_;
     std::uint16_t port_;

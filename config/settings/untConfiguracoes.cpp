@@ -14,6 +14,8 @@
 
 #include "protocol/Codec.h"
 #include "common/ConfigErrorBox.h"
+#include "common/ConfigQuestion.h"
+#include "protocol/WriteCheck.h"
 #include "settings/DialogControls.h"
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
@@ -278,10 +280,24 @@ void TfrmConfiguracoes::cbbOpeModChange() { AplicarModoOperacao(cbbOpeMod->ItemI
 
 void TfrmConfiguracoes::btnOkClick() {
     try {
+        Tparametros& slot = state_.Equipamentos[state_.EquipamentoAtual];
+        const Tparametros before = slot;
         GravarParametros();
+        if (Checked()) {
+            const std::vector<std::string> findings = WriteFindings(slot,
+                                                                    state_.Origens[state_.EquipamentoAtual].adapter);
+            if (!findings.empty()) {
+                QString text;
+                for (const std::string& f : findings) text += QString::fromStdString(f) + '\n';
+                if (!AskYesNo(this, text + QStringLiteral("\nEnviar assim mesmo?"))) {
+                    slot = before;  // back to the dialog: nothing sent, nothing stored
+                    return;
+                }
+            }
+        }
         // On the adapter the board answered on, when it is known.
-        sender_.Send(AsBytes(CodificarParametros(state_.Equipamentos[state_.EquipamentoAtual])),
-                     InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
+        sender_.Send(AsBytes(CodificarParametros(slot)), InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
+        Report({SentToBoard::Kind::Settings, slot.MACAdd, slot});
         Fechar();
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
@@ -306,8 +322,9 @@ void TfrmConfiguracoes::btnDefaultClick() {
 
 void TfrmConfiguracoes::EnviarOrdem(std::string_view command) {
     GravarMAC();
-    sender_.Send(AsBytes(MontarComando(command, state_.Equipamentos[state_.EquipamentoAtual].MACAdd)),
-                 InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
+    const std::string& mac = state_.Equipamentos[state_.EquipamentoAtual].MACAdd;
+    sender_.Send(AsBytes(MontarComando(command, mac)), InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
+    Report({command == kCommandReset ? SentToBoard::Kind::Restart : SentToBoard::Kind::Factory, mac, {}});
     Fechar();
 }
 

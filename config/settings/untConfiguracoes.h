@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include <QDialog>
@@ -26,6 +28,14 @@ class BroadcastSender;
 class ListCombo;
 class MaskedEdit;
 
+// What the dialog sent to a board, for a check of the board's next answer.
+struct SentToBoard {
+    enum class Kind { Settings, Restart, Factory };
+    Kind kind = Kind::Settings;
+    std::string mac;      // the board's MAC address as the record holds it
+    Tparametros written;  // Settings: the record as sent
+};
+
 class TfrmConfiguracoes : public QDialog, private ConfigControls {
     Q_OBJECT
 public:
@@ -44,6 +54,13 @@ public:
     void GravarMAC();
     // Close: hides; nothing is stored and the controls keep their contents.
     void Fechar();
+
+    // Checked writes: while enabled() is true, "Enviar" first asks about
+    // doubtful values, and each action, once sent, is reported to sent.
+    void SetWriteChecks(std::function<bool()> enabled, std::function<void(const SentToBoard&)> sent) {
+        checksEnabled_ = std::move(enabled);
+        sent_ = std::move(sent);
+    }
 
     // The controls, named as their objects.
     QFrame* pnl1 = nullptr;
@@ -109,6 +126,10 @@ private:
     // "Re-iniciar" and "Padrão": store the MAC address, send the control
     // datagram for it, close.
     void EnviarOrdem(std::string_view command);
+    bool Checked() const { return checksEnabled_ && checksEnabled_(); }
+    void Report(const SentToBoard& sent) const {
+        if (Checked() && sent_) sent_(sent);
+    }
 
     // Handlers.
     void FormShow();
@@ -130,6 +151,8 @@ private:
     BroadcastSender& sender_;
     std::array<QWidget*, static_cast<std::size_t>(Control::LblRemPor) + 1> bound_{};
     bool placed_ = false;
+    std::function<bool()> checksEnabled_;
+    std::function<void(const SentToBoard&)> sent_;
 };
 
 }  // namespace orvalis::config

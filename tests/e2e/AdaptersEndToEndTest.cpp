@@ -4,6 +4,7 @@
 // segment B (foreign to both adapters, answering by broadcast) and a board on
 // both segments.
 
+#include <QLabel>
 #include <QToolTip>
 
 #include "discovery/DeviceListActions.h"
@@ -143,6 +144,28 @@ TEST_F(TwoAdapters, ABoardOnBothSegmentsGivesOneRowPerAdapter) {
     EXPECT_EQ(Dotted(state.Origens[onB].sourceAddress), "172.20.0.30");
     // One request on each of its links.
     EXPECT_EQ(CountOf(*dual, "udp 5 " + QByteArray("KT-XL").toHex()), 2);
+}
+
+TEST_F(TwoAdapters, AnAdapterWhoseSendFailsBesideAWorkingOneIsNamedInTheStatusText) {
+    StartBoards();
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    // lan-b as the system would list it with an address the PC no longer
+    // has (taken away between the listing and the send): the system refuses
+    // the send out of it, lan-a carries on.
+    forms->frmPrincipal.IdUDPClient1().SetAdapterSource([] {
+        auto all = ListAdapters();
+        for (auto& adapter : all)
+            if (adapter.name == "lan-b") adapter.address = 0xAC140063;  // 172.20.0.99
+        return all;
+    });
+    Refresh();
+    ASSERT_TRUE(WaitRows(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !forms->frmPrincipal.StatusText1->text().isEmpty(); }, 5000));
+    EXPECT_TRUE(forms->frmPrincipal.StatusText1->text().startsWith(
+        "2 equipamentos responderam. Falha no adaptador lan-b 172.20.0.99/16: Socket Error # "))
+        << forms->frmPrincipal.StatusText1->text().toStdString();
+    EXPECT_TRUE(errors.empty());
 }
 
 // Two ways to lose a link: taken down on the PC, or its far end gone (no

@@ -1,7 +1,14 @@
 // OrvalisConfig's real windows and endpoints, on the program's own ports,
 // against the board peer inside the test's private network namespace.
 
+#include <iostream>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 
@@ -10,7 +17,12 @@
 #include "BoardPeer.h"
 #include "app/ErrorBox.h"
 #include "settings/MaskedEdit.h"
+#include "common/ConfigQuestion.h"
+#include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
+#include "discovery/SingleStart.h"
+#include "protocol/WireTrace.h"
+#include "../config/protocol/UdpPeer.h"
 
 namespace orvalis::config {
 namespace {
@@ -29,10 +41,32 @@ protected:
     std::vector<QString> errors;
     std::unique_ptr<Forms> forms;
 
+    QTemporaryDir settings;  // the user's choices, kept apart from the real user's
+    std::vector<QString> questions;
+    bool answer = false;  // to every question
+
     void SetUp() override {
+        DeviceListActions::SetSettingsFile(settings.filePath("OrvalisConfig.ini"));
         app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        SetQuestionAnswerer([this](const QString& text) {
+            questions.push_back(text);
+            return answer;
+        });
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override {
+        SetQuestionAnswerer(nullptr);
+        app::SetErrorBoxObserver(nullptr);
+        DeviceListActions::SetSettingsFile({});
+    }
+    QString Status() { return forms->frmPrincipal.StatusText1->text(); }
+    // Settings a checked write finds nothing to say about, for a board that
+    // answered on loopback.
+    void CleanLoopbackValues() {
+        Retype(Dialog().medtLocIPAdd, "127.0.0.50");
+        Retype(Dialog().medtSubNetMas, "255.0.0.0");
+        Retype(Dialog().medtGatIPAdd, "127.0.0.1");
+        Retype(Dialog().medtLocPor, "3100");
+    }
 
     void Start() {
         forms = std::make_unique<Forms>(state);
@@ -219,6 +253,181 @@ TEST_F(ConfigEndToEnd, ARestartingSimulatedBoardIsSilentForAWhileThenAnswersAgai
     ASSERT_TRUE(back);
     ASSERT_TRUE(WaitRows(5));
     EXPECT_EQ(Rows(), kDefaultFleet);
+}
+
+TEST_F(ConfigEndToEnd, CheckedWritesAskAboutDoubtfulValuesAndTellWhetherTheBoardTookThem) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    forms->frmPrincipal.ListActions->VerificarEnvios->setChecked(true);
+
+    // A gateway outside the board's subnet: asked; "Não" keeps the dialog
+    // open and sends nothing.
+    OpenRow(1);
+    ASSERT_TRUE(Dialog().isVisible());
+    const std::string before = state.Equipamentos[1].GatIPAdd;
+    Retype(Dialog().medtGatIPAdd, "10.0.0.1");
+    Retype(Dialog().medtLocPor, "3100");
+    answer = false;
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].contains("O gateway 10.0.0.1 está fora da sub-rede do equipamento"))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].endsWith("\n\nEnviar assim mesmo?"));
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_EQ(state.Equipamentos[1].GatIPAdd, before);
+    Dialog().Fechar();
+    Refresh();
+    ASSERT_TRUE(WaitRows(5));
+    EXPECT_EQ(state.Equipamentos[1].LocPor, "2051");  // the board got nothing
+
+    // Clean values (inside the subnet of the adapter the board answered on,
+    // loopback here): no question; the cycle that follows finds them taken.
+    OpenRow(1);
+    CleanLoopbackValues();
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    EXPECT_EQ(questions.size(), 1u);
+    ASSERT_FALSE(Dialog().isVisible());
+    const QString taken = "O equipamento " + kDefaultFleet[0].left(17) +
+                          " respondeu com os valores enviados. 5 equipamentos responderam.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == taken; }, 8000)) << Status().toStdString();
+    EXPECT_EQ(state.Equipamentos[1].LocPor, "3100");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ConfigEndToEnd, ACheckedWriteTheBoardIgnoresIsReported) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet", "--ignore-writes"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    forms->frmPrincipal.ListActions->VerificarEnvios->setChecked(true);
+    OpenRow(2);
+    CleanLoopbackValues();
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
+    const QString ignored =
+        "O equipamento " + kDefaultFleet[1].left(17) +
+        " respondeu sem os valores enviados: a configuração não foi aceita. 5 equipamentos responderam.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == ignored; }, 8000)) << Status().toStdString();
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(ConfigEndToEnd, ACheckedRestartWaitsOutTheBoardsSilenceAndFindsItBack) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});  // 3 s of silence
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    forms->frmPrincipal.ListActions->VerificarEnvios->setChecked(true);
+    OpenRow(3);
+    QTest::mouseClick(Dialog().btnReset, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
+    const QString back = "O equipamento " + kDefaultFleet[2].left(17) +
+                         " respondeu depois de reiniciar. 5 equipamentos responderam.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == back; }, 12000)) << Status().toStdString();
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(ConfigEndToEnd, WithoutCheckedWritesEnviarAsksNothingAndStartsNoCycle) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == "5 equipamentos responderam."; }, 5000));
+    OpenRow(1);
+    Retype(Dialog().medtGatIPAdd, "10.0.0.1");
+    QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    ASSERT_FALSE(Dialog().isVisible());
+    EXPECT_TRUE(questions.empty());
+    // No cycle follows: the list and the status text stay as they were.
+    const QStringList rows = Rows();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return Status() != "5 equipamentos responderam."; }, 2500));
+    EXPECT_EQ(Rows(), rows);
+}
+
+TEST_F(ConfigEndToEnd, TheWireTraceHoldsEveryDatagramSentAndReceived) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.txt");
+    QString error;
+    ASSERT_TRUE(WireTrace::Program().Open(path, error)) << error.toStdString();
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    ASSERT_TRUE(WaitRows(5));
+    OpenRow(3);
+    QTest::mouseClick(Dialog().btnReset, Qt::LeftButton);
+    WireTrace::Program().Close();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();  // request, five answers, the restart order
+    const QString time = "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ";
+    EXPECT_TRUE(QRegularExpression(time + "enviado desconhecido 255\\.255\\.255\\.255:49400 5 4B 54 2D 58 4C$")
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(
+            QRegularExpression(
+                time + "recebido lo 127\\.0\\.0\\.1/8 127\\.0\\.0\\.1:49400 65 4B 54 2D 58 4C( [0-9A-F]{2}){60}$")
+                .match(lines[i])
+                .hasMatch())
+            << lines[i].toStdString();
+    EXPECT_TRUE(QRegularExpression(
+                    time + "enviado desconhecido 255\\.255\\.255\\.255:49400 11 52 45 53 45 54( [0-9A-F]{2}){6}$")
+                    .match(lines[6])
+                    .hasMatch())
+        << lines[6].toStdString();
+}
+
+TEST_F(ConfigEndToEnd, MoreBoardsThanTheListHoldsAreCountedInTheStatusText) {
+    auto simulator = BoardPeer::Simulator({"--console-port", "-1", "--quiet", "-n", "300"});
+    ASSERT_TRUE(simulator->WaitReady());
+    Start();
+    QLabel* status = forms->frmPrincipal.StatusText1;
+    const QString expected = "300 equipamentos responderam; a lista mostra os primeiros 255 de 300.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == expected; }, 10000)) << status->text().toStdString();
+    EXPECT_EQ(state.TotalEquipamentos, 255);
+    EXPECT_EQ(List()->rowCount(), 255);
+}
+
+TEST_F(ConfigEndToEnd, ASecondStartBringsTheFirstWindowToTheFrontAndEndsSendingNothing) {
+    QTemporaryDir runtime;  // the user's runtime folder, for both starts
+    SingleStart first(runtime.path());
+    ASSERT_TRUE(first.Claim());
+    testsupport::UdpPeer boards(kBoardPort);
+    Start();
+    int fronted = 0;
+    first.WatchRequests([&] {
+        ++fronted;
+        forms->frmPrincipal.BringToFront();
+    });
+    // The first's discovery request.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boards.Receive(0).has_value(); }, 3000));
+
+    QWidget other;  // another program's window, in front
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(forms->frmPrincipal.isActiveWindow());
+
+    QProcess second;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    QElapsedTimer took;
+    took.start();
+    second.start(ORVALIS_CONFIG_PROGRAM, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 10000));
+    std::cout << "second start ended after " << took.elapsed() << " ms\n";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // Loopback delivers at once: whatever it had sent would be here now.
+    EXPECT_FALSE(boards.Receive(0).has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fronted == 1 && forms->frmPrincipal.isActiveWindow(); }, 3000));
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "protocol/WriteCheck.h"
 #include "settings/DialogControls.h"
 #include "orvalis/Values.h"
 
@@ -100,13 +101,7 @@ config::ControlDatagram BuildOrder(const Tparametros& reported, std::string_view
     return config::MontarComando(command, dialog.Slot().MACAdd);
 }
 
-Tparametros Taken(const config::ParameterDatagram& write) {
-    config::ParameterDatagram reply = write;
-    std::copy(config::kReplyMagic.begin(), config::kReplyMagic.end(), reply.begin());
-    Tparametros taken;
-    config::DecodificarParametros(reply.data(), taken);
-    return taken;
-}
+Tparametros Taken(const config::ParameterDatagram& write) { return config::AsReported(write); }
 
 std::vector<std::string> AlteredByTheDialog(const Tparametros& reported, const config::ParameterDatagram& write,
                                             const std::vector<Change>& changes) {
@@ -145,13 +140,9 @@ std::vector<std::string> AlteredByTheDialog(const Tparametros& reported, const c
 }
 
 bool ShowsChanges(const Tparametros& reply, const std::vector<Change>& changes) {
-    const bool dhcp = reply.DHCP == "1";
-    for (const Change& c : changes) {
-        const bool leased = c.setting == Setting::Ip || c.setting == Setting::Mask || c.setting == Setting::Gateway;
-        if (dhcp && leased) continue;
-        if (reply.*InfoOf(c.setting).field != c.value) return false;
-    }
-    return true;
+    std::vector<config::ExpectedField> expected;
+    for (const Change& c : changes) expected.push_back({InfoOf(c.setting).field, c.value});
+    return config::ReplyShows(reply, expected);
 }
 
 std::string ValueText(Setting setting, const std::string& code) {

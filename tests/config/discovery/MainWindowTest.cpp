@@ -58,13 +58,19 @@ protected:
     std::unique_ptr<TfrmPrincipal> window;
     std::unique_ptr<TfrmAguarde> aguarde;
 
+    QTemporaryDir settings;  // the user's choices, kept apart from the real user's
+
     void SetUp() override {
+        DeviceListActions::SetSettingsFile(settings.filePath("OrvalisConfig.ini"));
         app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, "Orvalis Line, Ethernet Config");
             errors.push_back(text);
         });
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override {
+        app::SetErrorBoxObserver(nullptr);
+        DeviceListActions::SetSettingsFile({});
+    }
 
     void Make(std::uint16_t replyPort = 0) {
         window = std::make_unique<TfrmPrincipal>(state, EndpointAddresses{kBroadcastAddress, board.Port(), replyPort});
@@ -358,6 +364,97 @@ TEST_F(MainWindowTest, HeldReplyPortShowsTheBindErrorAndStartsNoCycle) {
     EXPECT_EQ(state.TotalEquipamentos, 0);
 }
 
+// The status text once the latest cycle's wait dialog has closed.
+QString StatusAfterTheCycle(TfrmPrincipal& window) {
+    if (!QTest::qWaitFor([&] { return !window.StatusText1->text().isEmpty(); }, 5000)) return "(none)";
+    EXPECT_EQ(window.statusBar()->accessibleName(), window.StatusText1->text());
+    return window.StatusText1->text();
+}
+
+std::string OwnProcessName() {
+    QFile comm("/proc/self/comm");
+    if (!comm.open(QIODevice::ReadOnly)) return {};
+    return comm.readAll().trimmed().toStdString();
+}
+
+TEST_F(MainWindowTest, StatusTextSaysHowManyAnsweredOrWhatToCheckWhenNoneDid) {
+    Make();
+    window->show();
+    // The text sits beside the 60-pixel panel, which stays where it was.
+    auto* panel = window->statusBar()->findChildren<QLabel*>().at(0);
+    EXPECT_EQ(panel->width(), 60);
+    EXPECT_NE(panel, window->StatusText1);
+    EXPECT_TRUE(window->StatusText1->text().isEmpty());  // a cycle runs
+
+    ASSERT_TRUE(AnswerRequest(Reply(1) + Reply(2)));
+    EXPECT_EQ(StatusAfterTheCycle(*window), "2 equipamentos responderam.");
+    EXPECT_GT(window->StatusText1->x(), panel->x() + panel->width() - 1);
+    // An answer after the wait dialog closed counts too.
+    board.SendTo(window->IdUDPServer1().Port(), Reply(3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->StatusText1->text() == "3 equipamentos responderam."; }, 3000));
+
+    window->btnAtualizarClick();
+    ASSERT_TRUE(AnswerRequest(Reply(4)));
+    EXPECT_EQ(StatusAfterTheCycle(*window), "1 equipamento respondeu.");
+
+    window->btnAtualizarClick();
+    EXPECT_TRUE(window->StatusText1->text().isEmpty());
+#ifdef Q_OS_WIN
+    const QString causes =
+        "Verifique o cabo de rede, o adaptador de rede e se o firewall do Windows libera a porta "
+        "UDP " +
+        QString::number(window->IdUDPServer1().Port()) + ".";
+#else
+    const QString causes = "Verifique o cabo de rede e o adaptador de rede.";
+#endif
+    EXPECT_EQ(StatusAfterTheCycle(*window), "Nenhum equipamento respondeu. " + causes);
+    EXPECT_EQ(Rows(), QStringList{" "});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainWindowTest, MoreAnswersThanSlotsAreCountedAndTheListKeepsTheFirst255) {
+    Make();
+    window->show();
+    std::string answers;
+    for (int b = 1; b <= 300; ++b) answers += Reply(b);
+    for (int first = 0; first < 300; first += 100) window->IdUDPServer1UDPRead(answers.substr(first * 65, 100 * 65));
+    EXPECT_EQ(state.TotalEquipamentos, 255);
+    EXPECT_EQ(List()->rowCount(), 255);
+    EXPECT_EQ(StatusAfterTheCycle(*window), "300 equipamentos responderam; a lista mostra os primeiros 255 de 300.");
+}
+
+TEST_F(MainWindowTest, AHeldPortIsNamedAndAtualizarOpensTheListenerOnceItIsFree) {
+    auto holder = std::make_unique<UdpPeer>();
+    const std::uint16_t port = holder->Port();
+    Make(port);
+    window->show();
+    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_FALSE(window->IdUDPServer1().IsActive());
+    const std::string name = OwnProcessName();  // the holder lives in this process
+    const QString held = "A porta UDP " + QString::number(port) + " está ocupada por outro programa" +
+                         (name.empty() ? QString() : " (" + QString::fromStdString(name) + ")") +
+                         "; nenhum equipamento pode ser listado. Feche-o e clique em \"Atualizar\".";
+    EXPECT_EQ(window->StatusText1->text(), held);
+    EXPECT_EQ(window->statusBar()->accessibleName(), held);
+
+    // Still held: the text stays, no second box.
+    window->btnAtualizarClick();
+    EXPECT_FALSE(window->IdUDPServer1().IsActive());
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(window->StatusText1->text(), held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board.Receive(0).has_value(); }, 3000));
+
+    // Freed: "Atualizar" opens it and the cycle lists what answers.
+    holder.reset();
+    window->btnAtualizarClick();
+    ASSERT_TRUE(window->IdUDPServer1().IsActive());
+    EXPECT_EQ(window->IdUDPServer1().Port(), port);
+    ASSERT_TRUE(AnswerRequest(Reply(1)));
+    EXPECT_EQ(StatusAfterTheCycle(*window), "1 equipamento respondeu.");
+    EXPECT_EQ(Rows(), QStringList{"00:1A:2B:3C:4D:01 192.168.0.1"});
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 TEST_F(MainWindowTest, WaitDialogIsCentredOnTheScreenFirstThenOverTheMainWindow) {
     Make();
     const QRect screen = aguarde->screen()->geometry();
@@ -512,7 +609,7 @@ TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
     ASSERT_TRUE(menu);
     QStringList items;
     for (QAction* a : menu->actions()) items << a->text();
-    EXPECT_EQ(items, (QStringList{"Copiar", "Exportar lista…"}));
+    EXPECT_EQ(items, (QStringList{"Copiar", "Exportar lista…", "", "Verificar envios"}));
     EXPECT_TRUE(Actions().Copiar->isEnabled());
     EXPECT_EQ(Actions().Copiar->shortcut(), QKeySequence(QKeySequence::Copy));
     Choose(menu, Actions().Copiar);
@@ -529,6 +626,24 @@ TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
     menu->hide();
     // Nothing moved: the list fills its panel as before.
     EXPECT_EQ(window->btnAtualizar->geometry(), QRect(6, 8, 75, 25));
+}
+
+TEST_F(DeviceListTest, VerificarEnviosIsOffUntilChosenAndIsRememberedForTheNextStart) {
+    QAction* option = Actions().VerificarEnvios;
+    ASSERT_TRUE(Actions().Menu->actions().contains(option));
+    EXPECT_TRUE(option->isCheckable());
+    EXPECT_FALSE(option->isChecked());
+    Choose(ContextMenu(1), option);
+    EXPECT_TRUE(option->isChecked());
+
+    // The next start of the program finds it on, and off again once chosen.
+    window.reset();
+    Make();
+    EXPECT_TRUE(Actions().VerificarEnvios->isChecked());
+    Actions().VerificarEnvios->trigger();
+    window.reset();
+    Make();
+    EXPECT_FALSE(Actions().VerificarEnvios->isChecked());
 }
 
 TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
@@ -593,6 +708,50 @@ TEST_F(DeviceListTest, EachRowTellsItsAdapterAndTheSubnetAndEveryRowTheAdaptersT
     EXPECT_TRUE(errors.empty());
     window->btnAtualizarClick();
     EXPECT_EQ(TipOver(1), "<p style='white-space:pre'>" + note + "</p>");  // the blank row too
+}
+
+TEST_F(DeviceListTest, TwoBoardsOnOneAddressNameEachOtherAndAreCounted) {
+    window->btnAtualizarClick();
+    const auto board = [](int mac, int ip) {
+        return orvalis::testsupport::ReplyRecord({{5, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, mac}}, {29, {10, 0, 0, ip}}});
+    };
+    const Arrival on{0x0A000001, 49400, loopback, 0x7F000001};
+    // 1 and 3 share 10.0.0.5, 2 and 4 share 10.0.0.6; 5 is alone, listed
+    // twice (as a board that answers on two adapters is).
+    window->IdUDPServer1UDPRead(board(1, 5) + board(2, 6) + board(3, 5) + board(4, 6) + board(5, 7) + board(5, 7), on);
+    EXPECT_EQ(Rows(),
+              (QStringList{"00:1A:2B:3C:4D:01 10.0.0.5", "00:1A:2B:3C:4D:02 10.0.0.6", "00:1A:2B:3C:4D:03 10.0.0.5",
+                           "00:1A:2B:3C:4D:04 10.0.0.6", "00:1A:2B:3C:4D:05 10.0.0.7", "00:1A:2B:3C:4D:05 10.0.0.7"}));
+    const struct {
+        int row;
+        const char* other;
+    } conflicts[] = {
+        {1, "00:1A:2B:3C:4D:03"}, {2, "00:1A:2B:3C:4D:04"}, {3, "00:1A:2B:3C:4D:01"}, {4, "00:1A:2B:3C:4D:02"}};
+    for (const auto& c : conflicts) {
+        SCOPED_TRACE(c.row);
+        const QString ip = c.row % 2 ? "10.0.0.5" : "10.0.0.6";
+        EXPECT_TRUE(TipOver(c.row).endsWith("<br>Conflito de IP: " + ip + " também é o IP de " + c.other + "</p>"))
+            << TipOver(c.row).toStdString();
+    }
+    EXPECT_FALSE(TipOver(5).contains("Conflito"));
+    EXPECT_FALSE(TipOver(6).contains("Conflito"));
+    EXPECT_EQ(StatusAfterTheCycle(*window), "6 equipamentos responderam. 2 endereços IP em conflito.");
+}
+
+TEST_F(DeviceListTest, AnAdapterThatFailedBesideAWorkingOneIsNamedInTheStatusText) {
+    NetworkAdapter nic;
+    for (const auto& a : ListAdapters())
+        if (a.loopback) nic = a;
+    nic.broadcast = true;
+    nic.loopback = false;
+    const NetworkAdapter gone{"gone0", 999999, 0x0A090909, 0xFFFFFF00, true, true, false};
+    window->IdUDPClient1().SetAdapterSource([&] { return std::vector<NetworkAdapter>{nic, gone}; });
+    window->btnAtualizarClick();
+    ASSERT_TRUE(AnswerRequest(Reply(1)));
+    const QString failure = "Falha no adaptador gone0 10.9.9.9/24: " +
+                            QString::fromStdString(SocketErrorText(ENETUNREACH)).replace("\r\n", " ");
+    EXPECT_EQ(StatusAfterTheCycle(*window), "1 equipamento respondeu. " + failure);
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
