@@ -124,12 +124,14 @@ void Handover::RunPending() {
         pending_.reset();
         hasPending_.store(false, std::memory_order_release);
         Changed();  // the receive thread, if it sleeps already
-        const Clock::time_point now = Clock::now();
-        if (now >= batchEnd) break;
+        if (Clock::now() >= batchEnd) break;
         lock.unlock();
         SpinUntil([this] { return hasPending_.load(std::memory_order_acquire); }, kSpin);
         lock.lock();
-        if (!pending_) Sleep(lock, now + kNextDatagramWait, [this] { return pending_.has_value(); });
+        // The wait counts from the end of the watch: a thread library that
+        // counts timed waits in whole milliseconds (MinGW's) ends a shorter
+        // remainder at once.
+        if (!pending_) Sleep(lock, Clock::now() + kNextDatagramWait, [this] { return pending_.has_value(); });
         if (!pending_) break;
     }
 }
