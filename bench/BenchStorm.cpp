@@ -2,10 +2,11 @@
 // 60 s (ORVALIS_STORM_SECONDS to shorten it) into the listener of the real
 // main window. The window must keep answering: an event posted to it from
 // another thread every 10 ms must be handled within 50 ms (99th percentile
-// of each sixth of the storm, their median; the same probes for a second
-// before the storm are the baseline), a 10 ms timer must stay near its time, the configuration
-// dialog must open and "Enviar" must send during the storm, and the
-// records the program receives must reach the reply handler in order.
+// of each sixth of the storm, their median; that of the whole storm within
+// 100 ms; the same probes for a second before the storm are the baseline),
+// a 10 ms timer must stay near its time, the configuration dialog must open
+// and "Enviar" must send during the storm, and the records the program
+// receives must reach the reply handler in order.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -311,9 +312,11 @@ int main(int argc, char** argv) {
     const double worst = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
     Note("storm: datagrams sent", Format("%.0f in %.1f s (%.0f a second)", static_cast<double>(storm.sent.load()),
                                          stormMs / 1000, static_cast<double>(storm.sent.load()) / (stormMs / 1000)));
-    pass &= Report("storm: window answers, 99th percentile", partP99.size() == kParts && Median(partP99) < kTargetMs,
-                   Format("median of %.0f parts %.1f ms (target < %.0f ms); ", static_cast<double>(kParts),
-                          Median(partP99), kTargetMs) +
+    // Beside the target, the whole storm's 99th percentile stays below twice it.
+    pass &= Report("storm: window answers, 99th percentile",
+                   partP99.size() == kParts && Median(partP99) < kTargetMs && p99 < 2 * kTargetMs,
+                   Format("median of %.0f parts %.1f ms (target < %.0f ms, the whole storm's < %.0f ms); ",
+                          static_cast<double>(kParts), Median(partP99), kTargetMs, 2 * kTargetMs) +
                        "parts " + Spread(partP99, "ms", "%.1f") +
                        Format("; whole storm %.1f ms (median %.1f ms, max %.1f ms, %.0f probes)", p99,
                               Median(latencies), worst, static_cast<double>(latencies.size())) +
