@@ -1,10 +1,11 @@
 #include "protocol/Handover.h"
 
 #include <chrono>
-#include <thread>
 
 #include <QMetaObject>
 #include <QObject>
+
+#include "system/Processors.h"
 
 namespace orvalis::config {
 
@@ -22,12 +23,10 @@ inline void CpuRelax() {
 #endif
 }
 
-// Watches done() for at most `limit`; true when it came to hold. On a single
-// processor the other side cannot move while this one watches: no watch.
+// Watches done() for at most `limit`; true when it came to hold.
 template <typename Done>
 bool SpinUntil(Done done, std::chrono::microseconds limit) {
-    static const bool kOtherProcessors = std::thread::hardware_concurrency() > 1;
-    if (!kOtherProcessors) return done();
+    if (limit.count() <= 0) return done();
     const Clock::time_point end = Clock::now() + limit;
     for (;;) {
         for (int i = 0; i < 16; ++i) {
@@ -40,7 +39,12 @@ bool SpinUntil(Done done, std::chrono::microseconds limit) {
 
 }  // namespace
 
-Handover::Handover(QObject* context, Handler handler) : context_(context), handler_(std::move(handler)) {}
+// On a single processor the other side cannot move while this one watches:
+// no watch there.
+Handover::Handover(QObject* context, Handler handler)
+    : context_(context),
+      handler_(std::move(handler)),
+      spin_(system::ProcessorsAvailable() > 1 ? kSpin : std::chrono::microseconds(0)) {}
 
 template <typename Ready>
 bool Handover::Sleep(std::unique_lock<std::mutex>& lock, std::optional<Clock::time_point> until, Ready ready) {
@@ -78,7 +82,7 @@ void Handover::Deliver(std::string datagram) {
             context, [self = shared_from_this()] { self->Drain(); }, Qt::QueuedConnection);
     // Within a batch the handler returns in microseconds: watch for it
     // before sleeping. Only the UI thread clears the flag, under the lock.
-    if (SpinUntil([this] { return !hasPending_.load(std::memory_order_acquire); }, kSpin)) return;
+    if (SpinUntil([this] { return !hasPending_.load(std::memory_order_acquire); }, spin_)) return;
     lock.lock();
     Sleep(lock, std::nullopt, [this] { return !pending_; });
 }
@@ -126,7 +130,7 @@ void Handover::RunPending() {
         Changed();  // the receive thread, if it sleeps already
         if (Clock::now() >= batchEnd) break;
         lock.unlock();
-        SpinUntil([this] { return hasPending_.load(std::memory_order_acquire); }, kSpin);
+        SpinUntil([this] { return hasPending_.load(std::memory_order_acquire); }, spin_);
         lock.lock();
         // The wait counts from the end of the watch: a thread library that
         // counts timed waits in whole milliseconds (MinGW's) ends a shorter

@@ -7,8 +7,9 @@
 // never block each other.
 //
 // Datagrams that wait in the socket cross one by one in a few microseconds:
-// each side first watches the other's step for a short while (kSpin) before
-// it goes to sleep on the condition variable, and a side that sleeps is
+// each side first watches the other's step for a short while (kSpin, where
+// the process may run on more than one processor) before it goes to sleep
+// on the condition variable, and a side that sleeps is
 // woken only when it does (a wake-up of a sleeping thread costs tens of
 // microseconds on a busy machine, the handler a few).
 
@@ -78,6 +79,7 @@ private:
 
     QPointer<QObject> context_;
     Handler handler_;
+    std::chrono::microseconds spin_;  // kSpin, or none where this process has one processor
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<std::string> pending_;
