@@ -106,13 +106,13 @@ SOAK_SECONDS ?= 120
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	status=0; for b in $(BENCHES); do \
-	  echo "== $$b"; $(NETNS) build/bench/bench/$$b 2>/dev/null || status=1; \
+	@echo "== $$(date -u '+%Y-%m-%d %H:%M UTC'), $$(nproc) cores"
+	status=0; failed=""; for b in $(BENCHES) "bench_console_flood --soak $(SOAK_SECONDS)" "bench_console_flood --line-soak $(SOAK_SECONDS)"; do \
+	  echo "== $$b (load before:$$(uptime | sed 's/.*load average://'))"; \
+	  $(NETNS) build/bench/bench/$$b 2>/dev/null || { status=1; failed="$$failed ($$b)"; }; \
 	done; \
-	echo "== bench_console_flood --soak $(SOAK_SECONDS)"; \
-	$(NETNS) build/bench/bench/bench_console_flood --soak $(SOAK_SECONDS) 2>/dev/null || status=1; \
-	echo "== bench_console_flood --line-soak $(SOAK_SECONDS)"; \
-	$(NETNS) build/bench/bench/bench_console_flood --line-soak $(SOAK_SECONDS) 2>/dev/null || status=1; \
+	echo "== load after:$$(uptime | sed 's/.*load average://')"; \
+	if [ $$status = 0 ]; then echo "== bench: every target PASS"; else echo "== bench: FAIL in$$failed"; fi; \
 	exit $$status
 
 # Windows: both programs built with MinGW against a Qt cross-built from

@@ -2,8 +2,9 @@
 //
 // 1. 255 boards answer one request in the same instant: 255 separate 65-byte
 //    datagrams back to back. Over 20 cycles every reply must be listed, and
-//    the time from the last datagram to the complete list is compared with a
-//    bare recvfrom loop draining the same burst.
+//    the median time from the last datagram to the complete list must be
+//    within one frame (16 ms); a bare recvfrom loop draining the same burst
+//    is measured beside it in every cycle.
 // 2. 1,000 cycles of 255 answers each leave memory flat.
 
 #include <arpa/inet.h>
@@ -31,6 +32,7 @@ using namespace orvalis::bench;
 namespace {
 
 constexpr int kBoards = 255;
+constexpr double kFrameMs = 16;
 
 std::string Reply(int board) {
     const int b = board & 0xFF;
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
         TfrmAguarde aguarde(&window);
         window.SetWaitDialog(&aguarde);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window)) return 1;
         const std::uint16_t port = window.IdUDPServer1().Port();
         const int tx = UdpSocket(0);
 
@@ -153,12 +155,15 @@ int main(int argc, char** argv) {
 
         allPass &= Report("burst: no reply lost (20 cycles)", worstRows == kBoards,
                           Format("fewest rows %.0f of 255 (bare socket: %.0f)", worstRows, worstBare));
+        // The target is absolute: within one frame (16 ms) of the last
+        // datagram. The bare drain takes well under a millisecond, so its
+        // ratio mostly says how busy the machine is; it is shown beside.
         const double program = Median(programMs), bare = Median(bareMs);
         const double ratio = bare > 0 ? program / bare : 0;
-        allPass &= Report(
-            "burst: last datagram to complete list", programMs.size() == 20 && ratio <= 20,
-            Format("median %.2f ms vs bare recvfrom %.3f ms: %.1fx (target <= 20x)", program, bare, ratio));
-
+        allPass &= Report("burst: last datagram to complete list", programMs.size() == 20 && program <= kFrameMs,
+                          "median " + Format("%.2f ms (target <= %.0f ms); ", program, kFrameMs) +
+                              Spread(programMs, "ms") + "; bare recvfrom " + Spread(bareMs, "ms", "%.3f") +
+                              Format("; %.1fx the bare median", ratio));
         // What one hand-over and one reply cost.
         QElapsedTimer t;
         t.start();

@@ -1,5 +1,6 @@
 // Start-up: the time from exec to the first window shown, and the peak
-// memory, of each program against a bare Qt Widgets program.
+// memory, of each program against a bare Qt Widgets program, 15 runs each
+// (their median against the bare program's).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,16 +51,21 @@ bool Once(const std::string& program, Run* run) {
     return true;
 }
 
-bool Measure(const std::string& program, int times, Run* median) {
+// Every program's runs, taken in rounds (bare, then each program, then the
+// next round), so that a change of the machine's load falls on all alike.
+struct Runs {
     std::vector<double> ms, kb;
-    for (int i = 0; i < times; ++i) {
-        Run r;
-        if (!Once(program, &r)) return false;
-        ms.push_back(r.ms);
-        kb.push_back(r.peakKb);
-    }
-    median->ms = Median(ms);
-    median->peakKb = Median(kb);
+};
+
+bool Measure(const std::vector<std::string>& programs, int rounds, std::vector<Runs>* runs) {
+    runs->assign(programs.size(), Runs{});
+    for (int i = 0; i < rounds; ++i)
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            Run r;
+            if (!Once(programs[p], &r)) return false;
+            (*runs)[p].ms.push_back(r.ms);
+            (*runs)[p].kb.push_back(r.peakKb);
+        }
     return true;
 }
 
@@ -70,24 +76,25 @@ int main(int, char** argv) {
         std::string self = argv[0];
         return self.substr(0, self.rfind('/') + 1);
     }();
-    Run bare;
-    if (!Measure(dir + "startup_bare", 15, &bare)) {
-        std::printf("startup: the bare program did not report\n");
+    const std::vector<std::string> names = {"startup_bare", "startup_config", "startup_manager"};
+    std::vector<std::string> programs;
+    for (const std::string& name : names) programs.push_back(dir + name);
+    std::vector<Runs> runs;
+    if (!Measure(programs, 15, &runs)) {
+        std::printf("startup: a probe did not report\n");
         return 1;
     }
+    const Runs& bare = runs[0];
     bool allPass = true;
-    for (const char* name : {"startup_config", "startup_manager"}) {
-        Run run;
-        if (!Measure(dir + name, 15, &run)) {
-            allPass &= Report(name, false, "did not report");
-            continue;
-        }
-        const double time = run.ms / bare.ms, memory = run.peakKb / bare.peakKb;
-        allPass &= Report((std::string("startup time: ") + name).c_str(), time <= 1.5,
-                          Format("%.1f ms vs bare %.1f ms: %.2fx (target <= 1.5x)", run.ms, bare.ms, time));
-        allPass &= Report(
-            (std::string("startup memory: ") + name).c_str(), memory <= 1.5,
-            Format("%.1f MiB vs bare %.1f MiB: %.2fx (target <= 1.5x)", run.peakKb / 1024, bare.peakKb / 1024, memory));
+    for (std::size_t p = 1; p < names.size(); ++p) {
+        const Runs& run = runs[p];
+        const double time = Median(run.ms) / Median(bare.ms), memory = Median(run.kb) / Median(bare.kb);
+        allPass &= Report(("startup time: " + names[p]).c_str(), time <= 1.5,
+                          Format("%.2fx the bare median (target <= 1.5x); ", time) + Spread(run.ms, "ms", "%.1f") +
+                              "; bare " + Spread(bare.ms, "ms", "%.1f"));
+        allPass &= Report(("startup memory: " + names[p]).c_str(), memory <= 1.5,
+                          Format("%.1f MiB vs bare %.1f MiB: %.2fx (target <= 1.5x)", Median(run.kb) / 1024,
+                                 Median(bare.kb) / 1024, memory));
     }
     return allPass ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // A datagram storm: random and near-valid datagrams at 50,000 a second for
 // 60 s (ORVALIS_STORM_SECONDS to shorten it) into the listener of the real
 // main window. The window must keep answering: an event posted to it from
-// another thread every 10 ms must be handled within 100 ms (99th
-// percentile), a 10 ms timer must stay near its time, the configuration
-// dialog must open and "Enviar" must send during the storm, and the
-// records the program receives must reach the reply handler in order.
+// another thread every 10 ms must be handled within 50 ms (99th percentile
+// of each sixth of the storm, their median; that of the whole storm within
+// 100 ms; the same probes for a second before the storm are the baseline),
+// a 10 ms timer must stay near its time, the configuration dialog must open
+// and "Enviar" must send during the storm, and the records the program
+// receives must reach the reply handler in order.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,6 +40,7 @@ namespace {
 
 constexpr int kRate = 50000;  // datagrams a second
 constexpr int kPerMs = kRate / 1000;
+constexpr double kTargetMs = 50;  // the window's answer, 99th percentile
 
 int UdpSocket(std::uint16_t* bound = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -249,6 +252,14 @@ int main(int argc, char** argv) {
     });
     order.start(50);
 
+    // The baseline: the same probes for a second before the storm.
+    RunUntil([] { return false; }, 1000);
+    std::size_t idleProbes = 0;
+    {
+        std::lock_guard lock(probe.mutex);
+        idleProbes = probe.latencies.size();
+    }
+
     Storm storm(port, seconds);
     const double stormStart = NowMs();
 
@@ -284,15 +295,32 @@ int main(int argc, char** argv) {
         std::lock_guard lock(probe.mutex);
         latencies = probe.latencies;
     }
+    const std::vector<double> idle(latencies.begin(), latencies.begin() + static_cast<std::ptrdiff_t>(idleProbes));
+    latencies.erase(latencies.begin(), latencies.begin() + static_cast<std::ptrdiff_t>(idleProbes));
+    // The storm in six parts, the 99th percentile of each: the target is on
+    // their median, so that one stall of a busy machine does not decide it.
+    std::vector<double> partP99;
+    constexpr std::size_t kParts = 6;
+    for (std::size_t i = 0; i < kParts && latencies.size() >= kParts; ++i) {
+        const auto from = latencies.begin() + static_cast<std::ptrdiff_t>(latencies.size() * i / kParts);
+        const auto to = latencies.begin() + static_cast<std::ptrdiff_t>(latencies.size() * (i + 1) / kParts);
+        partP99.push_back(Percentile(std::vector<double>(from, to), 99));
+    }
 
     bool pass = true;
     const double p99 = Percentile(latencies, 99);
     const double worst = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
     Note("storm: datagrams sent", Format("%.0f in %.1f s (%.0f a second)", static_cast<double>(storm.sent.load()),
                                          stormMs / 1000, static_cast<double>(storm.sent.load()) / (stormMs / 1000)));
-    pass &= Report("storm: window answers, 99th percentile", latencies.size() > 10 && p99 < 100,
-                   Format("%.1f ms (median %.1f ms, max %.1f ms, %.0f probes; target < 100 ms)", p99, Median(latencies),
-                          worst, static_cast<double>(latencies.size())));
+    // Beside the target, the whole storm's 99th percentile stays below twice it.
+    pass &= Report("storm: window answers, 99th percentile",
+                   partP99.size() == kParts && Median(partP99) < kTargetMs && p99 < 2 * kTargetMs,
+                   Format("median of %.0f parts %.1f ms (target < %.0f ms, the whole storm's < %.0f ms); ",
+                          static_cast<double>(kParts), Median(partP99), kTargetMs, 2 * kTargetMs) +
+                       "parts " + Spread(partP99, "ms", "%.1f") +
+                       Format("; whole storm %.1f ms (median %.1f ms, max %.1f ms, %.0f probes)", p99,
+                              Median(latencies), worst, static_cast<double>(latencies.size())) +
+                       Format("; before the storm %.2f ms (median %.2f ms)", Percentile(idle, 99), Median(idle)));
     Note("storm: 10 ms timer lateness",
          Format("99th percentile %.1f ms, max %.1f ms", Percentile(lateness, 99),
                 lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end())));

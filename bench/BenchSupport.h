@@ -54,4 +54,14 @@ inline std::string Format(const char* format, Numbers... numbers) {
     return buffer;
 }
 
+// "min a, median b, max c" of a run's measurements, in `unit`.
+inline std::string Spread(const std::vector<double>& values, const char* unit, const char* format = "%.2f") {
+    if (values.empty()) return "none";
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char buffer[256];
+    const std::string f = std::string("min ") + format + " %s, median " + format + " %s, max " + format + " %s";
+    std::snprintf(buffer, sizeof buffer, f.c_str(), *low, unit, Median(values), unit, *high, unit);
+    return buffer;
+}
+
 }  // namespace orvalis::bench

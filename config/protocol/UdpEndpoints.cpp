@@ -200,11 +200,17 @@ bool UdpListener::DeliveryWaiting() const { return handover_ && handover_->HasPe
 
 void UdpListener::ReceiveLoop() {
     std::string buffer(kReceiveBufferSize, '\0');
+    // After a datagram the next one often waits already (a segment answers
+    // at once): it is taken without a wait first.
+    bool moreMayWait = false;
     while (!stop_) {
-        const system::Readiness ready = system::WaitReadable(socket_.NativeHandle(), kWaitSlice, &waker_);
-        if (stop_) break;
-        if (ready != system::Readiness::Ready) continue;
+        if (!moreMayWait) {
+            const system::Readiness ready = system::WaitReadable(socket_.NativeHandle(), kWaitSlice, &waker_);
+            if (stop_) break;
+            if (ready != system::Readiness::Ready) continue;
+        }
         const system::Received r = socket_.ReceiveFrom(buffer);
+        moreMayWait = r.kind == system::Received::Kind::Datagram || r.kind == system::Received::Kind::TooLong;
         // Receive errors drop the datagram; so does a datagram longer than
         // the buffer.
         if (r.kind != system::Received::Kind::Datagram) continue;

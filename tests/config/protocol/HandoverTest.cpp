@@ -1,7 +1,10 @@
 // The hand-over under a receive thread that never lets up: the UI thread's
 // work per turn of its event loop stays bounded, and every datagram reaches
-// the handler, in order.
+// the handler, in order. Whichever side has to sleep for the other (a slow
+// handler, a pause between datagrams), it is woken, and the receive thread
+// goes on only once the handler has returned.
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -71,6 +74,56 @@ TEST(Handover, AStormRunsAtMostOneBatchATurnAndKeepsTheOrder) {
     std::vector<int> expected(kDatagrams);
     for (int k = 0; k < kDatagrams; ++k) expected[static_cast<std::size_t>(k)] = k;
     EXPECT_EQ(order, expected);
+}
+
+// Work on the UI thread of a given length (a busy wait: the handler is busy,
+// not asleep).
+void Work(std::chrono::microseconds length) {
+    const auto end = std::chrono::steady_clock::now() + length;
+    while (std::chrono::steady_clock::now() < end) {}
+}
+
+TEST(Handover, EachSideWaitsForTheOtherHoweverLongItTakes) {
+    using std::chrono::microseconds;
+    struct Case {
+        const char* what;
+        int datagrams;
+        microseconds handler;  // the handler's work per datagram
+        microseconds gap;      // the receive thread's pause between two datagrams
+    };
+    const Case cases[] = {
+        {"back to back", 3000, microseconds(0), microseconds(0)},
+        {"a handler slower than the receive thread watches", 300, microseconds(150), microseconds(0)},
+        {"pauses longer than the UI thread waits for the next", 60, microseconds(0), microseconds(1500)},
+        {"both", 60, microseconds(400), microseconds(600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QObject context;
+        std::atomic<int> handled{0};
+        std::vector<int> order;
+        auto handover = std::make_shared<Handover>(&context, [&](const std::string& d) {
+            order.push_back(std::stoi(d));
+            Work(c.handler);
+            ++handled;
+        });
+        std::atomic<int> early{0};  // deliveries that returned before their handler
+        std::thread receiver([&] {
+            for (int k = 0; k < c.datagrams; ++k) {
+                if (c.gap.count() > 0) std::this_thread::sleep_for(c.gap);
+                handover->Deliver(std::to_string(k));
+                if (handled.load() < k + 1) ++early;
+            }
+        });
+        const bool all = QTest::qWaitFor([&] { return handled.load() == c.datagrams; }, 60000);
+        receiver.join();
+        ASSERT_TRUE(all) << handled.load() << " of " << c.datagrams;
+        EXPECT_EQ(early.load(), 0);
+        EXPECT_FALSE(handover->HasPending());
+        std::vector<int> expected(static_cast<std::size_t>(c.datagrams));
+        for (int k = 0; k < c.datagrams; ++k) expected[static_cast<std::size_t>(k)] = k;
+        EXPECT_EQ(order, expected);
+    }
 }
 
 }  // namespace
