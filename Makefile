@@ -30,10 +30,11 @@ test-asan: build-asan
 	  ctest --preset asan -j $(JOBS)
 
 # The fuzz stage of the tests: every target for TEST_FUZZ_SECONDS, FUZZ_JOBS
-# at a time. Faults that take the traffic log's target one to two minutes
-# to reach from its corpus are found within 300 s; on 2 cores the stage
-# takes 4 x 300 s plus the build, about 22 minutes of the 90-minute budget.
-TEST_FUZZ_SECONDS ?= 300
+# at a time. A fault that took the traffic log's target 62 to 110 s to reach
+# from its corpus (an edit after an undone clear) is within 150 s; on 2 cores
+# the stage takes 4 x 150 s plus the build, about 11 minutes of the
+# 90-minute budget.
+TEST_FUZZ_SECONDS ?= 150
 
 test: test-default test-asan
 	scripts/check-lean-run
