@@ -17,16 +17,14 @@ std::string Answered(int answered, int listed) {
 
 std::string NoAnswer(std::uint16_t port, bool windows) {
     if (windows)
-        return "Nenhum equipamento respondeu. Verifique o cabo de rede, o adaptador de rede e se o firewall do "
-               "Windows libera a porta UDP " +
-               std::to_string(port) + ".";
+        return "Nenhum equipamento respondeu. Verifique cabo, adaptador e firewall (porta UDP " + std::to_string(port) +
+               ").";
     return "Nenhum equipamento respondeu. Verifique o cabo de rede e o adaptador de rede.";
 }
 
 std::string PortHeld(std::uint16_t port, const std::string& holder) {
-    return "A porta UDP " + std::to_string(port) + " está ocupada por outro programa" +
-           (holder.empty() ? std::string() : " (" + holder + ")") +
-           "; nenhum equipamento pode ser listado. Feche-o e clique em \"Atualizar\".";
+    return "Porta UDP " + std::to_string(port) + " em uso por " + (holder.empty() ? "outro programa" : holder) +
+           ": feche-o e clique em \"Atualizar\".";
 }
 
 void Append(std::string& text, const std::string& part) {

@@ -273,6 +273,9 @@ void TfrmPrincipal::UpdateStatus() {
 
 void TfrmPrincipal::ShowStatus(const QString& text) {
     StatusText1->setText(text);
+    // A text longer than the bar (an adapter's failure added) is read whole
+    // in its tooltip, and by a screen reader in the accessible name.
+    StatusText1->setToolTip(text);
     StatusText1->setAccessibleName(text);
     statusBar()->setAccessibleName(text);
 }

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include "../protocol/UdpPeer.h"
 #include "protocol/Adapters.h"
 #include "discovery/DeviceListActions.h"
+#include "discovery/StatusText.h"
 #include "app/ErrorBox.h"
 #include "discovery/untAguarde.h"
 #include "discovery/untPrincipal.h"
@@ -400,16 +402,41 @@ TEST_F(MainWindowTest, StatusTextSaysHowManyAnsweredOrWhatToCheckWhenNoneDid) {
     window->btnAtualizarClick();
     EXPECT_TRUE(window->StatusText1->text().isEmpty());
 #ifdef Q_OS_WIN
-    const QString causes =
-        "Verifique o cabo de rede, o adaptador de rede e se o firewall do Windows libera a porta "
-        "UDP " +
-        QString::number(window->IdUDPServer1().Port()) + ".";
+    const QString causes = "Verifique cabo, adaptador e firewall (porta UDP " +
+                           QString::number(window->IdUDPServer1().Port()) + ").";
 #else
     const QString causes = "Verifique o cabo de rede e o adaptador de rede.";
 #endif
     EXPECT_EQ(StatusAfterTheCycle(*window), "Nenhum equipamento respondeu. " + causes);
     EXPECT_EQ(Rows(), QStringList{" "});
     EXPECT_TRUE(errors.empty());
+}
+
+// The texts a technician must read whole fit the bar beside its panel at the
+// window's own size, the Windows wording and a named holder included; a
+// longer one is whole in the tooltip.
+TEST_F(MainWindowTest, TheStatusTextsFitTheStatusBar) {
+    Make();
+    window->show();
+    const QFontMetrics metrics(window->StatusText1->font());
+    StatusFacts none;
+    none.cycleClosed = true;
+    none.replyPort = 49401;
+    StatusFacts windows = none;
+    windows.windows = true;
+    StatusFacts held = none;
+    held.listening = false;
+    held.portHolder = "OrvalisConfig";
+    StatusFacts many = none;
+    many.answered = 300;
+    many.listed = 255;
+    for (const StatusFacts& facts : {none, windows, held, many}) {
+        const QString text = QString::fromStdString(StatusText(facts));
+        EXPECT_LE(metrics.horizontalAdvance(text), window->StatusText1->contentsRect().width()) << text.toStdString();
+    }
+    board.SendTo(window->IdUDPServer1().Port(), Reply(1));
+    ASSERT_FALSE(StatusAfterTheCycle(*window).isEmpty());
+    EXPECT_EQ(window->StatusText1->toolTip(), window->StatusText1->text());
 }
 
 TEST_F(MainWindowTest, MoreAnswersThanSlotsAreCountedAndTheListKeepsTheFirst255) {
@@ -431,9 +458,9 @@ TEST_F(MainWindowTest, AHeldPortIsNamedAndAtualizarOpensTheListenerOnceItIsFree)
     ASSERT_EQ(errors.size(), 1u);
     ASSERT_FALSE(window->IdUDPServer1().IsActive());
     const std::string name = OwnProcessName();  // the holder lives in this process
-    const QString held = "A porta UDP " + QString::number(port) + " está ocupada por outro programa" +
-                         (name.empty() ? QString() : " (" + QString::fromStdString(name) + ")") +
-                         "; nenhum equipamento pode ser listado. Feche-o e clique em \"Atualizar\".";
+    const QString held = "Porta UDP " + QString::number(port) + " em uso por " +
+                         (name.empty() ? u"outro programa"_qs : QString::fromStdString(name)) +
+                         ": feche-o e clique em \"Atualizar\".";
     EXPECT_EQ(window->StatusText1->text(), held);
     EXPECT_EQ(window->statusBar()->accessibleName(), held);
 

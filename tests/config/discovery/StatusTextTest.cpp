@@ -25,22 +25,18 @@ TEST(StatusText, EachSituationGivesItsText) {
          "Nenhum equipamento respondeu. Verifique o cabo de rede e o adaptador de rede."},
         {"none on Windows",
          {true, "", 49401, true, 0, 0, 0, {}, true},
-         "Nenhum equipamento respondeu. Verifique o cabo de rede, o adaptador de rede e se o firewall do Windows "
-         "libera a porta UDP 49401."},
+         "Nenhum equipamento respondeu. Verifique cabo, adaptador e firewall (porta UDP 49401)."},
         {"one conflict", {true, "", 49401, true, 2, 2, 1}, "2 equipamentos responderam. 1 endereço IP em conflito."},
         {"conflicts and a failed adapter",
          {true, "", 49401, true, 6, 6, 2, {failure}},
          "6 equipamentos responderam. 2 endereços IP em conflito. " + failure},
         {"held, holder unknown",
          {false, "", 49401, true, 0, 0, 0, {}},
-         "A porta UDP 49401 está ocupada por outro programa; nenhum equipamento pode ser listado. Feche-o e clique "
-         "em \"Atualizar\"."},
+         "Porta UDP 49401 em uso por outro programa: feche-o e clique em \"Atualizar\"."},
         // Held: whatever the cycle would say, the port comes first.
         {"held by orvalis",
          {false, "orvalis", 49401, false, 0, 0, 0, {failure}},
-         "A porta UDP 49401 está ocupada por outro programa (orvalis); nenhum equipamento pode ser listado. Feche-o "
-         "e clique em \"Atualizar\". " +
-             failure},
+         "Porta UDP 49401 em uso por orvalis: feche-o e clique em \"Atualizar\". " + failure},
     };
     for (const Case& c : cases) EXPECT_EQ(StatusText(c.facts), c.text) << c.name;
 }
