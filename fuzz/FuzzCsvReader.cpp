@@ -39,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     // A first field that begins with a byte order mark loses it on reading.
     if (written.compare(0, 3, "\xEF\xBB\xBF") == 0) return 0;
+    // A first line with more semicolons than commas is read as a file split
+    // at semicolons (what a pt-BR spreadsheet writes), which the writer's
+    // comma-separated lines are not.
+    if (cli::CsvSeparator(written) != ',') return 0;
     try {
         if (cli::ReadCsv(written) != kept) std::abort();
     } catch (const cli::UsageError&) {
