@@ -65,16 +65,37 @@ struct TrafficLog::EntryInfo {
     std::uint64_t breaks = 0;  // LFs in it: it holds one line more
 };
 
+// Storage that grows by blocks of N: growing never copies what it holds, nor
+// leaves the copy it grew from behind in the heap.
+template <class T, std::size_t N>
+struct Blocks {
+    std::vector<std::unique_ptr<T[]>> blocks;
+    std::uint64_t size = 0;
+
+    void PushBack(const T& v) {
+        if (size / N == blocks.size()) blocks.emplace_back(new T[N]);  // left unwritten until used
+        blocks[size / N][size % N] = v;
+        ++size;
+    }
+    // Makes the next PushBack start a block unless `n` more fit in this one.
+    void Reserve(std::size_t n) {
+        if (N - size % N < n) size += N - size % N;
+    }
+    const T& operator[](std::uint64_t i) const { return blocks[i / N][i % N]; }
+};
+
 // The entries, in groups of kGroup: each group keeps the running values
 // before its first entry (where it starts, its first line as appended, the
 // time of the entry before), and every entry adds three unsigned LEB128
 // numbers to one stream: its length, its breaks, the time since the entry
 // before (modulo 2^64, so that a time earlier than the one before, as an
-// undone clear may put in front, is kept too). An entry longer than kScan
-// bytes also keeps where its breaks lie; a shorter one is searched.
+// undone clear may put in front, is kept too). A group's numbers lie in one
+// block of the stream. An entry longer than kScan bytes also keeps where its
+// breaks lie; a shorter one is searched.
 struct TrafficLog::Index {
     static constexpr std::uint64_t kGroup = 32;
     static constexpr std::uint64_t kScan = 512;
+    static constexpr std::size_t kMostBytes = 3 * 10;  // an entry's three numbers at most
     struct Group {
         std::uint64_t start;
         std::uint64_t line;
@@ -85,8 +106,8 @@ struct TrafficLog::Index {
         std::uint64_t entry;
         std::uint64_t first;  // in breaks
     };
-    std::vector<Group> groups;
-    std::vector<std::uint8_t> stream;
+    Blocks<Group, 2048> groups;
+    Blocks<std::uint8_t, 64 * 1024> stream;
     std::vector<Long> longs;
     std::vector<std::uint32_t> breaks;  // from the entry's start
     std::uint64_t count = 0;
@@ -95,8 +116,8 @@ struct TrafficLog::Index {
     std::int64_t last = 0;  // the time of the last entry
 
     void Put(std::uint64_t v) {
-        for (; v >= 0x80; v >>= 7) stream.push_back(static_cast<std::uint8_t>(v | 0x80));
-        stream.push_back(static_cast<std::uint8_t>(v));
+        for (; v >= 0x80; v >>= 7) stream.PushBack(static_cast<std::uint8_t>(v | 0x80));
+        stream.PushBack(static_cast<std::uint8_t>(v));
     }
     static std::uint64_t Get(const std::uint8_t*& p) {
         std::uint64_t v = 0;
@@ -118,7 +139,10 @@ struct TrafficLog::Index {
 
     // `at`: where the breaks lie, for an entry longer than kScan.
     void Add(std::uint64_t length, std::int64_t time, std::uint64_t breakCount, const std::uint32_t* at) {
-        if (count % kGroup == 0) groups.push_back({size, lines, stream.size(), last});
+        if (count % kGroup == 0) {
+            stream.Reserve(kGroup * kMostBytes);
+            groups.PushBack({size, lines, stream.size, last});
+        }
         Put(length);
         Put(breakCount);
         Put(static_cast<std::uint64_t>(time) - static_cast<std::uint64_t>(last));
@@ -133,7 +157,7 @@ struct TrafficLog::Index {
     }
     EntryInfo Entry(std::uint64_t e) const {
         const Group& g = groups[e / kGroup];
-        const std::uint8_t* p = stream.data() + g.at;
+        const std::uint8_t* p = &stream[g.at];
         EntryInfo info{g.start, 0, g.time, g.line, 0};
         for (std::uint64_t i = e / kGroup * kGroup;; ++i) {
             Next(p, info);
@@ -143,11 +167,15 @@ struct TrafficLog::Index {
     }
     // The entry that holds line `line` as appended.
     std::uint64_t EntryOfLine(std::uint64_t line, EntryInfo& info) const {
-        const auto it = std::upper_bound(groups.begin(), groups.end(), line,
-                                         [](std::uint64_t l, const Group& g) { return l < g.line; });
-        const auto group = static_cast<std::uint64_t>(it - groups.begin()) - 1;
+        // The last group that starts at or before the line.
+        std::uint64_t group = 0;
+        for (std::uint64_t n = groups.size; n > 1;) {
+            const std::uint64_t half = n / 2;
+            if (groups[group + half].line <= line) group += half;
+            n -= half;
+        }
         const Group& g = groups[group];
-        const std::uint8_t* p = stream.data() + g.at;
+        const std::uint8_t* p = &stream[g.at];
         info = {g.start, 0, g.time, g.line, 0};
         for (std::uint64_t e = group * kGroup;; ++e) {
             Next(p, info);
@@ -161,7 +189,7 @@ struct TrafficLog::Index {
         return breaks.data() + it->first;
     }
     std::size_t Bytes() const {
-        return groups.size() * sizeof(Group) + stream.size() + longs.size() * sizeof(Long) +
+        return groups.size * sizeof(Group) + stream.size + longs.size() * sizeof(Long) +
                breaks.size() * sizeof(std::uint32_t);
     }
 };
