@@ -325,6 +325,7 @@ bool ScreenReaderAndFileLog(TForm1& form, double bareMs) {
 int LineSoak(TForm1& form, double seconds) {
     QTest::qWait(200);
     const double idleKb = static_cast<double>(StatusKb("VmRSS"));
+    const struct mallinfo2 idleHeap = mallinfo2();
     std::uint16_t port = 0;
     const int listen = ListenOnLoopback(&port);
     std::atomic<bool> stop{false};
@@ -353,6 +354,14 @@ int LineSoak(TForm1& form, double seconds) {
     const double ratio = (endKb - idleKb) / textKb;
     Note("line soak: traffic",
          Format("%.0f s, %.0f entries, %.0f kB of text", seconds, static_cast<double>(log.EntryCount()), textKb));
+    const struct mallinfo2 heap = mallinfo2();
+    Note("line soak: where the memory is",
+         Format("index %.1f bytes an entry; heap in use %.0f -> %.0f kB, free in it %.0f -> %.0f kB, large blocks "
+                "%.0f -> %.0f kB",
+                static_cast<double>(log.IndexBytes()) / static_cast<double>(log.EntryCount()),
+                static_cast<double>(idleHeap.uordblks) / 1024, static_cast<double>(heap.uordblks) / 1024,
+                static_cast<double>(idleHeap.fordblks) / 1024, static_cast<double>(heap.fordblks) / 1024,
+                static_cast<double>(idleHeap.hblkhd) / 1024, static_cast<double>(heap.hblkhd) / 1024));
     const bool pass = Report("line soak: memory beyond the idle program vs the text", ratio <= 1.5,
                              Format("RSS idle %.0f kB, end %.0f kB: %.0f kB beyond, %.2fx the text, %.1f bytes an "
                                     "entry beyond the text (target <= 1.5x)",

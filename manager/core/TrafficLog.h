@@ -4,18 +4,24 @@
 // can be cleared, and the last clear undone.
 //
 // Storage: every logged byte is kept once, as it came, in an append-only
-// buffer of fixed-size chunks (so a growing log is never copied); the text is
-// a sequence of lines, each one record that points at its bytes. A line break
+// buffer of fixed-size chunks (so a growing log is never copied). A line break
 // inside an entry (CR LF or a lone LF) ends a line, and its bytes stay in the
 // buffer but in no line; the end of an entry ends a line too, without a byte.
-// A line the operator has edited points into a second buffer that holds the
-// edited text (a piece table whose pieces are whole lines). Lines hold no
-// LF; a CR that is not followed by LF in the same entry is part of its line.
+// Lines hold no LF; a CR that is not followed by LF in the same entry is part
+// of its line.
+//
+// The entries are indexed in groups: a group keeps where its first entry
+// starts, its line and the time before it, and each entry adds its length,
+// its count of breaks and the time since the entry before as variable-length
+// numbers (three bytes for a short entry). The lines an entry holds are found
+// in its bytes, or for a long entry in a list of where its breaks lie. The
+// text is a sequence of pieces: runs of lines as they were appended, which
+// cost nothing beyond the entries' index, and lines the operator has edited,
+// each pointing into a second buffer that holds the edited text.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,26 +81,30 @@ public:
     void Erase(LogPos from, LogPos to);
 
     // The text: at least one line (an empty log is one empty line).
-    std::size_t LineCount() const { return lines_.size(); }
-    std::size_t LineLength(std::size_t line) const { return lines_[line].length; }
+    std::size_t LineCount() const { return lineCount_; }
+    std::size_t LineLength(std::size_t line) const;
     std::string LineAt(std::size_t line) const;
     // The entry that starts at the beginning of this line, or npos.
     std::size_t EntryOfLine(std::size_t line) const;
     // All lines joined by LF.
     std::string Text() const;
-    bool Empty() const { return lines_.size() == 1 && lines_[0].length == 0; }
-    LogPos End() const { return {lines_.size() - 1, lines_.back().length}; }
+    bool Empty() const { return lineCount_ == 1 && LineLength(0) == 0; }
+    LogPos End() const { return {lineCount_ - 1, LineLength(lineCount_ - 1)}; }
 
     // The entries as appended (the operator's edits do not touch them).
-    std::size_t EntryCount() const { return entries_.size(); }
+    std::size_t EntryCount() const;
     std::string EntryAt(std::size_t index) const;
     std::size_t EntryLength(std::size_t index) const;
     // The entry's first `n` bytes (fewer when it is shorter).
     std::string EntryStart(std::size_t index, std::size_t n) const;
-    std::int64_t EntryTime(std::size_t index) const { return entries_[index].timeMs; }
+    std::int64_t EntryTime(std::size_t index) const;
     std::vector<std::string> Entries() const;
     // Bytes of all entries now in the log.
     std::uint64_t BytesLogged() const;
+
+    // Bytes the index of the entries and lines takes (the text's own bytes
+    // and the edited text left out).
+    std::size_t IndexBytes() const;
 
     // Changes on every change of the text.
     std::uint64_t Version() const { return version_; }
@@ -106,26 +116,39 @@ public:
 
 private:
     struct Chunks;
-    struct Line {
-        std::uint64_t start;  // in the entries' buffer, or (with kEdited) the edits' buffer
-        std::uint32_t length;
-        std::uint32_t entry;  // the entry this line starts, or kNoEntry
-    };
-    struct Entry {
-        std::uint64_t start;
-        std::int64_t timeMs;
+    struct Index;
+    struct EntryInfo;
+    struct Span;
+    // A run of lines as appended, or one line the operator has edited.
+    struct Piece {
+        std::uint64_t first;   // the run's first line as appended, or the line's start in the edits
+        std::uint64_t count;   // lines in the run (1 for an edited line)
+        std::uint64_t line;    // the text's line where the piece starts
+        std::uint32_t length;  // an edited line's length
+        std::uint32_t entry;   // the entry an edited line starts, or kNoEntry
+        bool edited;
     };
     struct State;
-    static constexpr std::uint64_t kEdited = std::uint64_t(1) << 63;
     static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 
-    void SetLine(std::size_t index, std::string_view bytes, std::uint32_t entry);
+    std::size_t PieceOf(std::size_t line) const;
+    Span LineSpan(std::size_t line) const;
+    // Makes a piece start at `line` (at most LineCount()); returns its index.
+    std::size_t SplitAt(std::size_t line);
+    // Puts edited lines in the place of lines [from, to).
+    struct NewLine {
+        std::string bytes;
+        std::uint32_t entry;
+    };
+    void Replace(std::size_t from, std::size_t to, const std::vector<NewLine>& lines);
+    void Renumber(std::size_t fromPiece);
     void Changed();
 
     std::unique_ptr<Chunks> bytes_;
+    std::unique_ptr<Index> index_;
     std::string edits_;
-    std::deque<Line> lines_;
-    std::vector<Entry> entries_;
+    std::vector<Piece> pieces_;
+    std::size_t lineCount_ = 1;
     std::unique_ptr<State> cleared_;
     std::uint64_t version_ = 0;
 };

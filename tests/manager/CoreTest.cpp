@@ -478,6 +478,65 @@ TEST(TrafficLog, LargeEntriesReadBackWhole) {
     }());
 }
 
+// The index of entries and lines costs at most 8 bytes an entry beyond the
+// text (a line, for entries of many lines), whatever the entries' shape.
+TEST(TrafficLog, TheIndexCostsAtMostEightBytesAnEntry) {
+    constexpr std::int64_t kStart = 1'798'200'000'000;  // a time of today's order, in ms
+    struct Row {
+        const char* name;
+        std::size_t count;  // entries appended
+        std::function<std::string(std::size_t)> entry;
+        std::function<void(TrafficLog&)> then;  // applied after the appends
+        bool perLine;                           // the bound is per line, not per entry
+    };
+    const std::string line = "B91B95;ES;1;00000000;00000000;1;\r\n";
+    std::string chunk;
+    while (chunk.size() < 64 * 1024)
+        chunk += "E;0123456789012345678901234567890123456789012345678901234567890123456789;\r\n";
+    const std::vector<Row> rows = {
+        {"a board's short lines, each as its count and its bytes", 200'000,
+         [&](std::size_t i) { return i % 2 ? logentry::Received(line) : logentry::Receive(line.size()); }, nullptr,
+         false},
+        {"short entries without a break", 200'000, [](std::size_t i) { return "[Info] Write " + std::to_string(i); },
+         nullptr, false},
+        {"empty entries", 200'000, [](std::size_t) { return std::string(); }, nullptr, false},
+        {"a flood's large reads of many lines", 200, [&](std::size_t) { return chunk; }, nullptr, true},
+        {"an operator's edits in the middle of a long log", 200'000,
+         [&](std::size_t i) { return i % 2 ? logentry::Received(line) : logentry::Receive(line.size()); },
+         [](TrafficLog& log) {
+             for (std::size_t l = 1000; l < 1100; ++l) log.Insert({l * 100, 3}, "x");
+             log.Erase({5000, 2}, {5003, 1});
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        TrafficLog log;
+        for (std::size_t i = 0; i < row.count; ++i) log.Append(row.entry(i), kStart + static_cast<std::int64_t>(i));
+        if (row.then) row.then(log);
+        const std::size_t units = row.perLine ? log.LineCount() : log.EntryCount();
+        EXPECT_LE(log.IndexBytes(), 8 * units + 4096)
+            << row.name << ": " << units << (row.perLine ? " lines" : " entries");
+        // What the compact index keeps reads back as appended.
+        EXPECT_EQ(log.EntryTime(row.count - 1), kStart + static_cast<std::int64_t>(row.count) - 1) << row.name;
+        EXPECT_EQ(log.EntryAt(row.count / 2), row.entry(row.count / 2)) << row.name;
+    }
+}
+
+TEST(TrafficLog, TimesSurviveAnUndoneClear) {
+    TrafficLog log;
+    log.Append("a", -5);  // before the epoch
+    log.Append("b", 5000);
+    log.Clear();
+    log.Append("c", 100);  // after a clear, an earlier time is kept
+    log.UndoClear();
+    log.Append("d", 50);  // never earlier than the entry before
+    const std::vector<std::int64_t> times = {-5, 5000, 100, 100};
+    ASSERT_EQ(log.EntryCount(), times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(log.EntryTime(i), times[i]) << i;
+    EXPECT_EQ(log.Text(), "a\nb\nc\nd");
+    EXPECT_EQ(log.EntryOfLine(2), 2u);
+}
+
 TEST(TrafficLog, EntryTexts) {
     EXPECT_EQ(logentry::Error(1110), "[Info] Error: 1110");
     EXPECT_EQ(logentry::Receive(0), "[Info] Receive: 0 bytes");
