@@ -21,8 +21,12 @@ void ReturnLargeBuffersToTheSystem();
 // The traffic log's storage blocks from memory the system backs with large
 // pages where it can: a flood then takes one page fault per block instead of
 // one per 4 KiB (bench_console_flood: page faults were a quarter of the time
-// of a 64 MiB flood). Called once at start; elsewhere than on glibc the log
-// keeps its default blocks.
+// of a 64 MiB flood). While blocks are taken in quick succession, a worker
+// thread has the next one's pages provided before the log needs it: the
+// system's time to provide fresh memory (in a virtual machine, up to 4 ms a
+// MiB) stays off the window's thread (a 64 MiB flood 0.05 s instead of 0.25 s).
+// Called once at start; elsewhere than on glibc the log keeps its default
+// blocks.
 void UseLargePagesForTheLog();
 
 }  // namespace orvalis::manager
