@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -35,12 +36,14 @@ char* NewBlock(bool large) {
     return static_cast<char*>(block);
 }
 
-// While blocks are asked for less than a second apart (a flood), the next
-// two are made ready by a worker thread while the log fills the one before:
-// its pages written once, so that the system provides them there and not
-// in the middle of a Read. A log that grows slowly takes its blocks as they
-// come, and no memory waits ready for it.
-class ReadyBlock {
+// Where the log's blocks come from: first the blocks a cleared log let go
+// of, then those made ready ahead. While blocks are asked for less than a
+// second apart (a flood), the next two are made ready by a worker thread
+// while the log fills the one before: their pages written once, so that
+// the system provides them there and not in the middle of a Read. A log
+// that grows slowly takes its blocks as they come, and no memory waits
+// ready for it.
+class LogBlocks {
 public:
     char* Take() {
         const auto now = std::chrono::steady_clock::now();
@@ -48,7 +51,12 @@ public:
         bool fast = false;
         {
             const std::lock_guard lock(mutex_);
-            if (count_ > 0) block = ready_[--count_];
+            if (!kept_.empty()) {
+                block = kept_.back();
+                kept_.pop_back();
+            } else if (count_ > 0) {
+                block = ready_[--count_];
+            }
             fast = now - lastTaken_ < std::chrono::seconds(1);
             if (fast) {
                 wanted_ = true;
@@ -66,6 +74,22 @@ public:
         // provide them fresh (a virtual machine: some 0.7 ms a MiB against
         // 3.5 ms for a large page's).
         return block ? block : NewBlock(!fast);
+    }
+
+    // A block the log no longer needs: up to kKept are kept for the next
+    // ones it asks for, their pages left to the system to take back
+    // whenever it needs memory (and as they are until then: a log filled
+    // again after a clear writes into them without a page fault).
+    void Release(char* block) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (kept_.size() < kKept) {
+                ::madvise(block, kBlockSize, MADV_FREE);
+                kept_.push_back(block);
+                return;
+            }
+        }
+        std::free(block);
     }
 
 private:
@@ -88,6 +112,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     static constexpr std::size_t kAhead = 2;
+    static constexpr std::size_t kKept = 32;  // 64 MiB
+    std::vector<char*> kept_;
     char* ready_[kAhead] = {};
     std::size_t count_ = 0;
     bool wanted_ = false;
@@ -95,9 +121,9 @@ private:
     std::chrono::steady_clock::time_point lastTaken_;
 };
 
-ReadyBlock& Ready() {
-    static auto* ready = new ReadyBlock;  // never destroyed: its thread waits on it to the end
-    return *ready;
+LogBlocks& Blocks() {
+    static auto* blocks = new LogBlocks;  // never destroyed: its thread waits on it to the end
+    return *blocks;
 }
 
 }  // namespace
@@ -105,7 +131,7 @@ ReadyBlock& Ready() {
 
 void UseLargePagesForTheLog() {
 #if defined(__GLIBC__)
-    SetBlockSource({[] { return Ready().Take(); }, [](char* block) { std::free(block); }});
+    SetBlockSource({[] { return Blocks().Take(); }, [](char* block) { Blocks().Release(block); }});
 #endif
 }
 
