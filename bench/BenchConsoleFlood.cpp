@@ -217,6 +217,7 @@ struct FloodRun {
     std::size_t logged = 0;
     std::vector<double> lateness;          // of each 1 ms tick, in ms
     double firstMiBMs = 0, lastMiBMs = 0;  // UI thread per MiB, first and last quarter (0: too few)
+    double cpuMs = 0;                      // the UI thread's CPU time over the flood
 };
 
 // A flood of `total` bytes (100-byte lines, or with `breaks` false one line)
@@ -260,6 +261,7 @@ FloodRun Flood(TForm1& form, std::size_t total, bool breaks, const std::function
     });
     tick.start(1);
     loop.exec();
+    run.cpuMs = ThreadCpuMs() - startCpu;
     log.onAppend = previous;
     if (run.logged != total) run.ms = -1;
     if (mibAt.size() >= 8) {
@@ -341,15 +343,18 @@ bool ScreenReaderFloods(TForm1& form, std::size_t total, int repeats) {
     bool allPass = true;
     auto* view = form.findChild<LogView*>("mmo1");
     TrafficLog& log = const_cast<TrafficLog&>(form.Log());
-    std::vector<double> bare, console, events, heard;
+    std::vector<double> bare, console, events, heard, cpu;
     std::unique_ptr<ScreenReader> reader;
     for (int r = 0; r < repeats; ++r) {
         bare.push_back(BareReaderMs(total));
         reader.reset();
-        console.push_back(TimeOf(Flood(form, total, true, [&] { reader = std::make_unique<ScreenReader>(view); })));
+        const FloodRun run = Flood(form, total, true, [&] { reader = std::make_unique<ScreenReader>(view); });
+        console.push_back(TimeOf(run));
+        cpu.push_back(run.cpuMs);
         events.push_back(static_cast<double>(reader->Events()));
         heard.push_back(static_cast<double>(reader->CharactersHeard()));
     }
+    Note("  the window's thread, CPU per flood", Spread(cpu, "ms", "%.0f"));
     allPass &= Report(
         "flood with a screen reader: logged and shown vs bare reader", Median(console) <= 3 * Median(bare),
         AgainstBare(console, bare) + Format("; %.0f repeats; announcements ", repeats) + Spread(events, "", "%.0f") +
@@ -485,7 +490,7 @@ int main(int argc, char** argv) {
     if (part("flood")) {
         // The bare reader and the console in turn, so that a change of the
         // machine's load falls on both.
-        std::vector<double> bare, console, p99, worst, costRatio;
+        std::vector<double> bare, console, p99, worst, costRatio, cpu;
         bool everyByte = true;
         long peakKb = 0;
         for (int r = 0; r < repeats; ++r) {
@@ -500,12 +505,14 @@ int main(int argc, char** argv) {
             }
             everyByte = everyByte && run.logged == total;
             console.push_back(TimeOf(run));
+            cpu.push_back(run.cpuMs);
             p99.push_back(Percentile(run.lateness, 99));
             worst.push_back(run.lateness.empty() ? 0 : *std::max_element(run.lateness.begin(), run.lateness.end()));
             if (run.firstMiBMs > 0) costRatio.push_back(run.lastMiBMs / run.firstMiBMs);
         }
         allPass &= Report("flood: every byte logged", everyByte,
                           Format("%.0f bytes in each of %.0f repeats", static_cast<double>(total), repeats));
+        Note("  the window's thread, CPU per flood", Spread(cpu, "ms", "%.0f"));
         const double limitMs = 1800 * mib / 64;
         allPass &= Report("flood: logged and shown vs bare reader",
                           Median(console) <= 3 * Median(bare) && Median(console) < limitMs,
