@@ -478,7 +478,7 @@ int main(int argc, char** argv) {
 
     TForm1 form;
     form.show();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form)) return 2;
     if (soakSeconds > 0) return Soak(form, soakSeconds);
     if (lineSoakSeconds > 0) return LineSoak(form, lineSoakSeconds);
     QTest::qWait(200);
