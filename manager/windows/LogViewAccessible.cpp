@@ -78,7 +78,7 @@ public:
         const TrafficLog& log = View()->Log();
         starts_.resize(firstLine + 1);
         const auto position = static_cast<int>(tookEmptyLine ? starts_.back() : starts_.back() - 1);
-        WriteLines(log.EntryAt(entry), View()->TimeShown(entry), tookEmptyLine);
+        WriteLines(log.EntryBytes(entry, spare_), View()->TimeShown(entry), tookEmptyLine);
         version_ = log.Version();
         return {position, added_};
     }
@@ -201,7 +201,8 @@ private:
     }
 
     mutable std::vector<qint64> starts_;
-    QString added_;  // the last entry's text as announced
+    QString added_;      // the last entry's text as announced
+    std::string spare_;  // an entry's bytes where they span two blocks of the log
     mutable std::uint64_t version_ = 0;
     mutable bool times_ = false;
 };
