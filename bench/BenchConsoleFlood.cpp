@@ -1,17 +1,21 @@
-// A console flood: a board sends 64 MiB as fast as loopback allows, in lines
-// of about 100 bytes, first to a bare reader (a recv loop that drops what it
-// reads), then to the real console window. The console must have every byte
-// logged and the last one on screen within 3x the bare reader's time (and
-// under PacketSender's command-line client's 1.8 s, measured beside it on
-// this machine), stay responsive (a 1 ms timer's lateness, p99 < 16 ms),
+// A console flood: a board sends 64 MiB (--mib) as fast as loopback allows,
+// in lines of about 100 bytes, to a bare reader (a recv loop that drops what
+// it reads) and to the real console window, in turn, five times (--repeats):
+// a change of the machine's load falls on both. The console must have every
+// byte logged and the last one on screen within 3x the bare reader's time
+// (and under PacketSender's command-line client's 1.8 s, measured beside it
+// on this machine), stay responsive (a 1 ms timer's lateness, p99 < 16 ms),
 // log the last megabyte as cheaply as the first, and peak within 1.5x the
-// logged bytes plus its idle footprint.
+// logged bytes plus its idle footprint. Each target is judged on the median
+// of the repeats, printed with their minimum and maximum.
 //
-// Then the same flood three times more: with a screen reader's share (every
-// announcement taken as the accessibility bridge takes it, and the text
-// polled every 50 ms as a screen reader polls it) against the bare reader;
-// one accessible read of the last 600 characters after a new entry on the
-// 64 MiB log; and with the file log on against the same flood without.
+// Then floods of a quarter of that size without a line break; then the flood
+// with a screen reader's share (every announcement taken as the
+// accessibility bridge takes it, and the text polled every 50 ms as a screen
+// reader polls it), in turn with the bare reader; one accessible read of the
+// last 600 characters after a new entry on the flood's log; and the flood
+// with the file log on, in turn with the same flood without. --only flood,
+// unbroken, reader or filelog runs one of these parts (to profile it).
 //
 // With --soak SECONDS it runs ordinary traffic instead (a command every 10 ms,
 // each answered by the board) and checks that memory grows by no more than
@@ -39,6 +43,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -147,8 +152,8 @@ int ConnectTo(std::uint16_t port) {
 }
 
 // The bare reader: every byte of the flood read and dropped.
-double BareReaderMs() {
-    Flooder flooder;
+double BareReaderMs(std::size_t total) {
+    Flooder flooder(false, total);
     const double start = NowMs();
     const int fd = ConnectTo(flooder.port);
     std::vector<char> buffer(256 * 1024);
@@ -156,7 +161,7 @@ double BareReaderMs() {
     for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) got += static_cast<std::size_t>(n);
     const double ms = NowMs() - start;
     ::close(fd);
-    return got == kTotal ? ms : -1;
+    return got == total ? ms : HUGE_VAL;
 }
 
 void OpenTo(TForm1& form, std::uint16_t port) {
@@ -206,38 +211,92 @@ int Soak(TForm1& form, double seconds) {
     return pass ? 0 : 1;
 }
 
-// The flood again into a cleared log (the console closed and opened
-// again); `setUp` runs once it is connected. Milliseconds until every
-// byte is logged and the last one shown, or -1.
-double TimedFlood(TForm1& form, const std::function<void()>& setUp = {}) {
+// One flood as the console took it.
+struct FloodRun {
+    double ms = -1;  // until every byte was logged and the last one shown; -1 if never
+    std::size_t logged = 0;
+    std::vector<double> lateness;          // of each 1 ms tick, in ms
+    double firstMiBMs = 0, lastMiBMs = 0;  // UI thread per MiB, first and last quarter (0: too few)
+    double cpuMs = 0;                      // the UI thread's CPU time over the flood
+};
+
+// A flood of `total` bytes (100-byte lines, or with `breaks` false one line)
+// into a cleared log: the console is closed and cleared first, then opened
+// to the peer; `setUp` runs once it is connected. The time runs until every
+// byte is logged and the last one is painted.
+FloodRun Flood(TForm1& form, std::size_t total, bool breaks, const std::function<void()>& setUp = {}) {
     form.findChild<QPushButton*>("btn2")->click();
     form.findChild<QPushButton*>("btn4")->click();
     auto* view = form.findChild<LogView*>("mmo1");
     TrafficLog& log = const_cast<TrafficLog&>(form.Log());
-    std::size_t logged = 0;
+    FloodRun run;
+    // The UI thread's CPU time when each MiB was stored (its cost, whatever
+    // the pace of the peer and of TCP).
+    std::vector<double> mibAt;
+    // Told of every entry as the log stores it, after the view.
     const auto previous = log.onAppend;
     log.onAppend = [&, previous](std::size_t entry) {
         previous(entry);
-        if (log.EntryStart(entry, 6) == "[Rxd] ") logged += log.EntryLength(entry) - 6;
+        if (log.EntryStart(entry, 6) == "[Rxd] ") run.logged += log.EntryLength(entry) - 6;
+        while (mibAt.size() < run.logged / kMiB) mibAt.push_back(ThreadCpuMs());
     };
-    Flooder flooder;
+    Flooder flooder(false, total, breaks);
     OpenTo(form, flooder.port);
     if (setUp) setUp();
     const double start = NowMs();
-    double end = 0;
+    const double startCpu = ThreadCpuMs();
+    double lastTick = start;
     QEventLoop loop;
     QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (logged >= kTotal && view->EntriesShown() == log.EntryCount()) {
-            end = NowMs();
+        const double now = NowMs();
+        run.lateness.push_back(now - lastTick - 1);
+        lastTick = now;
+        if (run.logged >= total && view->EntriesShown() == log.EntryCount()) {
+            run.ms = now - start;
             loop.quit();
         }
-        if (NowMs() - start > 120000) loop.quit();
+        if (now - start > 120000) loop.quit();
     });
     tick.start(1);
     loop.exec();
+    run.cpuMs = ThreadCpuMs() - startCpu;
     log.onAppend = previous;
-    return end > 0 && logged == kTotal ? end - start : -1;
+    if (run.logged != total) run.ms = -1;
+    if (mibAt.size() >= 8) {
+        // The time is read on each entry, which may come after more than
+        // one MiB: single MiB would be measured in Reads.
+        const std::size_t n = mibAt.size(), q = n / 4;
+        run.firstMiBMs = (mibAt[q - 1] - startCpu) / static_cast<double>(q);
+        run.lastMiBMs = (mibAt[n - 1] - mibAt[n - 1 - q]) / static_cast<double>(q);
+    }
+    return run;
+}
+
+// A run that did not finish counts as endless.
+double TimeOf(const FloodRun& run) { return run.ms > 0 ? run.ms : HUGE_VAL; }
+
+std::string Seconds(const std::vector<double>& ms) {
+    std::vector<double> s;
+    for (double m : ms) s.push_back(m / 1000);
+    return Spread(s, "s", "%.3f");
+}
+
+// The console's times against the bare reader's, measured in turn:
+// "median A s vs B s: Rx; console min ..., bare min ..., each pair ...".
+std::string AgainstBare(const std::vector<double>& console, const std::vector<double>& bare) {
+    std::vector<double> pairs;
+    std::string each;
+    for (std::size_t i = 0; i < console.size() && i < bare.size(); ++i) {
+        pairs.push_back(console[i] / bare[i]);
+        each += Format(" %.3f/%.3f", console[i] / 1000, bare[i] / 1000);
+    }
+    Note("  each repeat, console/bare (s)", each);
+    return Format("median %.3f s vs %.3f s: %.1fx", Median(console) / 1000, Median(bare) / 1000,
+                  Median(console) / Median(bare)) +
+           "; console " + Seconds(console) + "; bare reader " + Seconds(bare) + "; each pair " +
+           Spread(pairs, "x", "%.1f");
 }
 
 // What a screen reader costs the console: each announcement taken as the
@@ -278,46 +337,69 @@ private:
     std::size_t heard_ = 0, events_ = 0, polls_ = 0;
 };
 
-bool ScreenReaderAndFileLog(TForm1& form, double bareMs) {
+// The flood with a screen reader listening, in turn with the bare reader;
+// then one read after each of 21 new entries on the last flood's log.
+bool ScreenReaderFloods(TForm1& form, std::size_t total, int repeats) {
     bool allPass = true;
     auto* view = form.findChild<LogView*>("mmo1");
     TrafficLog& log = const_cast<TrafficLog&>(form.Log());
-    {
-        std::unique_ptr<ScreenReader> reader;
-        const double ms = TimedFlood(form, [&] { reader = std::make_unique<ScreenReader>(view); });
-        allPass &= Report(
-            "flood with a screen reader: logged and shown vs bare reader", ms > 0 && ms <= 3 * bareMs,
-            Format("%.2f s vs %.2f s: %.1fx, %.0f announcements of %.0f characters, %.0f polls (target <= 3x)",
-                   ms / 1000, bareMs / 1000, ms / bareMs, static_cast<double>(reader->Events()),
-                   static_cast<double>(reader->CharactersHeard()), static_cast<double>(reader->Polls())));
-        // One read after each of 21 new entries, on the 64 MiB log.
-        std::vector<double> reads;
-        bool right = true;
-        for (int i = 0; i < 21; ++i) {
-            const std::string entry = "[Rxd] one more " + std::to_string(i);
-            log.Append(entry, 0);
-            reads.push_back(reader->Read());
-            right = right && reader->Last().endsWith(QString::fromLatin1(entry.c_str()));
-        }
-        const double median = Percentile(reads, 50);
-        allPass &= Report("accessible read of the last 600 characters after a new entry, 64 MiB logged",
-                          right && median < 16,
-                          Format("median %.2f ms, max %.2f ms over %.0f reads (target < 16 ms)", median,
-                                 *std::max_element(reads.begin(), reads.end()), static_cast<double>(reads.size())));
+    std::vector<double> bare, console, events, heard, cpu;
+    std::unique_ptr<ScreenReader> reader;
+    for (int r = 0; r < repeats; ++r) {
+        bare.push_back(BareReaderMs(total));
+        reader.reset();
+        const FloodRun run = Flood(form, total, true, [&] { reader = std::make_unique<ScreenReader>(view); });
+        console.push_back(TimeOf(run));
+        cpu.push_back(run.cpuMs);
+        events.push_back(static_cast<double>(reader->Events()));
+        heard.push_back(static_cast<double>(reader->CharactersHeard()));
     }
-    const double plainMs = TimedFlood(form);
-    const QString path = QDir::temp().filePath(QStringLiteral("bench-console-flood-%1.log").arg(::getpid()));
-    QFile::remove(path);
-    const double fileMs = TimedFlood(form, [&] { form.StartFileLog(path); });
-    const bool fileOn = form.FileLogOn();
-    const qint64 fileBytes = QFileInfo(path).size();
-    form.findChild<QPushButton*>("btn2")->click();
-    QFile::remove(path);
-    allPass &= Report("flood with the file log on vs the same flood without",
-                      plainMs > 0 && fileMs > 0 && fileOn && fileMs <= 1.5 * plainMs,
-                      Format("%.2f s vs %.2f s: %.2fx, %.0f MiB written (target <= 1.5x)", fileMs / 1000,
-                             plainMs / 1000, fileMs / plainMs, static_cast<double>(fileBytes) / kMiB));
+    Note("  the window's thread, CPU per flood", Spread(cpu, "ms", "%.0f"));
+    allPass &= Report(
+        "flood with a screen reader: logged and shown vs bare reader", Median(console) <= 3 * Median(bare),
+        AgainstBare(console, bare) + Format("; %.0f repeats; announcements ", repeats) + Spread(events, "", "%.0f") +
+            ", characters heard " + Spread(heard, "", "%.0f") + " (target: median <= 3x the bare reader's)");
+    // One read after each of 21 new entries, on the flood's log.
+    std::vector<double> reads;
+    bool right = true;
+    for (int i = 0; i < 21; ++i) {
+        const std::string entry = "[Rxd] one more " + std::to_string(i);
+        log.Append(entry, 0);
+        reads.push_back(reader->Read());
+        right = right && reader->Last().endsWith(QString::fromLatin1(entry.c_str()));
+    }
+    const double median = Percentile(reads, 50);
+    allPass &= Report("accessible read of the last 600 characters after a new entry, flood logged",
+                      right && median < 16,
+                      Format("median %.3f ms, max %.3f ms over %.0f reads on %.0f MiB (target < 16 ms)", median,
+                             *std::max_element(reads.begin(), reads.end()), static_cast<double>(reads.size()),
+                             static_cast<double>(total) / kMiB));
     return allPass;
+}
+
+// The flood with the file log on, in turn with the same flood without.
+bool FileLogFloods(TForm1& form, std::size_t total, int repeats) {
+    const QString path = QDir::temp().filePath(QStringLiteral("bench-console-flood-%1.log").arg(::getpid()));
+    std::vector<double> plain, withFile;
+    bool fileOn = true;
+    double fileBytes = 0;
+    for (int r = 0; r < repeats; ++r) {
+        plain.push_back(TimeOf(Flood(form, total, true)));
+        QFile::remove(path);
+        withFile.push_back(TimeOf(Flood(form, total, true, [&] { form.StartFileLog(path); })));
+        fileOn = fileOn && form.FileLogOn();
+        fileBytes = static_cast<double>(QFileInfo(path).size());
+        form.findChild<QPushButton*>("btn2")->click();
+        QFile::remove(path);
+    }
+    std::vector<double> pairs;
+    for (std::size_t i = 0; i < plain.size(); ++i) pairs.push_back(withFile[i] / plain[i]);
+    return Report("flood with the file log on vs the same flood without",
+                  fileOn && Median(withFile) <= 1.5 * Median(plain),
+                  Format("median %.3f s vs %.3f s: %.2fx", Median(withFile) / 1000, Median(plain) / 1000,
+                         Median(withFile) / Median(plain)) +
+                      "; with " + Seconds(withFile) + "; without " + Seconds(plain) + "; each pair " +
+                      Spread(pairs, "x") + Format("; %.0f MiB written (target: median <= 1.5x)", fileBytes / kMiB));
 }
 
 // The field's long shift: one 35-byte line every 2 ms for `seconds`; the
@@ -381,112 +463,92 @@ int main(int argc, char** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     orvalis::app::SetErrorBoxObserver([](const QString&, const QString&) {});
     double soakSeconds = 0, lineSoakSeconds = 0;
+    int repeats = 5;
+    std::size_t total = kTotal;
+    std::string only;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--soak") soakSeconds = std::atof(argv[i + 1]);
-        if (std::string(argv[i]) == "--line-soak") lineSoakSeconds = std::atof(argv[i + 1]);
+        const std::string option = argv[i];
+        if (option == "--soak") soakSeconds = std::atof(argv[i + 1]);
+        if (option == "--line-soak") lineSoakSeconds = std::atof(argv[i + 1]);
+        if (option == "--repeats") repeats = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--mib") total = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1]))) * kMiB;
+        if (option == "--only") only = argv[i + 1];
     }
+    const auto part = [&](const char* name) { return only.empty() || only == name; };
 
     TForm1 form;
     form.show();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form)) return 2;
     if (soakSeconds > 0) return Soak(form, soakSeconds);
     if (lineSoakSeconds > 0) return LineSoak(form, lineSoakSeconds);
     QTest::qWait(200);
     const long idleKb = StatusKb("VmRSS");
-    const double bareMs = BareReaderMs();
-
-    Flooder flooder;
-    OpenTo(form, flooder.port);
-    const double start = NowMs();
-    const double startCpu = ThreadCpuMs();
-    auto* view = form.findChild<LogView*>("mmo1");
-
-    // The lateness of each 1 ms tick; the UI thread's CPU time when each MiB
-    // was stored (its cost, whatever the pace of the peer and of TCP).
-    std::vector<double> lateness, mibAt;
-    std::size_t logged = 0, target = kTotal;
-    double lastTick = NowMs(), end = 0;
-    QEventLoop loop;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    // Told of every entry as the log stores it, after the view.
-    TrafficLog& log = const_cast<TrafficLog&>(form.Log());
-    log.onAppend = [&, shown = log.onAppend](std::size_t entry) {
-        shown(entry);
-        if (log.EntryStart(entry, 6) == "[Rxd] ") logged += log.EntryLength(entry) - 6;
-        while (mibAt.size() < logged / kMiB) mibAt.push_back(ThreadCpuMs());
-    };
-    // Fully logged: every byte stored and the last one painted.
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const double now = NowMs();
-        lateness.push_back(now - lastTick - 1);
-        lastTick = now;
-        if (logged >= target && view->EntriesShown() == log.EntryCount()) {
-            end = now;
-            loop.quit();
-        }
-        if (now - start > 120000) loop.quit();
-    });
-    tick.start(1);
-    loop.exec();
-    if (end == 0) end = NowMs();
-    const long peakKb = StatusKb("VmHWM");
-
     bool allPass = true;
-    const double ms = end - start;
-    allPass &= Report("flood: every byte logged", logged == kTotal,
-                      Format("%.0f of %.0f bytes", static_cast<double>(logged), static_cast<double>(kTotal)));
-    allPass &= Report(
-        "flood: logged and shown vs bare reader", bareMs > 0 && ms <= 3 * bareMs && ms < 1800,
-        Format("%.2f s vs %.2f s: %.1fx (target <= 3x, and < 1.8 s)", ms / 1000, bareMs / 1000, ms / bareMs));
-    const double p99 = Percentile(lateness, 99);
-    allPass &= Report("flood: 1 ms timer lateness p99", p99 < 16,
-                      Format("p99 %.1f ms, max %.1f ms over %.0f ticks (target < 16 ms)", p99,
-                             lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end()),
-                             static_cast<double>(lateness.size())));
-    if (mibAt.size() >= 8) {
-        // The UI thread's time per MiB over the first quarter of the flood
-        // and over the last. The time is read on each tick, which may come
-        // after more than one MiB: single MiB would be measured in ticks.
-        const std::size_t n = mibAt.size(), q = n / 4;
-        const double first = (mibAt[q - 1] - startCpu) / static_cast<double>(q);
-        const double last = (mibAt[n - 1] - mibAt[n - 1 - q]) / static_cast<double>(q);
-        allPass &= Report(
-            "flood: cost of the last MiB vs the first", last / first <= 1.5,
-            Format("%.2f ms vs %.2f ms of UI thread per MiB, last quarter vs first: %.2fx (target <= 1.5x)", last,
-                   first, last / first));
-    } else {
-        allPass &= Report("flood: cost of the last MiB vs the first", false, "not enough data");
-    }
-    const double limitKb = 1.5 * kTotal / 1024 + static_cast<double>(idleKb);
-    allPass &= Report("flood: peak memory", static_cast<double>(peakKb) <= limitKb,
-                      Format("peak %.0f MiB, idle %.0f MiB, limit %.0f MiB (1.5x logged + idle)", peakKb / 1024.0,
-                             idleKb / 1024.0, limitKb / 1024));
-    const struct mallinfo2 heap = mallinfo2();
-    Note("flood: where the memory is",
-         Format("%.0f MiB in large blocks, %.0f MiB in small ones; %.0f lines", heap.hblkhd / 1048576.0,
-                heap.uordblks / 1048576.0, static_cast<double>(log.LineCount())));
-    form.findChild<QPushButton*>("btn2")->click();
+    const double mib = static_cast<double>(total) / kMiB;
+    std::printf("%.0f MiB floods, %d repeats each, the bare reader measured in turn with the console\n", mib, repeats);
 
-    // Then 16 MiB without a line break: every Read is one line of up to 256 KiB.
-    form.findChild<QPushButton*>("btn4")->click();
-    {
-        Flooder unbroken(false, 16 * kMiB, false);
-        OpenTo(form, unbroken.port);
-        logged = 0;
-        target = 16 * kMiB;
-        lateness.clear();
-        end = 0;
-        const double startUnbroken = NowMs();
-        lastTick = startUnbroken;
-        loop.exec();
-        const double p99Unbroken = Percentile(lateness, 99);
-        allPass &= Report("flood without line breaks: lateness p99", p99Unbroken < 16 && logged == 16 * kMiB,
-                          Format("%.2f s for 16 MiB; p99 %.1f ms, max %.1f ms (target < 16 ms)",
-                                 ((end ? end : NowMs()) - startUnbroken) / 1000, p99Unbroken,
-                                 lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end())));
-        form.findChild<QPushButton*>("btn2")->click();
+    if (part("flood")) {
+        // The bare reader and the console in turn, so that a change of the
+        // machine's load falls on both.
+        std::vector<double> bare, console, p99, worst, costRatio, cpu;
+        bool everyByte = true;
+        long peakKb = 0;
+        for (int r = 0; r < repeats; ++r) {
+            bare.push_back(BareReaderMs(total));
+            const FloodRun run = Flood(form, total, true);
+            if (r == 0) {
+                peakKb = StatusKb("VmHWM");  // later repeats keep the cleared log for undo
+                const struct mallinfo2 heap = mallinfo2();
+                Note("flood: where the memory is",
+                     Format("%.0f MiB in large blocks, %.0f MiB in small ones; %.0f lines", heap.hblkhd / 1048576.0,
+                            heap.uordblks / 1048576.0, static_cast<double>(form.Log().LineCount())));
+            }
+            everyByte = everyByte && run.logged == total;
+            console.push_back(TimeOf(run));
+            cpu.push_back(run.cpuMs);
+            p99.push_back(Percentile(run.lateness, 99));
+            worst.push_back(run.lateness.empty() ? 0 : *std::max_element(run.lateness.begin(), run.lateness.end()));
+            if (run.firstMiBMs > 0) costRatio.push_back(run.lastMiBMs / run.firstMiBMs);
+        }
+        allPass &= Report("flood: every byte logged", everyByte,
+                          Format("%.0f bytes in each of %.0f repeats", static_cast<double>(total), repeats));
+        Note("  the window's thread, CPU per flood", Spread(cpu, "ms", "%.0f"));
+        const double limitMs = 1800 * mib / 64;
+        allPass &= Report("flood: logged and shown vs bare reader",
+                          Median(console) <= 3 * Median(bare) && Median(console) < limitMs,
+                          AgainstBare(console, bare) +
+                              Format(" (target: median <= 3x the bare reader's, and < %.2f s)", limitMs / 1000));
+        allPass &= Report("flood: 1 ms timer lateness p99", Median(p99) < 16,
+                          "p99 of each repeat " + Spread(p99, "ms", "%.1f") + "; worst tick " +
+                              Spread(worst, "ms", "%.1f") + " (target: median p99 < 16 ms)");
+        allPass &= Report("flood: cost of the last MiB vs the first",
+                          costRatio.size() == static_cast<std::size_t>(repeats) && Median(costRatio) <= 1.5,
+                          "UI thread per MiB, last quarter vs first, each repeat " + Spread(costRatio, "x") +
+                              " (target: median <= 1.5x)");
+        const double limitKb = 1.5 * static_cast<double>(total) / 1024 + static_cast<double>(idleKb);
+        allPass &= Report("flood: peak memory", static_cast<double>(peakKb) <= limitKb,
+                          Format("first repeat: peak %.0f MiB, idle %.0f MiB, limit %.0f MiB (1.5x logged + idle)",
+                                 peakKb / 1024.0, idleKb / 1024.0, limitKb / 1024));
     }
-    allPass &= ScreenReaderAndFileLog(form, bareMs);
+    if (part("unbroken")) {
+        // Then floods without a line break: every Read is one line of up to 256 KiB.
+        std::vector<double> times, p99, worst;
+        bool everyByte = true;
+        const std::size_t unbroken = std::max<std::size_t>(kMiB, total / 4);
+        for (int r = 0; r < repeats; ++r) {
+            const FloodRun run = Flood(form, unbroken, false);
+            everyByte = everyByte && run.logged == unbroken;
+            times.push_back(TimeOf(run));
+            p99.push_back(Percentile(run.lateness, 99));
+            worst.push_back(run.lateness.empty() ? 0 : *std::max_element(run.lateness.begin(), run.lateness.end()));
+        }
+        allPass &= Report("flood without line breaks: lateness p99", everyByte && Median(p99) < 16,
+                          Format("%.0f MiB, ", static_cast<double>(unbroken) / kMiB) + Seconds(times) +
+                              "; p99 of each repeat " + Spread(p99, "ms", "%.1f") + "; worst tick " +
+                              Spread(worst, "ms", "%.1f") + " (target: median p99 < 16 ms)");
+    }
+    if (part("reader")) allPass &= ScreenReaderFloods(form, total, repeats);
+    if (part("filelog")) allPass &= FileLogFloods(form, total, repeats);
+    form.findChild<QPushButton*>("btn2")->click();
     return allPass ? 0 : 1;
 }

@@ -396,6 +396,16 @@ std::string TrafficLog::EntryStart(std::size_t index, std::size_t n) const {
     return out;
 }
 
+std::string_view TrafficLog::EntryBytes(std::size_t index, std::string& spare) const {
+    const EntryInfo e = index_->Entry(index);
+    if (e.length == 0) return {};
+    if (e.start / Chunks::kSize == (e.start + e.length - 1) / Chunks::kSize)
+        return {bytes_->chunks[e.start / Chunks::kSize].get() + e.start % Chunks::kSize, e.length};
+    spare.clear();
+    bytes_->Copy(e.start, e.length, spare);
+    return spare;
+}
+
 std::vector<std::string> TrafficLog::Entries() const {
     std::vector<std::string> all;
     all.reserve(index_->count);

@@ -97,6 +97,9 @@ public:
     std::size_t EntryLength(std::size_t index) const;
     // The entry's first `n` bytes (fewer when it is shorter).
     std::string EntryStart(std::size_t index, std::size_t n) const;
+    // The entry's bytes where they lie in the log (valid until it changes),
+    // or, where they span two of its blocks, copied into `spare`.
+    std::string_view EntryBytes(std::size_t index, std::string& spare) const;
     std::int64_t EntryTime(std::size_t index) const;
     std::vector<std::string> Entries() const;
     // Bytes of all entries now in the log.

@@ -2,8 +2,14 @@
 
 #include "core/TrafficLog.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>  // defines __GLIBC__ where the C library is glibc
+#include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -20,15 +26,112 @@ void ReturnLargeBuffersToTheSystem() {
 #endif
 }
 
+#if defined(__GLIBC__)
+namespace {
+
+char* NewBlock(bool large) {
+    void* block = nullptr;
+    if (::posix_memalign(&block, kBlockSize, kBlockSize) != 0) throw std::bad_alloc();
+    if (large) ::madvise(block, kBlockSize, MADV_HUGEPAGE);
+    return static_cast<char*>(block);
+}
+
+// Where the log's blocks come from: first the blocks a cleared log let go
+// of, then those made ready ahead. While blocks are asked for less than a
+// second apart (a flood), the next two are made ready by a worker thread
+// while the log fills the one before: their pages written once, so that
+// the system provides them there and not in the middle of a Read. A log
+// that grows slowly takes its blocks as they come, and no memory waits
+// ready for it.
+class LogBlocks {
+public:
+    char* Take() {
+        const auto now = std::chrono::steady_clock::now();
+        char* block = nullptr;
+        bool fast = false;
+        {
+            const std::lock_guard lock(mutex_);
+            if (!kept_.empty()) {
+                block = kept_.back();
+                kept_.pop_back();
+            } else if (count_ > 0) {
+                block = ready_[--count_];
+            }
+            fast = now - lastTaken_ < std::chrono::seconds(1);
+            if (fast) {
+                wanted_ = true;
+                if (!started_) {
+                    started_ = true;
+                    std::thread([this] { Run(); }).detach();
+                }
+                wake_.notify_one();
+            }
+            lastTaken_ = now;
+        }
+        // None ready (the first blocks of a flood, or the system slow to
+        // provide large pages): small pages, which this thread takes one by
+        // one as it writes them, cost less at once where the system must
+        // provide them fresh (a virtual machine: some 0.7 ms a MiB against
+        // 3.5 ms for a large page's).
+        return block ? block : NewBlock(!fast);
+    }
+
+    // A block the log no longer needs: up to kKept are kept for the next
+    // ones it asks for, their pages left to the system to take back
+    // whenever it needs memory (and as they are until then: a log filled
+    // again after a clear writes into them without a page fault).
+    void Release(char* block) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (kept_.size() < kKept) {
+                ::madvise(block, kBlockSize, MADV_FREE);
+                kept_.push_back(block);
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_; });
+            while (count_ < kAhead) {
+                lock.unlock();
+                char* block = NewBlock(true);
+                // Every page of 4 KiB or more, large pages at their first byte.
+                for (std::size_t i = 0; i < kBlockSize; i += 4096) static_cast<volatile char*>(block)[i] = 0;
+                lock.lock();
+                ready_[count_++] = block;
+            }
+            wanted_ = false;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    static constexpr std::size_t kAhead = 2;
+    static constexpr std::size_t kKept = 32;  // 64 MiB
+    std::vector<char*> kept_;
+    char* ready_[kAhead] = {};
+    std::size_t count_ = 0;
+    bool wanted_ = false;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point lastTaken_;
+};
+
+LogBlocks& Blocks() {
+    static auto* blocks = new LogBlocks;  // never destroyed: its thread waits on it to the end
+    return *blocks;
+}
+
+}  // namespace
+#endif
+
 void UseLargePagesForTheLog() {
 #if defined(__GLIBC__)
-    SetBlockSource({[] {
-                        void* block = nullptr;
-                        if (::posix_memalign(&block, kBlockSize, kBlockSize) != 0) throw std::bad_alloc();
-                        ::madvise(block, kBlockSize, MADV_HUGEPAGE);
-                        return static_cast<char*>(block);
-                    },
-                    [](char* block) { std::free(block); }});
+    SetBlockSource({[] { return Blocks().Take(); }, [](char* block) { Blocks().Release(block); }});
 #endif
 }
 

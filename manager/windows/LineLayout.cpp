@@ -32,26 +32,72 @@ int GlyphSize(char c) { return GlyphSizes()[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-QString ShownBytes(std::string_view bytes) {
-    // Sized once, then written in place: a log of many MiB is shown (to a
-    // screen reader) this way.
-    QString shown(CharOfColumn(bytes, bytes.size()), Qt::Uninitialized);
-    QChar* out = shown.data();
+namespace {
+
+// Whether every ASCII byte shows as one character (as the log's rendering has it).
+bool AsciiShowsAsOne() {
+    static const bool one = [] {
+        for (int b = 0; b < 0x80; ++b)
+            if (GlyphSizes()[static_cast<std::size_t>(b)] != 1) return false;
+        return true;
+    }();
+    return one;
+}
+
+bool Ascii(std::string_view bytes) {
+    unsigned char all = 0;
+    for (const char c : bytes) all |= static_cast<unsigned char>(c);
+    return all < 0x80;
+}
+
+}  // namespace
+
+bool WidenPrintable(char16_t* out, std::string_view bytes) {
+    // Printable ASCII shows as itself: a loop the compiler does many bytes
+    // at a time.
+    unsigned char other = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        out[i] = u;
+        other |= static_cast<unsigned char>(static_cast<unsigned char>(u - 0x20) >= 0x5F);
+    }
+    return !other;
+}
+
+char16_t* WriteShownBytes(char16_t* out, std::string_view bytes) {
+    if (WidenPrintable(out, bytes)) return out + bytes.size();
+    // Any other byte sends the line through its glyph.
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
         if (u >= 0x20 && u < 0x7F) {
-            *out++ = QChar(char16_t(u));
+            *out++ = u;
         } else {
             const QString& glyph = Glyph(c);
-            out = std::copy(glyph.begin(), glyph.end(), out);
+            out = std::copy(glyph.utf16(), glyph.utf16() + glyph.size(), out);
         }
     }
+    return out;
+}
+
+void AppendShownBytes(QString& out, std::string_view bytes) {
+    // Sized once, then written in place: a log of many MiB is shown (to a
+    // screen reader) this way.
+    const qsizetype had = out.size();
+    out.resize(had + CharOfColumn(bytes, bytes.size()));
+    WriteShownBytes(reinterpret_cast<char16_t*>(out.data()) + had, bytes);
+}
+
+QString ShownBytes(std::string_view bytes) {
+    QString shown;
+    AppendShownBytes(shown, bytes);
     return shown;
 }
 
 int CharOfColumn(std::string_view bytes, std::size_t column) {
+    bytes = bytes.substr(0, column);
+    if (AsciiShowsAsOne() && Ascii(bytes)) return static_cast<int>(bytes.size());
     int n = 0;
-    for (std::size_t i = 0; i < column && i < bytes.size(); ++i) n += GlyphSize(bytes[i]);
+    for (const char c : bytes) n += GlyphSize(c);
     return n;
 }
 

@@ -21,6 +21,15 @@ class LogRows;
 
 // A line's bytes as shown (a line holds no LF, and a CR in it is a lone one).
 QString ShownBytes(std::string_view bytes);
+// The same, appended to `out`.
+void AppendShownBytes(QString& out, std::string_view bytes);
+// The same, written at `out`, which has room for CharOfColumn(bytes,
+// bytes.size()) characters; returns where they end.
+char16_t* WriteShownBytes(char16_t* out, std::string_view bytes);
+// Printable ASCII bytes widened at `out` (room for one character a byte)
+// in one pass; false, with what was written to be dropped, where any other
+// byte makes WriteShownBytes needed.
+bool WidenPrintable(char16_t* out, std::string_view bytes);
 // Characters shown for the first `column` bytes, and the byte a character
 // belongs to.
 int CharOfColumn(std::string_view bytes, std::size_t column);

@@ -72,7 +72,7 @@ void LogView::Appended(std::size_t entry) {
     layouts_.erase(linesKnown_ - 1);
     linesKnown_ = log_.LineCount();
     ScheduleRefresh();
-    if (AccessibilityListening()) AnnounceAppend(this, firstLine, tookEmptyLine);
+    if (AccessibilityListening()) AnnounceAppend(this, entry, firstLine, tookEmptyLine);
 }
 
 void LogView::Changed() {
@@ -338,11 +338,8 @@ void LogView::Copy() const {
 }
 
 QString LogView::ShownLine(std::size_t line, int* prefixLength) const {
-    QString prefix;
-    if (showTimes_) {
-        const std::size_t entry = log_.EntryOfLine(line);
-        if (entry != TrafficLog::npos) prefix = TimePrefix(log_.EntryTime(entry));
-    }
+    const std::size_t entry = showTimes_ ? log_.EntryOfLine(line) : TrafficLog::npos;
+    const QString prefix = entry != TrafficLog::npos ? TimeShown(entry) : QString();
     if (prefixLength) *prefixLength = static_cast<int>(prefix.size());
     return prefix + ShownBytes(log_.LineAt(line));
 }
@@ -382,6 +379,10 @@ void LogView::SetShowTimes(bool on) {
     ForgetLayouts();
     ScheduleRefresh();
     if (AccessibilityListening()) AnnounceTimes(this);
+}
+
+QString LogView::TimeShown(std::size_t entry) const {
+    return showTimes_ ? TimePrefix(log_.EntryTime(entry)) : QString();
 }
 
 int LogView::PrefixLength(std::size_t line) const {

@@ -40,6 +40,9 @@ public:
     QString ShownText() const;
     // One line as shown, and its time prefix's length in characters.
     QString ShownLine(std::size_t line, int* prefixLength = nullptr) const;
+    // The time shown in front of an entry's first line ("" while no times
+    // are shown).
+    QString TimeShown(std::size_t entry) const;
     // The length in characters of the time shown in front of a line (0
     // while no times are shown, and for lines that start no entry).
     int PrefixLength(std::size_t line) const;

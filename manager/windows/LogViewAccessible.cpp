@@ -60,30 +60,27 @@ public:
     int KnownCount() const {
         return starts_.empty() || version_ != View()->Log().Version() ? 0 : static_cast<int>(starts_.back() - 1);
     }
-    // Told of an entry appended, which wrote the lines from `firstLine` on
+    // Told of `entry` appended, which wrote the lines from `firstLine` on
     // (the empty log's one line, or new lines after the last): brings the
     // offsets up to date by those lines alone when they were up to date
     // before, and returns where the entry's text starts and the text (after
     // an LF unless it took the empty log's line).
-    std::pair<int, QString> Appended(std::size_t firstLine, bool tookEmptyLine) {
+    std::pair<int, QString> Appended(std::size_t entry, std::size_t firstLine, bool tookEmptyLine) {
         if (version_ + 1 != View()->Log().Version() || times_ != View()->ShowTimes() || starts_.size() <= firstLine) {
             const auto& s = Starts();
             const auto position = static_cast<int>(tookEmptyLine ? s[firstLine] : s[firstLine] - 1);
             return {position, text(position, characterCount())};
         }
-        // The offsets and the text of the new lines in one pass.
+        // The offsets and the text of the new lines in one pass over the
+        // entry's bytes, which are those lines: split at each LF, without
+        // the CR of a CR LF. The text is written into the buffer of the one
+        // before, which nobody holds any more once it has been announced.
         const TrafficLog& log = View()->Log();
         starts_.resize(firstLine + 1);
         const auto position = static_cast<int>(tookEmptyLine ? starts_.back() : starts_.back() - 1);
-        QString added;
-        for (std::size_t i = firstLine; i < log.LineCount(); ++i) {
-            const QString line = View()->ShownLine(i);
-            if (i > firstLine || !tookEmptyLine) added += u'\n';
-            added += line;
-            starts_.push_back(starts_.back() + line.size() + 1);
-        }
+        WriteLines(log.EntryBytes(entry, spare_), View()->TimeShown(entry), tookEmptyLine);
         version_ = log.Version();
-        return {position, added};
+        return {position, added_};
     }
     // Told of any other change: the character count before it (0 when that
     // is not known, the offsets having been built before an earlier
@@ -151,6 +148,46 @@ public:
     }
 
 private:
+    // The line in front of `lf` (an LF's place in `rest`, or npos), without
+    // the CR of a CR LF.
+    static std::string_view LineOf(std::string_view rest, std::size_t lf) {
+        std::string_view line = rest.substr(0, lf);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+    // The text of an entry's lines into added_, their offsets onto starts_.
+    void WriteLines(std::string_view bytes, const QString& time, bool tookEmptyLine) {
+        // Room for an LF and the time in front, and for one character a
+        // byte (an LF's byte stands for the LF in front of the next line),
+        // unless a line asks for more.
+        added_.resize(0);
+        added_.resize(static_cast<qsizetype>(bytes.size()) + time.size() + 1);
+        qsizetype at = 0;
+        std::string_view rest = bytes;
+        for (bool first = true;; first = false) {
+            const std::size_t lf = rest.find('\n');
+            const std::string_view line = LineOf(rest, lf);
+            char16_t* out = reinterpret_cast<char16_t*>(added_.data()) + at;
+            if (!first || !tookEmptyLine) *out++ = u'\n';
+            if (first) out = std::copy(time.utf16(), time.utf16() + time.size(), out);
+            auto shown = static_cast<qsizetype>(line.size());
+            if (!WidenPrintable(out, line)) {
+                shown = CharOfColumn(line, line.size());
+                const qsizetype lineAt = out - reinterpret_cast<char16_t*>(added_.data());
+                if (shown > static_cast<qsizetype>(line.size()))
+                    added_.resize(added_.size() + shown - static_cast<qsizetype>(line.size()));
+                out = reinterpret_cast<char16_t*>(added_.data()) + lineAt;
+                WriteShownBytes(out, line);
+            }
+            out += shown;
+            starts_.push_back(starts_.back() + (first ? time.size() : 0) + shown + 1);
+            at = out - reinterpret_cast<char16_t*>(added_.data());
+            if (lf == std::string_view::npos) break;
+            rest.remove_prefix(lf + 1);
+        }
+        added_.resize(at);
+    }
+
     // Keeps the offsets of the lines before `first` and builds the rest.
     void BuildStarts(std::size_t first) const {
         const TrafficLog& log = View()->Log();
@@ -164,6 +201,8 @@ private:
     }
 
     mutable std::vector<qint64> starts_;
+    QString added_;      // the last entry's text as announced
+    std::string spare_;  // an entry's bytes where they span two blocks of the log
     mutable std::uint64_t version_ = 0;
     mutable bool times_ = false;
 };
@@ -199,10 +238,10 @@ AccessibilityListener SetAccessibilityListener(AccessibilityListener listener) {
 
 bool AccessibilityListening() { return Listener() || QAccessible::isActive(); }
 
-void AnnounceAppend(LogView* view, std::size_t firstLine, bool tookEmptyLine) {
+void AnnounceAppend(LogView* view, std::size_t entry, std::size_t firstLine, bool tookEmptyLine) {
     LogViewAccessible* accessible = AccessibleOf(view);
     if (!accessible) return;
-    const auto [position, text] = accessible->Appended(firstLine, tookEmptyLine);
+    const auto [position, text] = accessible->Appended(entry, firstLine, tookEmptyLine);
     QAccessibleTextInsertEvent event(view, position, text);
     Announce(event);
 }

@@ -35,10 +35,10 @@ AccessibilityListener SetAccessibilityListener(AccessibilityListener listener);
 // Whether anyone hears the announcements: the view makes none otherwise.
 bool AccessibilityListening();
 
-// After an entry was appended, which wrote the lines from `firstLine` on
+// After `entry` was appended, which wrote the lines from `firstLine` on
 // (the empty log's one line when `tookEmptyLine`, else new lines after the
 // last).
-void AnnounceAppend(LogView* view, std::size_t firstLine, bool tookEmptyLine);
+void AnnounceAppend(LogView* view, std::size_t entry, std::size_t firstLine, bool tookEmptyLine);
 // After `text` (as shown) was typed or pasted at `at`.
 void AnnounceInsert(LogView* view, LogPos at, const QString& text);
 // After the text shown as `text` was erased from `at` on.

@@ -476,6 +476,14 @@ TEST(TrafficLog, LargeEntriesReadBackWhole) {
         m.Append(big.substr(0, 999'999));
         return m.text;
     }());
+    // The bytes where they lie, or copied where they span two chunks.
+    log.Append("");
+    log.Append("[Info] small");
+    std::string spare;
+    EXPECT_EQ(log.EntryBytes(0, spare), "[Rxd] " + big);
+    EXPECT_EQ(log.EntryBytes(1, spare), big.substr(0, 999'999));
+    EXPECT_EQ(log.EntryBytes(2, spare), "");
+    EXPECT_EQ(log.EntryBytes(3, spare), "[Info] small");
 }
 
 // The index of entries and lines costs at most 8 bytes an entry beyond the

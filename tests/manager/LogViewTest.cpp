@@ -463,5 +463,43 @@ TEST_F(LogViewTest, WithTimesShownTheScreenReaderReadsThem) {
     }
 }
 
+// Each entry appended is announced as the text it adds, character for
+// character what the view shows, whatever its bytes (printable ones, CR LF
+// and lone LF breaks, a lone CR, CR CR LF, control and undefined bytes, a
+// line over 512 bytes, an empty entry), with the times shown and without;
+// and the offsets grown with it give the screen reader the text as shown.
+TEST_F(LogViewTest, AnAppendIsAnnouncedAsTheTextItAddsAsShown) {
+    const std::string longLine(700, 'x');
+    const std::vector<std::string> entries = {
+        "[Info] Receive: 14 bytes",
+        "[Rxd] ab\r\ncd\r\n",
+        "[Rxd] \r\n\n\r\r\nx\r",
+        "",
+        "[Rxd] \x81\x01\x7f\x80 z\r\nq\tr",
+        "[Rxd] " + longLine + "\r\n" + longLine + "\x8d",
+        "[Rxd] plain\r\nascii\nonly",
+    };
+    const std::int64_t noon = QDateTime(QDate(2026, 12, 25), QTime(12, 3, 7, 412)).toMSecsSinceEpoch();
+    for (const bool times : {false, true}) {
+        SCOPED_TRACE(times ? "times shown" : "no times");
+        log.Clear();
+        view->SetShowTimes(times);
+        ASSERT_NE(Text(), nullptr);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(i);
+            const int before = Text()->characterCount();  // read, as a screen reader does
+            std::vector<Heard> heard;
+            const AccessibilityListener previous = SetAccessibilityListener(
+                [&](QAccessibleEvent* event) { heard.push_back(HeardOf(event)); });
+            log.Append(entries[i], noon + static_cast<std::int64_t>(i) * 1001);
+            SetAccessibilityListener(previous);
+            const QString shown = view->ShownText();
+            EXPECT_THAT(heard, ::testing::ElementsAre(Inserted(before, shown.mid(before))));
+            EXPECT_EQ(Text()->characterCount(), shown.size());
+            EXPECT_EQ(Text()->text(0, Text()->characterCount()), shown);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvalis::manager
