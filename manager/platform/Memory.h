@@ -21,8 +21,12 @@ void ReturnLargeBuffersToTheSystem();
 // The traffic log's storage blocks from memory the system backs with large
 // pages where it can: a flood then takes one page fault per block instead of
 // one per 4 KiB (bench_console_flood: page faults were a quarter of the time
-// of a 64 MiB flood). Called once at start; elsewhere than on glibc the log
-// keeps its default blocks.
+// of a 64 MiB flood). A large page takes its whole block at the first byte
+// written, which for a board that talks slowly would be up to 2 MiB beyond
+// its text for minutes (bench_console_flood --line-soak): a log's first block,
+// and every block after one that took more than a second to fill, keep small
+// pages, backed as they are written. Called once at start; elsewhere than on
+// glibc the log keeps its default blocks.
 void UseLargePagesForTheLog();
 
 }  // namespace orvalis::manager
