@@ -40,13 +40,21 @@ public:
     // file ends with a whole line; a file that ends inside a line when opened
     // (cut by a crash, say) gets its next entry on a line of its own.
     bool Write(std::string_view entry, std::int64_t timeMs, QString* reason);
+    // The same for an entry given in two pieces (its head and the bytes).
+    bool Write(std::string_view head, std::string_view tail, std::int64_t timeMs, QString* reason);
 
     // The file's lines for one entry.
     static QByteArray Format(std::string_view entry, std::int64_t timeMs,
                              const app::TextFileStyle& style = app::TextFileStyle::ThisSystem());
+    static QByteArray Format(std::string_view head, std::string_view tail, std::int64_t timeMs,
+                             const app::TextFileStyle& style = app::TextFileStyle::ThisSystem());
 
 private:
+    static void AppendFormatted(QByteArray& out, std::string_view head, std::string_view tail, std::int64_t timeMs,
+                                const app::TextFileStyle& style);
+
     app::TextFileStyle style_;
+    QByteArray buffer_;  // the entry being written
     QFile file_;
     qint64 size_ = 0;        // where the next entry starts
     bool lineOpen_ = false;  // the file ends inside a line

@@ -44,8 +44,7 @@ LogMenu::LogMenu(TrafficLog& log, LogView* view, QWidget* window) : log_(log), m
 void LogMenu::Logged(std::string_view entry, std::string_view more) {
     if (!fileLog_.IsOpen()) return;
     QString reason;
-    const std::string whole = std::string(entry).append(more);
-    if (fileLog_.Write(whole, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
+    if (fileLog_.Write(entry, more, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
     // Once: the file log stops, the window goes on. The entry comes from a
     // socket or timer handler: the box waits until that handler is done, or
     // entries logged while it is up would land inside this one's lines.
