@@ -11,13 +11,15 @@
 // announcement taken as the accessibility bridge takes it, and the text
 // polled every 50 ms as a screen reader polls it) against the bare reader;
 // one accessible read of the last 600 characters after a new entry on the
-// 64 MiB log; and with the file log on against the same flood without.
+// 64 MiB log; and with the file log on against the same flood without, in
+// several pairs (the medians judged).
 //
 // With --soak SECONDS it runs ordinary traffic instead (a command every 10 ms,
 // each answered by the board) and checks that memory grows by no more than
 // the log's own bytes. With --line-soak SECONDS the board sends one 35-byte
 // line every 2 ms, and the program's memory beyond its idle footprint is
-// held against the text logged.
+// held against the text logged. With --file-log PAIRS only the file log's
+// pairs run.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -64,6 +66,8 @@ double ThreadCpuMs() {
 
 constexpr std::size_t kTotal = 64u << 20;
 constexpr std::size_t kMiB = 1u << 20;
+// Floods with the file log on, and as many without, in one run.
+constexpr int kFileLogPairs = 5;
 
 // A listening socket on a free loopback port.
 int ListenOnLoopback(std::uint16_t* port) {
@@ -278,7 +282,7 @@ private:
     std::size_t heard_ = 0, events_ = 0, polls_ = 0;
 };
 
-bool ScreenReaderAndFileLog(TForm1& form, double bareMs) {
+bool FloodWithScreenReader(TForm1& form, double bareMs) {
     bool allPass = true;
     auto* view = form.findChild<LogView*>("mmo1");
     TrafficLog& log = const_cast<TrafficLog&>(form.Log());
@@ -305,19 +309,39 @@ bool ScreenReaderAndFileLog(TForm1& form, double bareMs) {
                           Format("median %.2f ms, max %.2f ms over %.0f reads (target < 16 ms)", median,
                                  *std::max_element(reads.begin(), reads.end()), static_cast<double>(reads.size())));
     }
-    const double plainMs = TimedFlood(form);
-    const QString path = QDir::temp().filePath(QStringLiteral("bench-console-flood-%1.log").arg(::getpid()));
-    QFile::remove(path);
-    const double fileMs = TimedFlood(form, [&] { form.StartFileLog(path); });
-    const bool fileOn = form.FileLogOn();
-    const qint64 fileBytes = QFileInfo(path).size();
-    form.findChild<QPushButton*>("btn2")->click();
-    QFile::remove(path);
-    allPass &= Report("flood with the file log on vs the same flood without",
-                      plainMs > 0 && fileMs > 0 && fileOn && fileMs <= 1.5 * plainMs,
-                      Format("%.2f s vs %.2f s: %.2fx, %.0f MiB written (target <= 1.5x)", fileMs / 1000,
-                             plainMs / 1000, fileMs / plainMs, static_cast<double>(fileBytes) / kMiB));
     return allPass;
+}
+
+// The flood with the file log on against the same flood without, in pairs
+// (which of the two goes first alternates, so that a change of load falls
+// on both): the median of each against the other's.
+bool FileLogFlood(TForm1& form, int pairs) {
+    const QString path = QDir::temp().filePath(QStringLiteral("bench-console-flood-%1.log").arg(::getpid()));
+    std::vector<double> plainMs, fileMs;
+    bool allOn = true, allWritten = true;
+    const auto withFile = [&] {
+        QFile::remove(path);
+        const double ms = TimedFlood(form, [&] { form.StartFileLog(path); });
+        allOn = allOn && form.FileLogOn();
+        form.findChild<QPushButton*>("btn2")->click();
+        // Every byte received is in the file, with its lines' leads.
+        allWritten = allWritten && QFileInfo(path).size() > static_cast<qint64>(kTotal);
+        QFile::remove(path);
+        return ms;
+    };
+    for (int i = 0; i < pairs; ++i) {
+        if (i % 2 == 0) plainMs.push_back(TimedFlood(form));
+        fileMs.push_back(withFile());
+        if (i % 2 == 1) plainMs.push_back(TimedFlood(form));
+    }
+    const bool all = std::all_of(plainMs.begin(), plainMs.end(), [](double ms) { return ms > 0; }) &&
+                     std::all_of(fileMs.begin(), fileMs.end(), [](double ms) { return ms > 0; });
+    const double plain = Median(plainMs), file = Median(fileMs);
+    return Report("flood with the file log on vs the same flood without",
+                  all && allOn && allWritten && file <= 1.5 * plain,
+                  Format("median %.3f s vs %.3f s: %.2fx over %.0f pairs (target <= 1.5x); with the file log ",
+                         file / 1000, plain / 1000, file / plain, static_cast<double>(pairs)) +
+                      Spread(fileMs, "ms", "%.0f") + "; without " + Spread(plainMs, "ms", "%.0f"));
 }
 
 // The field's long shift: one 35-byte line every 2 ms for `seconds`; the
@@ -381,9 +405,11 @@ int main(int argc, char** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     orvalis::app::SetErrorBoxObserver([](const QString&, const QString&) {});
     double soakSeconds = 0, lineSoakSeconds = 0;
+    int fileLogPairs = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--soak") soakSeconds = std::atof(argv[i + 1]);
         if (std::string(argv[i]) == "--line-soak") lineSoakSeconds = std::atof(argv[i + 1]);
+        if (std::string(argv[i]) == "--file-log") fileLogPairs = std::atoi(argv[i + 1]);
     }
 
     TForm1 form;
@@ -391,6 +417,10 @@ int main(int argc, char** argv) {
     QTest::qWaitForWindowExposed(&form);
     if (soakSeconds > 0) return Soak(form, soakSeconds);
     if (lineSoakSeconds > 0) return LineSoak(form, lineSoakSeconds);
+    if (fileLogPairs > 0) {
+        TimedFlood(form);  // the process's first flood, on fresh pages: not judged
+        return FileLogFlood(form, fileLogPairs) ? 0 : 1;
+    }
     QTest::qWait(200);
     const long idleKb = StatusKb("VmRSS");
     const double bareMs = BareReaderMs();
@@ -487,6 +517,7 @@ int main(int argc, char** argv) {
                                  lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end())));
         form.findChild<QPushButton*>("btn2")->click();
     }
-    allPass &= ScreenReaderAndFileLog(form, bareMs);
+    allPass &= FloodWithScreenReader(form, bareMs);
+    allPass &= FileLogFlood(form, kFileLogPairs);
     return allPass ? 0 : 1;
 }
