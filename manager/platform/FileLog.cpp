@@ -6,11 +6,51 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <bit>
 #include <cstring>
 
 namespace orvalis::manager {
+
+namespace {
+// Formatted lines of this many bytes or more go to the log's thread.
+constexpr qsizetype kLongEntry = 4096;
+// Bytes waiting for the log's thread at most: Write waits beyond them.
+constexpr std::size_t kMostWaiting = 16u << 20;
+// Buffers kept for the next entries, their room kept.
+constexpr std::size_t kSpareBuffers = 4;
+}  // namespace
+
+// The log's thread and what it is given. The file is the thread's while it
+// holds an entry or one waits for it; else Write writes a short entry itself.
+struct FileLog::Writer {
+    std::mutex mutex;
+    std::condition_variable work;  // an entry waits, or the thread is to end
+    std::condition_variable idle;  // an entry is done
+    std::deque<QByteArray> waiting;
+    std::vector<QByteArray> spare;
+    std::size_t waitingBytes = 0;
+    bool busy = false;
+    bool stop = false;
+    bool failed = false;
+    QString reason;
+    std::thread thread;
+
+    bool Idle() const { return waiting.empty() && !busy; }
+};
+
+FileLog::FileLog(app::TextFileStyle style) : style_(std::move(style)) {}
+
+FileLog::~FileLog() { Close(); }
 
 bool FileLog::Open(const QString& path, QString* reason) {
     Close();
@@ -30,16 +70,97 @@ bool FileLog::Open(const QString& path, QString* reason) {
         if (file_.write(mark) != mark.size()) {
             *reason = file_.errorString();
             file_.resize(0);
-            Close();
+            file_.close();
             return false;
         }
         size_ = mark.size();
     }
+    path_ = path;
+    open_ = true;
+    writer_ = std::make_unique<Writer>();
+    writer_->thread = std::thread([this, w = writer_.get()] {
+        for (;;) {
+            QByteArray lines;
+            bool skip = false;
+            {
+                std::unique_lock lock(w->mutex);
+                w->work.wait(lock, [w] { return w->stop || !w->waiting.empty(); });
+                if (w->waiting.empty()) return;
+                lines = std::move(w->waiting.front());
+                w->waiting.pop_front();
+                w->busy = true;
+                skip = w->failed;  // the entries after a failed one are not written
+            }
+            const QString why = skip ? QString() : WriteThrough(lines);
+            // Told before Flush can return.
+            if (!why.isEmpty() && onFailure) onFailure();
+            {
+                const std::lock_guard lock(w->mutex);
+                w->waitingBytes -= static_cast<std::size_t>(lines.size());
+                w->busy = false;
+                if (!why.isEmpty()) {
+                    w->failed = true;
+                    w->reason = why;
+                }
+                lines.resize(0);
+                if (w->spare.size() < kSpareBuffers) w->spare.push_back(std::move(lines));
+            }
+            w->idle.notify_all();
+        }
+    });
     return true;
 }
 
 void FileLog::Close() {
+    if (writer_) {
+        {
+            const std::lock_guard lock(writer_->mutex);
+            writer_->stop = true;
+        }
+        writer_->work.notify_one();
+        writer_->thread.join();
+        writer_.reset();
+    }
     if (file_.isOpen()) file_.close();
+    open_ = false;
+}
+
+bool FileLog::Failed(QString* reason) {
+    {
+        const std::lock_guard lock(writer_->mutex);
+        if (!writer_->failed) return false;
+        *reason = writer_->reason;
+    }
+    Close();
+    return true;
+}
+
+bool FileLog::Flush(QString* reason) {
+    if (!open_) return false;
+    {
+        std::unique_lock lock(writer_->mutex);
+        writer_->idle.wait(lock, [this] { return writer_->Idle(); });
+    }
+    return !Failed(reason);
+}
+
+QString FileLog::WriteThrough(const QByteArray& lines) {
+    // A short write gives no reason; the next one, writing the rest, either
+    // goes on or fails with the system's.
+    qint64 done = 0;
+    while (done < lines.size()) {
+        const qint64 n = file_.write(lines.constData() + done, lines.size() - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    if (done < lines.size()) {
+        const QString why = file_.errorString();  // before the resize, which clears it
+        if (done > 0) file_.resize(size_);
+        return why;
+    }
+    size_ += done;
+    if (!QFileInfo::exists(path_)) return QStringLiteral("o arquivo não existe mais");
+    return {};
 }
 
 namespace {
@@ -61,21 +182,52 @@ const Shown& ShownBytes() {
     return table;
 }
 
-// The bytes of a word of eight that are not printable ASCII (20 to 7E): a
-// high bit in each, and the lowest one exact (what a borrow marks lies
-// above a byte marked rightly). Bytes in memory order: the first lowest.
-std::uint64_t NotPrintable(std::uint64_t x) {
+// How many of the first `n` (at most 16) bytes at `p` are printable ASCII
+// (20 to 7E) before the first that is not; all `n` may be stored at `o`,
+// which has room for 16.
+#if defined(__SSE2__)
+std::size_t PrintableRun(const char* p, char* o) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
+    // Signed: the bytes from 80 on are below 20 too.
+    const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(bad));
+    return mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
+}
+constexpr std::size_t kRun = 16;
+#else
+std::size_t PrintableRun(const char* p, char* o) {
+    // A high bit in each byte that is not printable; the lowest one exact (what
+    // a borrow marks lies above a byte marked rightly).
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
     const auto below = [](std::uint64_t w, std::uint64_t limit) { return (w - kOnes * limit) & ~w & kHighs; };
-    return (x & kHighs) | below(x, 0x20) | below(x ^ (kOnes * 0x7F), 1);
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    std::memcpy(o, &x, 8);
+    if constexpr (std::endian::native != std::endian::little) {
+        std::size_t k = 0;
+        while (k < 8 && p[k] >= 0x20 && p[k] < 0x7F) ++k;
+        return k;
+    }
+    const std::uint64_t bad = (x & kHighs) | below(x, 0x20) | below(x ^ (kOnes * 0x7F), 1);
+    return bad ? static_cast<std::size_t>(std::countr_zero(bad)) / 8 : 8;
 }
+constexpr std::size_t kRun = 8;
+#endif
 
 // Appends the file's lines for an entry's text after its kind to `out`;
-// `lead` starts each. Printable ASCII goes as it is, eight bytes at a time,
-// the rest as the log view shows it; a line break (CR LF or LF) starts the
-// next line with the lead.
+// `lead` starts each. Printable ASCII goes as it is, a run at a time, the
+// rest as the log view shows it; a line break (CR LF or LF) starts the next
+// line with the lead.
 void AppendLines(QByteArray& out, std::string_view text, std::string_view lead, std::string_view lineEnd) {
     const Shown& shown = ShownBytes();
+    // A line's end and the next one's lead, copied whole from a padded copy.
+    constexpr std::size_t kBreakRoom = 64;
+    std::array<char, kBreakRoom> breakBytes{};
+    const std::size_t breakSize = std::min(kBreakRoom, lineEnd.size() + lead.size());
+    const bool breakFits = lineEnd.size() + lead.size() <= kBreakRoom;
+    std::memcpy(breakBytes.data(), lineEnd.data(), std::min(lineEnd.size(), kBreakRoom));
+    if (breakFits) std::memcpy(breakBytes.data() + lineEnd.size(), lead.data(), lead.size());
     // Output bytes per input byte at most: a glyph, or a break's end and lead.
     const auto widest = std::max(static_cast<std::size_t>(shown.widest), lead.size() + lineEnd.size());
     constexpr std::size_t kSlab = 1024;
@@ -88,7 +240,8 @@ void AppendLines(QByteArray& out, std::string_view text, std::string_view lead, 
         return out.data() + used;
     };
     // Lines of about 100 printable bytes take some 30% more with their leads.
-    room(text.size() + text.size() / 2 + (kSlab + 16) * widest);
+    const std::size_t slabRoom = (kSlab + 2 * kRun) * widest + kBreakRoom;
+    room(text.size() + text.size() / 2 + slabRoom);
     const auto put = [](char* o, std::string_view bytes) {
         std::memcpy(o, bytes.data(), bytes.size());
         return o + bytes.size();
@@ -98,27 +251,26 @@ void AppendLines(QByteArray& out, std::string_view text, std::string_view lead, 
     const char* const p = text.data();
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
-        // A slab's worst case, and a word stored whole beyond it.
-        o = room((kSlab + 16) * widest);
+        // A slab's worst case, a run stored whole beyond it and a break.
+        o = room(slabRoom);
         for (const std::size_t slabEnd = std::min(n, i + kSlab); i < slabEnd;) {
-            if constexpr (std::endian::native == std::endian::little) {
-                if (i + 8 <= n) {
-                    std::uint64_t x;
-                    std::memcpy(&x, p + i, 8);
-                    const std::uint64_t bad = NotPrintable(x);
-                    std::memcpy(o, &x, 8);
-                    const std::size_t k = bad ? static_cast<std::size_t>(std::countr_zero(bad)) / 8 : 8;
-                    o += k;
-                    i += k;
-                    if (k == 8) continue;
-                }
+            if (i + kRun <= n) {
+                const std::size_t k = PrintableRun(p + i, o);
+                o += k;
+                i += k;
+                if (k == kRun) continue;
             }
             const char c = p[i];
             if (c >= 0x20 && c < 0x7F) {
                 *o++ = c;
                 ++i;
             } else if (c == '\n' || (c == '\r' && i + 1 < n && p[i + 1] == '\n')) {
-                o = put(put(o, lineEnd), lead);
+                if (breakFits) {
+                    std::memcpy(o, breakBytes.data(), kBreakRoom);
+                    o += breakSize;
+                } else {
+                    o = put(put(o, lineEnd), lead);
+                }
                 i += c == '\r' ? 2 : 1;
             } else {
                 const QByteArray& glyph = shown.bytes[static_cast<unsigned char>(c)];
@@ -180,33 +332,36 @@ bool FileLog::Write(std::string_view entry, std::int64_t timeMs, QString* reason
 }
 
 bool FileLog::Write(std::string_view head, std::string_view tail, std::int64_t timeMs, QString* reason) {
-    if (!file_.isOpen()) return false;
-    // One buffer for every entry: its room stays, and is not paged in again.
-    QByteArray& lines = buffer_;
-    lines.resize(0);
+    if (!open_ || Failed(reason)) return false;
+    Writer& w = *writer_;
+    QByteArray lines;
+    {
+        const std::lock_guard lock(w.mutex);
+        if (!w.spare.empty()) {
+            lines = std::move(w.spare.back());
+            w.spare.pop_back();
+        }
+    }
     if (lineOpen_) lines += style_.lineEnd;
-    AppendFormatted(lines, head, tail, timeMs, style_);
-    // A short write gives no reason; the next one, writing the rest, either
-    // goes on or fails with the system's.
-    qint64 done = 0;
-    while (done < lines.size()) {
-        const qint64 n = file_.write(lines.constData() + done, lines.size() - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    if (done < lines.size()) {
-        *reason = file_.errorString();
-        if (done > 0) file_.resize(size_);
-        Close();
-        return false;
-    }
-    size_ += done;
     lineOpen_ = false;
-    if (!QFileInfo::exists(file_.fileName())) {
-        *reason = QStringLiteral("o arquivo não existe mais");
+    AppendFormatted(lines, head, tail, timeMs, style_);
+    std::unique_lock lock(w.mutex);
+    if (lines.size() < kLongEntry && w.Idle()) {
+        // Short, and nothing before it waits: in the file before Write returns.
+        const QString why = WriteThrough(lines);
+        lines.resize(0);
+        if (w.spare.size() < kSpareBuffers) w.spare.push_back(std::move(lines));
+        if (why.isEmpty()) return true;
+        lock.unlock();
+        *reason = why;
         Close();
         return false;
     }
+    w.idle.wait(lock, [&w] { return w.waitingBytes < kMostWaiting || w.failed; });
+    w.waitingBytes += static_cast<std::size_t>(lines.size());
+    w.waiting.push_back(std::move(lines));
+    lock.unlock();
+    w.work.notify_one();
     return true;
 }
 
