@@ -22,30 +22,56 @@
 namespace orvalis::manager {
 
 namespace {
-// Formatted lines of this many bytes or more go to the log's thread.
+// Entries of this many bytes or more go to the log's threads.
 constexpr qsizetype kLongEntry = 4096;
-// Bytes waiting for the log's thread at most: Write waits beyond them.
+// Bytes waiting for the log's threads at most: Write waits beyond them.
 constexpr std::size_t kMostWaiting = 16u << 20;
 // Buffers kept for the next entries, their room kept.
-constexpr std::size_t kSpareBuffers = 4;
+constexpr std::size_t kSpareBuffers = 8;
+
+std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 }  // namespace
 
-// The log's thread and what it is given. The file is the thread's while it
-// holds an entry or one waits for it; else Write writes a short entry itself.
+// The log's two threads and what they are given: one formats the long
+// entries, the other writes their lines, so that both go on beside the
+// window. The file is the writing thread's while an entry is on its way;
+// else Write writes a short entry itself.
 struct FileLog::Writer {
+    struct Entry {
+        QByteArray bytes;
+        std::int64_t time = 0;
+        bool lineOpen = false;  // the file ends inside a line before it
+    };
     std::mutex mutex;
-    std::condition_variable work;  // an entry waits, or the thread is to end
+    std::condition_variable work;  // an entry waits, or the threads are to end
     std::condition_variable idle;  // an entry is done
-    std::deque<QByteArray> waiting;
+    std::deque<Entry> entries;     // to be formatted
+    std::deque<QByteArray> lines;  // to be written
     std::vector<QByteArray> spare;
     std::size_t waitingBytes = 0;
-    bool busy = false;
+    bool formatting = false;
+    bool writing = false;
     bool stop = false;
+    bool formatted = false;  // the formatting thread has ended
     bool failed = false;
     QString reason;
-    std::thread thread;
+    std::thread formatter;
+    std::thread writer;
 
-    bool Idle() const { return waiting.empty() && !busy; }
+    bool Idle() const { return entries.empty() && lines.empty() && !formatting && !writing; }
+    // A buffer whose room is kept, or a new one; under the mutex.
+    QByteArray Spare() {
+        QByteArray b;
+        if (!spare.empty()) {
+            b = std::move(spare.back());
+            spare.pop_back();
+        }
+        b.resize(0);
+        return b;
+    }
+    void Keep(QByteArray&& b) {
+        if (spare.size() < kSpareBuffers) spare.push_back(std::move(b));
+    }
 };
 
 FileLog::FileLog(app::TextFileStyle style) : style_(std::move(style)) {}
@@ -78,17 +104,48 @@ bool FileLog::Open(const QString& path, QString* reason) {
     path_ = path;
     open_ = true;
     writer_ = std::make_unique<Writer>();
-    writer_->thread = std::thread([this, w = writer_.get()] {
+    Writer* w = writer_.get();
+    w->formatter = std::thread([this, w] {
+        for (;;) {
+            Writer::Entry entry;
+            QByteArray lines;
+            {
+                std::unique_lock lock(w->mutex);
+                w->work.wait(lock, [w] { return w->stop || !w->entries.empty(); });
+                if (w->entries.empty()) {
+                    w->formatted = true;
+                    break;
+                }
+                entry = std::move(w->entries.front());
+                w->entries.pop_front();
+                w->formatting = true;
+                lines = w->Spare();
+            }
+            if (entry.lineOpen) lines += style_.lineEnd;
+            AppendFormatted(lines, View(entry.bytes), {}, entry.time, style_);
+            {
+                const std::lock_guard lock(w->mutex);
+                w->formatting = false;
+                w->waitingBytes += static_cast<std::size_t>(lines.size());
+                w->waitingBytes -= static_cast<std::size_t>(entry.bytes.size());
+                w->lines.push_back(std::move(lines));
+                w->Keep(std::move(entry.bytes));
+            }
+            w->work.notify_all();
+        }
+        w->work.notify_all();
+    });
+    w->writer = std::thread([this, w] {
         for (;;) {
             QByteArray lines;
             bool skip = false;
             {
                 std::unique_lock lock(w->mutex);
-                w->work.wait(lock, [w] { return w->stop || !w->waiting.empty(); });
-                if (w->waiting.empty()) return;
-                lines = std::move(w->waiting.front());
-                w->waiting.pop_front();
-                w->busy = true;
+                w->work.wait(lock, [w] { return w->formatted || !w->lines.empty(); });
+                if (w->lines.empty()) return;
+                lines = std::move(w->lines.front());
+                w->lines.pop_front();
+                w->writing = true;
                 skip = w->failed;  // the entries after a failed one are not written
             }
             const QString why = skip ? QString() : WriteThrough(lines);
@@ -97,13 +154,12 @@ bool FileLog::Open(const QString& path, QString* reason) {
             {
                 const std::lock_guard lock(w->mutex);
                 w->waitingBytes -= static_cast<std::size_t>(lines.size());
-                w->busy = false;
+                w->writing = false;
                 if (!why.isEmpty()) {
                     w->failed = true;
                     w->reason = why;
                 }
-                lines.resize(0);
-                if (w->spare.size() < kSpareBuffers) w->spare.push_back(std::move(lines));
+                w->Keep(std::move(lines));
             }
             w->idle.notify_all();
         }
@@ -117,8 +173,9 @@ void FileLog::Close() {
             const std::lock_guard lock(writer_->mutex);
             writer_->stop = true;
         }
-        writer_->work.notify_one();
-        writer_->thread.join();
+        writer_->work.notify_all();
+        writer_->formatter.join();
+        writer_->writer.join();
         writer_.reset();
     }
     if (file_.isOpen()) file_.close();
@@ -284,8 +341,6 @@ void AppendLines(QByteArray& out, std::string_view text, std::string_view lead, 
     out.resize(o - out.data());
 }
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
-
 }  // namespace
 
 QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs, const app::TextFileStyle& style) {
@@ -334,34 +389,32 @@ bool FileLog::Write(std::string_view entry, std::int64_t timeMs, QString* reason
 bool FileLog::Write(std::string_view head, std::string_view tail, std::int64_t timeMs, QString* reason) {
     if (!open_ || Failed(reason)) return false;
     Writer& w = *writer_;
-    QByteArray lines;
-    {
-        const std::lock_guard lock(w.mutex);
-        if (!w.spare.empty()) {
-            lines = std::move(w.spare.back());
-            w.spare.pop_back();
-        }
-    }
-    if (lineOpen_) lines += style_.lineEnd;
-    lineOpen_ = false;
-    AppendFormatted(lines, head, tail, timeMs, style_);
     std::unique_lock lock(w.mutex);
-    if (lines.size() < kLongEntry && w.Idle()) {
-        // Short, and nothing before it waits: in the file before Write returns.
-        const QString why = WriteThrough(lines);
-        lines.resize(0);
-        if (w.spare.size() < kSpareBuffers) w.spare.push_back(std::move(lines));
+    QByteArray bytes = w.Spare();
+    const bool lineOpen = std::exchange(lineOpen_, false);
+    if (head.size() + tail.size() < kLongEntry && w.Idle()) {
+        // Short, and nothing before it on its way: in the file before Write returns.
+        if (lineOpen) bytes += style_.lineEnd;
+        AppendFormatted(bytes, head, tail, timeMs, style_);
+        const QString why = WriteThrough(bytes);
+        w.Keep(std::move(bytes));
         if (why.isEmpty()) return true;
         lock.unlock();
         *reason = why;
         Close();
         return false;
     }
-    w.idle.wait(lock, [&w] { return w.waitingBytes < kMostWaiting || w.failed; });
-    w.waitingBytes += static_cast<std::size_t>(lines.size());
-    w.waiting.push_back(std::move(lines));
     lock.unlock();
-    w.work.notify_one();
+    // Long: the entry's bytes handed over, formatted and written beside the window.
+    bytes.resize(static_cast<qsizetype>(head.size() + tail.size()));
+    std::memcpy(bytes.data(), head.data(), head.size());
+    std::memcpy(bytes.data() + head.size(), tail.data(), tail.size());
+    lock.lock();
+    w.idle.wait(lock, [&w] { return w.waitingBytes < kMostWaiting || w.failed; });
+    w.waitingBytes += static_cast<std::size_t>(bytes.size());
+    w.entries.push_back({std::move(bytes), timeMs, lineOpen});
+    lock.unlock();
+    w.work.notify_all();
     return true;
 }
 

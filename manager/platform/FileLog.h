@@ -1,10 +1,10 @@
 // The traffic log kept in a file as it goes: every entry appended to the
 // file as it is logged, so that a crash or a killed process loses nothing
 // already shown. A short entry is written through to the system before
-// Write returns; a long one (a Read's bytes in a flood) is written by a
-// thread of the log's own while the window goes on, in the order given, and
-// Flush, which the window calls before it paints, waits until it is in the
-// file. Each line of an entry becomes one line of the file:
+// Write returns; a long one (a Read's bytes in a flood) is formatted and
+// written by two threads of the log's own while the window goes on, in the
+// order given, and Flush, which the window calls before it paints, waits
+// until it is in the file. Each line of an entry becomes one line of the file:
 // the entry's local time to the millisecond, its kind ("[Info]", "[Txd]" or
 // "[Rxd]"), a blank and the line as the log view shows it, in UTF-8. An entry
 // that ends in CR LF ends in an empty line, as in the view:
@@ -46,7 +46,7 @@ public:
 
     // Writes one entry. A write that fails, or a file that is no longer
     // there, closes the log: false with the system's reason, from this call
-    // or (for an entry the log's thread wrote) from the next Write or Flush.
+    // or (for an entry the log's threads wrote) from the next Write or Flush.
     // A failed write takes back what it wrote of the entry, so the file ends
     // with a whole line, and the entries after it are not written; a file
     // that ends inside a line when opened (cut by a crash, say) gets its next
@@ -56,7 +56,7 @@ public:
     bool Write(std::string_view head, std::string_view tail, std::int64_t timeMs, QString* reason);
     // Waits until every entry given is in the file: false as Write.
     bool Flush(QString* reason);
-    // Told, on the log's thread, when a write there has failed (Flush, which
+    // Told, on the log's writing thread, when a write there has failed (Flush, which
     // returns after it, then says why).
     std::function<void()> onFailure;
 

@@ -41,7 +41,7 @@ LogMenu::LogMenu(TrafficLog& log, LogView* view, QWidget* window) : log_(log), m
     actGravar_ = add("actGravar", QStringLiteral("Gravar em arquivo…"), {}, &LogMenu::GravarEmArquivo);
     actGravar_->setCheckable(true);
     mmo1->viewport()->installEventFilter(this);
-    // A write of the file log's own thread failed: said once this thread has a turn.
+    // A write on the file log's own thread failed: said once this thread has a turn.
     fileLog_.onFailure = [this] {
         QMetaObject::invokeMethod(
             this,

@@ -96,12 +96,13 @@ TEST(FileLogFormat, EachLineIsTheViewsRenderingAfterTheTimeAndKind) {
         const QByteArray whole = manager::FileLog::Format(e, t, app::TextFileStyle::Posix());
         EXPECT_EQ(whole, expected(e)) << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
         // The same entry in two pieces, cut anywhere (inside its kind too).
-        for (const std::size_t cut : {std::size_t(1), std::size_t(3), std::size_t(6), std::size_t(7), e.size() / 2})
-            if (cut < e.size())
-                EXPECT_EQ(manager::FileLog::Format(std::string_view(e).substr(0, cut), std::string_view(e).substr(cut),
-                                                   t, app::TextFileStyle::Posix()),
-                          whole)
-                    << cut << " " << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
+        for (const std::size_t cut : {std::size_t(1), std::size_t(3), std::size_t(6), std::size_t(7), e.size() / 2}) {
+            if (cut >= e.size()) continue;
+            EXPECT_EQ(manager::FileLog::Format(std::string_view(e).substr(0, cut), std::string_view(e).substr(cut), t,
+                                               app::TextFileStyle::Posix()),
+                      whole)
+                << cut << " " << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
+        }
     }
 }
 

@@ -58,7 +58,7 @@ TEST(FileLog, EachSystemsLineEndsAndMark) {
 }
 
 // Short entries (written before Write returns) and long ones (written by the
-// log's own thread) mixed: after Flush the file holds each, in order.
+// log's own threads) mixed: after Flush the file holds each, in order.
 TEST(FileLog, ShortAndLongEntriesInTheOrderGiven) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("mixed.log"));
@@ -88,7 +88,7 @@ TEST(FileLog, ShortAndLongEntriesInTheOrderGiven) {
     EXPECT_FALSE(log.IsOpen());
 }
 
-// A long entry that fails on the log's thread: the thread says so, Flush
+// A long entry that fails on the log's writing thread: it says so, Flush
 // gives the system's reason and closes the log, and nothing after it is
 // written.
 TEST(FileLog, AFailureOnItsThreadIsToldAndStopsTheLog) {
