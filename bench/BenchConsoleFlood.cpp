@@ -28,6 +28,7 @@
 
 #include <malloc.h>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -324,6 +325,7 @@ bool FileLogFlood(TForm1& form, int pairs) {
         const double ms = TimedFlood(form, [&] { form.StartFileLog(path); });
         allOn = allOn && form.FileLogOn();
         form.findChild<QPushButton*>("btn2")->click();
+        form.findChild<QAction*>("actGravar")->trigger();  // "Gravar em arquivo…" again: stops
         // Every byte received is in the file, with its lines' leads.
         allWritten = allWritten && QFileInfo(path).size() > static_cast<qint64>(kTotal);
         QFile::remove(path);
@@ -418,7 +420,10 @@ int main(int argc, char** argv) {
     if (soakSeconds > 0) return Soak(form, soakSeconds);
     if (lineSoakSeconds > 0) return LineSoak(form, lineSoakSeconds);
     if (fileLogPairs > 0) {
-        TimedFlood(form);  // the process's first flood, on fresh pages: not judged
+        // The process's first floods (fresh pages, a first clear kept for
+        // "Desfazer limpeza") are not judged.
+        TimedFlood(form);
+        TimedFlood(form);
         return FileLogFlood(form, fileLogPairs) ? 0 : 1;
     }
     QTest::qWait(200);
