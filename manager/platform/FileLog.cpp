@@ -43,10 +43,11 @@ struct FileLog::Writer {
         bool lineOpen = false;  // the file ends inside a line before it
     };
     std::mutex mutex;
-    std::condition_variable work;  // an entry waits, or the threads are to end
-    std::condition_variable idle;  // an entry is done
-    std::deque<Entry> entries;     // to be formatted
-    std::deque<QByteArray> lines;  // to be written
+    std::condition_variable toFormat;  // an entry waits, or the threads are to end
+    std::condition_variable toWrite;   // lines wait, or the formatting thread has ended
+    std::condition_variable idle;      // an entry is done
+    std::deque<Entry> entries;         // to be formatted
+    std::deque<QByteArray> lines;      // to be written
     std::vector<QByteArray> spare;
     std::size_t waitingBytes = 0;
     bool formatting = false;
@@ -111,7 +112,7 @@ bool FileLog::Open(const QString& path, QString* reason) {
             QByteArray lines;
             {
                 std::unique_lock lock(w->mutex);
-                w->work.wait(lock, [w] { return w->stop || !w->entries.empty(); });
+                w->toFormat.wait(lock, [w] { return w->stop || !w->entries.empty(); });
                 if (w->entries.empty()) {
                     w->formatted = true;
                     break;
@@ -131,9 +132,9 @@ bool FileLog::Open(const QString& path, QString* reason) {
                 w->lines.push_back(std::move(lines));
                 w->Keep(std::move(entry.bytes));
             }
-            w->work.notify_all();
+            w->toWrite.notify_one();
         }
-        w->work.notify_all();
+        w->toWrite.notify_one();
     });
     w->writer = std::thread([this, w] {
         for (;;) {
@@ -141,7 +142,7 @@ bool FileLog::Open(const QString& path, QString* reason) {
             bool skip = false;
             {
                 std::unique_lock lock(w->mutex);
-                w->work.wait(lock, [w] { return w->formatted || !w->lines.empty(); });
+                w->toWrite.wait(lock, [w] { return w->formatted || !w->lines.empty(); });
                 if (w->lines.empty()) return;
                 lines = std::move(w->lines.front());
                 w->lines.pop_front();
@@ -173,7 +174,7 @@ void FileLog::Close() {
             const std::lock_guard lock(writer_->mutex);
             writer_->stop = true;
         }
-        writer_->work.notify_all();
+        writer_->toFormat.notify_one();
         writer_->formatter.join();
         writer_->writer.join();
         writer_.reset();
@@ -414,7 +415,7 @@ bool FileLog::Write(std::string_view head, std::string_view tail, std::int64_t t
     w.waitingBytes += static_cast<std::size_t>(bytes.size());
     w.entries.push_back({std::move(bytes), timeMs, lineOpen});
     lock.unlock();
-    w.work.notify_all();
+    w.toFormat.notify_one();
     return true;
 }
 
