@@ -29,7 +29,9 @@
 #include <unistd.h>
 
 #include <malloc.h>
+
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -377,25 +379,34 @@ bool ScreenReaderFloods(TForm1& form, std::size_t total, int repeats) {
     return allPass;
 }
 
-// The flood with the file log on, in turn with the same flood without.
+// The flood with the file log on, in turn with the same flood without
+// (which of the two goes first alternates, so that a change of load falls
+// on both): the median of each against the other's.
 bool FileLogFloods(TForm1& form, std::size_t total, int repeats) {
     const QString path = QDir::temp().filePath(QStringLiteral("bench-console-flood-%1.log").arg(::getpid()));
     std::vector<double> plain, withFile;
-    bool fileOn = true;
+    bool fileOn = true, written = true;
     double fileBytes = 0;
-    for (int r = 0; r < repeats; ++r) {
-        plain.push_back(TimeOf(Flood(form, total, true)));
+    const auto fileFlood = [&] {
         QFile::remove(path);
         withFile.push_back(TimeOf(Flood(form, total, true, [&] { form.StartFileLog(path); })));
         fileOn = fileOn && form.FileLogOn();
-        fileBytes = static_cast<double>(QFileInfo(path).size());
         form.findChild<QPushButton*>("btn2")->click();
+        form.findChild<QAction*>("actGravar")->trigger();  // "Gravar em arquivo…" again: stops it
+        // Every byte received is in the file, with its lines' leads.
+        fileBytes = static_cast<double>(QFileInfo(path).size());
+        written = written && fileBytes > static_cast<double>(total);
         QFile::remove(path);
+    };
+    for (int r = 0; r < repeats; ++r) {
+        if (r % 2 == 1) fileFlood();
+        plain.push_back(TimeOf(Flood(form, total, true)));
+        if (r % 2 == 0) fileFlood();
     }
     std::vector<double> pairs;
     for (std::size_t i = 0; i < plain.size(); ++i) pairs.push_back(withFile[i] / plain[i]);
     return Report("flood with the file log on vs the same flood without",
-                  fileOn && Median(withFile) <= 1.5 * Median(plain),
+                  fileOn && written && !form.FileLogOn() && Median(withFile) <= 1.5 * Median(plain),
                   Format("median %.3f s vs %.3f s: %.2fx", Median(withFile) / 1000, Median(plain) / 1000,
                          Median(withFile) / Median(plain)) +
                       "; with " + Seconds(withFile) + "; without " + Seconds(plain) + "; each pair " +

@@ -8,7 +8,7 @@ namespace orvalis::manager {
 namespace {
 
 BlockSource& CurrentBlockSource() {
-    static BlockSource source{[] { return new char[kBlockSize]; }, [](char* block) { delete[] block; }};
+    static BlockSource source{[](std::size_t) { return new char[kBlockSize]; }, [](char* block) { delete[] block; }};
     return source;
 }
 
@@ -31,7 +31,8 @@ struct TrafficLog::Chunks {
     void Append(std::string_view bytes) {
         while (!bytes.empty()) {
             const std::size_t offset = size % kSize;
-            if (offset == 0 && size / kSize == chunks.size()) chunks.emplace_back(CurrentBlockSource().allocate());
+            if (offset == 0 && size / kSize == chunks.size())
+                chunks.emplace_back(CurrentBlockSource().allocate(chunks.size()));
             const std::size_t n = std::min(bytes.size(), kSize - offset);
             std::memcpy(chunks[size / kSize].get() + offset, bytes.data(), n);
             size += n;

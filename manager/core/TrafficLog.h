@@ -43,10 +43,12 @@ struct LogPos {
 
 // Where every traffic log takes its storage blocks (kBlockSize bytes each):
 // operator new unless the program puts a better source in place at start
-// (one the system backs with large pages, say).
+// (one the system backs with large pages, say). `allocate` is told how many
+// blocks the log holds already, so that a source may back a short log's
+// blocks page by page as they are written and a long one's whole.
 inline constexpr std::size_t kBlockSize = std::size_t(2) << 20;
 struct BlockSource {
-    char* (*allocate)();
+    char* (*allocate)(std::size_t blocksHeld);
     void (*release)(char* block);
 };
 void SetBlockSource(BlockSource source);

@@ -1,6 +1,10 @@
 // The traffic log kept in a file as it goes: every entry appended to the
-// file as soon as it is logged, so that a crash or a killed process loses
-// nothing already shown. Each line of an entry becomes one line of the file:
+// file as it is logged, so that a crash or a killed process loses nothing
+// already shown. A short entry is written through to the system before
+// Write returns; a long one (a Read's bytes in a flood) is formatted and
+// written by two threads of the log's own while the window goes on, in the
+// order given, and Flush, which the window calls before it paints, waits
+// until it is in the file. Each line of an entry becomes one line of the file:
 // the entry's local time to the millisecond, its kind ("[Info]", "[Txd]" or
 // "[Rxd]"), a blank and the line as the log view shows it, in UTF-8. An entry
 // that ends in CR LF ends in an empty line, as in the view:
@@ -19,37 +23,65 @@
 #include "app/TextFiles.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace orvalis::manager {
 
 class FileLog {
 public:
-    explicit FileLog(app::TextFileStyle style = app::TextFileStyle::ThisSystem()) : style_(std::move(style)) {}
+    explicit FileLog(app::TextFileStyle style = app::TextFileStyle::ThisSystem());
+    ~FileLog();
+    FileLog(const FileLog&) = delete;
+    FileLog& operator=(const FileLog&) = delete;
 
     // Opens `path` for appending (creating it, with the style's byte order
     // mark). False with the reason.
     bool Open(const QString& path, QString* reason);
+    // Closes the log once every entry given is in the file.
     void Close();
-    bool IsOpen() const { return file_.isOpen(); }
-    QString Path() const { return file_.fileName(); }
+    bool IsOpen() const { return open_; }
+    QString Path() const { return path_; }
 
-    // Writes one entry through to the system. A write that fails, or a file
-    // that is no longer there, closes the log: false with the system's
-    // reason. A failed write takes back what it wrote of the entry, so the
-    // file ends with a whole line; a file that ends inside a line when opened
-    // (cut by a crash, say) gets its next entry on a line of its own.
+    // Writes one entry. A write that fails, or a file that is no longer
+    // there, closes the log: false with the system's reason, from this call
+    // or (for an entry the log's threads wrote) from the next Write or Flush.
+    // A failed write takes back what it wrote of the entry, so the file ends
+    // with a whole line, and the entries after it are not written; a file
+    // that ends inside a line when opened (cut by a crash, say) gets its next
+    // entry on a line of its own.
     bool Write(std::string_view entry, std::int64_t timeMs, QString* reason);
+    // The same for an entry given in two pieces (its head and the bytes).
+    bool Write(std::string_view head, std::string_view tail, std::int64_t timeMs, QString* reason);
+    // Waits until every entry given is in the file: false as Write.
+    bool Flush(QString* reason);
+    // Told, on the log's writing thread, when a write there has failed (Flush, which
+    // returns after it, then says why).
+    std::function<void()> onFailure;
 
     // The file's lines for one entry.
     static QByteArray Format(std::string_view entry, std::int64_t timeMs,
                              const app::TextFileStyle& style = app::TextFileStyle::ThisSystem());
+    static QByteArray Format(std::string_view head, std::string_view tail, std::int64_t timeMs,
+                             const app::TextFileStyle& style = app::TextFileStyle::ThisSystem());
 
 private:
+    struct Writer;
+    static void AppendFormatted(QByteArray& out, std::string_view head, std::string_view tail, std::int64_t timeMs,
+                                const app::TextFileStyle& style);
+    // Writes `lines` at the end of the file (on whichever thread holds it);
+    // an empty string, or why not.
+    QString WriteThrough(const QByteArray& lines);
+    bool Failed(QString* reason);
+
     app::TextFileStyle style_;
     QFile file_;
+    QString path_;
+    bool open_ = false;
     qint64 size_ = 0;        // where the next entry starts
     bool lineOpen_ = false;  // the file ends inside a line
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace orvalis::manager

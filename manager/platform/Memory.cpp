@@ -32,7 +32,7 @@ namespace {
 char* NewBlock(bool large) {
     void* block = nullptr;
     if (::posix_memalign(&block, kBlockSize, kBlockSize) != 0) throw std::bad_alloc();
-    if (large) ::madvise(block, kBlockSize, MADV_HUGEPAGE);
+    ::madvise(block, kBlockSize, large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return static_cast<char*>(block);
 }
 
@@ -45,10 +45,9 @@ char* NewBlock(bool large) {
 // ready for it.
 class LogBlocks {
 public:
-    char* Take() {
+    char* Take(std::size_t blocksHeld) {
         const auto now = std::chrono::steady_clock::now();
         char* block = nullptr;
-        bool fast = false;
         {
             const std::lock_guard lock(mutex_);
             if (!kept_.empty()) {
@@ -57,8 +56,9 @@ public:
             } else if (count_ > 0) {
                 block = ready_[--count_];
             }
-            fast = now - lastTaken_ < std::chrono::seconds(1);
-            if (fast) {
+            // A log that filled its last block within a second is flooded:
+            // the next ones are made ready for it.
+            if (blocksHeld > 0 && now - lastTaken_ < kFastBlock) {
                 wanted_ = true;
                 if (!started_) {
                     started_ = true;
@@ -68,12 +68,12 @@ public:
             }
             lastTaken_ = now;
         }
-        // None ready (the first blocks of a flood, or the system slow to
-        // provide large pages): small pages, which this thread takes one by
-        // one as it writes them, cost less at once where the system must
-        // provide them fresh (a virtual machine: some 0.7 ms a MiB against
-        // 3.5 ms for a large page's).
-        return block ? block : NewBlock(!fast);
+        // None ready: small pages, backed as they are written. A log that
+        // fills slowly (a board that talks now and then) holds no more than
+        // its text; and where the system must provide fresh memory (a virtual
+        // machine: some 0.7 ms a MiB against 3.5 ms for a large page's), the
+        // first blocks of a flood cost less at once.
+        return block ? block : NewBlock(false);
     }
 
     // A block the log no longer needs: up to kKept are kept for the next
@@ -111,6 +111,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    static constexpr std::chrono::seconds kFastBlock{1};
     static constexpr std::size_t kAhead = 2;
     static constexpr std::size_t kKept = 32;  // 64 MiB
     std::vector<char*> kept_;
@@ -131,7 +132,8 @@ LogBlocks& Blocks() {
 
 void UseLargePagesForTheLog() {
 #if defined(__GLIBC__)
-    SetBlockSource({[] { return Blocks().Take(); }, [](char* block) { Blocks().Release(block); }});
+    SetBlockSource({[](std::size_t blocksHeld) { return Blocks().Take(blocksHeld); },
+                    [](char* block) { Blocks().Release(block); }});
 #endif
 }
 

@@ -21,15 +21,18 @@ void ReturnLargeBuffersToTheSystem();
 // The traffic log's storage blocks from memory the system backs with large
 // pages where it can: a flood then takes one page fault per block instead of
 // one per 4 KiB (bench_console_flood: page faults were a quarter of the time
-// of a 64 MiB flood). While blocks are taken in quick succession, a worker
-// thread has the next two provided by the system before the log needs them,
-// so that the system's time to provide fresh memory (in a virtual machine,
-// up to 3.5 ms a MiB) falls outside the window's thread; where none is ready
-// the window's thread takes small pages, which such a system provides faster.
-// Blocks a cleared log lets go of (up to 64 MiB) are kept for the next ones,
-// their pages left for the system to take back whenever it needs memory. A
-// 64 MiB flood: 0.05 s instead of 0.25 to 0.35 s on fresh memory. Called
-// once at start; elsewhere than on glibc the log keeps its default blocks.
+// of a 64 MiB flood). A large page takes its whole block at the first byte
+// written, which for a board that talks slowly would be up to 2 MiB beyond
+// its text for minutes (bench_console_flood --line-soak): blocks made at the
+// log's request keep small pages, backed as they are written. While a log
+// fills its blocks less than a second apart (a flood), a worker thread has
+// the next two provided by the system with large pages before the log needs
+// them, so that the system's time to provide fresh memory (in a virtual
+// machine, up to 3.5 ms a MiB) falls outside the window's thread. Blocks a
+// cleared log lets go of (up to 64 MiB) are kept for the next ones, their
+// pages left for the system to take back whenever it needs memory. A 64 MiB
+// flood: 0.05 s instead of 0.25 to 0.35 s on fresh memory. Called once at
+// start; elsewhere than on glibc the log keeps its default blocks.
 void UseLargePagesForTheLog();
 
 }  // namespace orvalis::manager

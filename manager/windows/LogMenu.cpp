@@ -7,6 +7,7 @@
 #include "windows/LogView.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QSaveFile>
 
@@ -39,13 +40,35 @@ LogMenu::LogMenu(TrafficLog& log, LogView* view, QWidget* window) : log_(log), m
     add("actSalvar", QStringLiteral("Salvar como…"), QKeySequence::Save, &LogMenu::SalvarComo);
     actGravar_ = add("actGravar", QStringLiteral("Gravar em arquivo…"), {}, &LogMenu::GravarEmArquivo);
     actGravar_->setCheckable(true);
+    mmo1->viewport()->installEventFilter(this);
+    // A write on the file log's own thread failed: said once this thread has a turn.
+    fileLog_.onFailure = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QString reason;
+                if (fileLog_.IsOpen() && !fileLog_.Flush(&reason)) FileLogFailed(reason);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 void LogMenu::Logged(std::string_view entry, std::string_view more) {
     if (!fileLog_.IsOpen()) return;
     QString reason;
-    const std::string whole = std::string(entry).append(more);
-    if (fileLog_.Write(whole, log_.EntryTime(log_.EntryCount() - 1), &reason)) return;
+    if (!fileLog_.Write(entry, more, log_.EntryTime(log_.EntryCount() - 1), &reason)) FileLogFailed(reason);
+}
+
+// What the view shows is in the file first: a kill right after loses none of it.
+bool LogMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && fileLog_.IsOpen()) {
+        QString reason;
+        if (!fileLog_.Flush(&reason)) FileLogFailed(reason);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LogMenu::FileLogFailed(const QString& reason) {
     // Once: the file log stops, the window goes on. The entry comes from a
     // socket or timer handler: the box waits until that handler is done, or
     // entries logged while it is up would land inside this one's lines.
@@ -74,8 +97,11 @@ void LogMenu::StartFileLog(const QString& path) {
 
 void LogMenu::GravarEmArquivo() {
     if (fileLog_.IsOpen()) {
+        QString reason;
+        const bool written = fileLog_.Flush(&reason);
         fileLog_.Close();
         actGravar_->setChecked(false);
+        if (!written) FileLogFailed(reason);
         return;
     }
     const QString path = Ask(window_, Question::LogFile, QStringLiteral("Gravar em arquivo"));

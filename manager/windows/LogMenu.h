@@ -33,7 +33,11 @@ public:
     // After the log was cleared: "Desfazer limpeza" can bring it back.
     void Cleared();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FileLogFailed(const QString& reason);
     void GravarEmArquivo();
     void SalvarComo();
     void Localizar();

@@ -128,6 +128,15 @@ void LogView::ForgetLayouts() {
     rows_.Clear();
 }
 
+// A layout costs some kilobytes: the lines that scrolled by keep none. The
+// last screenful keeps its own, as the scroll bar's range is measured on it.
+void LogView::KeepLayoutsInSight(std::size_t from, std::size_t to) const {
+    const std::size_t lines = log_.LineCount();
+    const std::size_t lastScreen = lines - std::min<std::size_t>(lines, static_cast<std::size_t>(VisibleRows()) + 1);
+    std::erase_if(layouts_,
+                  [&](const auto& kept) { return (kept.first < from || kept.first >= to) && kept.first < lastScreen; });
+}
+
 const LineLayout& LogView::LayoutOf(std::size_t line) const {
     if (auto it = layouts_.find(line); it != layouts_.end()) return *it->second;
     if (layouts_.size() >= kLayoutsKept) layouts_.clear();
@@ -245,6 +254,7 @@ void LogView::paintEvent(QPaintEvent*) {
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     qreal y = TopOf(top) - LayoutOf(line).RowY(r);
     const qreal bottom = viewport()->height();
+    const std::size_t firstPainted = line;
     for (; line < log_.LineCount() && y < bottom; ++line) {
         const LineLayout& l = LayoutOf(line);
         QList<QTextLayout::FormatRange> ranges;
@@ -259,6 +269,7 @@ void LogView::paintEvent(QPaintEvent*) {
         if (line + 1 == log_.LineCount()) entriesShown_ = log_.EntryCount();
         y += l.Height();
     }
+    KeepLayoutsInSight(firstPainted, line);
     // Lines laid out for the first time may wrap: the scroll bar counts their rows.
     if (rows_.Extra() != extraShown_) {
         extraShown_ = rows_.Extra();

@@ -106,6 +106,8 @@ private:
     void Refresh();
 
     const LineLayout& LayoutOf(std::size_t line) const;
+    // Drops the layouts of lines out of [from, to) but those of the last screenful.
+    void KeepLayoutsInSight(std::size_t from, std::size_t to) const;
     void ForgetLayouts();
     void MeasureRows();
     // Rows: the row where a line starts, and the line and row inside it of

@@ -86,9 +86,24 @@ TEST(FileLogFormat, EachLineIsTheViewsRenderingAfterTheTimeAndKind) {
         }
         entries.push_back(e);
     }
-    for (const std::string& e : entries)
-        EXPECT_EQ(manager::FileLog::Format(e, t, app::TextFileStyle::Posix()), expected(e))
-            << QByteArray::fromStdString(e).toHex().toStdString();
+    // Every byte inside runs of printable ones, at each place in a word of eight.
+    for (int b = 0; b < 256; ++b)
+        for (int at = 0; at < 9; ++at)
+            entries.push_back("[Rxd] " + std::string(static_cast<std::size_t>(at), 'a') +
+                              std::string(1, static_cast<char>(b)) + "bcdefghijklmnopq\r\nrstuvwxyz0123");
+    entries.push_back("[Rxd] " + std::string(300000, 'z') + "\r\n" + std::string(5000, '\x81'));
+    for (const std::string& e : entries) {
+        const QByteArray whole = manager::FileLog::Format(e, t, app::TextFileStyle::Posix());
+        EXPECT_EQ(whole, expected(e)) << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
+        // The same entry in two pieces, cut anywhere (inside its kind too).
+        for (const std::size_t cut : {std::size_t(1), std::size_t(3), std::size_t(6), std::size_t(7), e.size() / 2}) {
+            if (cut >= e.size()) continue;
+            EXPECT_EQ(manager::FileLog::Format(std::string_view(e).substr(0, cut), std::string_view(e).substr(cut), t,
+                                               app::TextFileStyle::Posix()),
+                      whole)
+                << cut << " " << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
+        }
+    }
 }
 
 // The message carries the system's own number and text for the error.
