@@ -1,6 +1,6 @@
 // A console flood: a board sends 64 MiB (--mib) as fast as loopback allows,
 // in lines of about 100 bytes, to a bare reader (a recv loop that drops what
-// it reads) and to the real console window, in turn, five times (--repeats):
+// it reads) and to the real console window, in turn, nine times (--repeats):
 // a change of the machine's load falls on both. The console must have every
 // byte logged and the last one on screen within 3x the bare reader's time
 // (and under PacketSender's command-line client's 1.8 s, measured beside it
@@ -474,7 +474,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     orvalis::app::SetErrorBoxObserver([](const QString&, const QString&) {});
     double soakSeconds = 0, lineSoakSeconds = 0;
-    int repeats = 5;
+    int repeats = 9;
     std::size_t total = kTotal;
     std::string only;
     for (int i = 1; i + 1 < argc; ++i) {
