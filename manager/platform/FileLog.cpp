@@ -408,8 +408,8 @@ bool FileLog::Write(std::string_view head, std::string_view tail, std::int64_t t
     lock.unlock();
     // Long: the entry's bytes handed over, formatted and written beside the window.
     bytes.resize(static_cast<qsizetype>(head.size() + tail.size()));
-    std::memcpy(bytes.data(), head.data(), head.size());
-    std::memcpy(bytes.data() + head.size(), tail.data(), tail.size());
+    if (!head.empty()) std::memcpy(bytes.data(), head.data(), head.size());
+    if (!tail.empty()) std::memcpy(bytes.data() + head.size(), tail.data(), tail.size());
     lock.lock();
     w.idle.wait(lock, [&w] { return w.waitingBytes < kMostWaiting || w.failed; });
     w.waitingBytes += static_cast<std::size_t>(bytes.size());
