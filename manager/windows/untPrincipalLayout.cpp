@@ -33,7 +33,7 @@ namespace {
 // Places and sizes are those of a 96 dpi screen, so the window's text is
 // sized in pixels too. On Windows "Microsoft Sans Serif", the outline face
 // with the widths of the bitmap "MS Sans Serif" (which scales badly above
-// 96 dpi and looks greyed: OutlineFont passes it over); where it is missing
+// 96 dpi and looks greyed, so it is not on the list); where it is missing
 // (Linux, wine) a condensed face keeps the long captions inside their
 // buttons.
 QFont WindowFont() {
