@@ -121,11 +121,13 @@ bench: deps
 # the installer build/windows/Orvalis-<version>-win64-setup.exe, and the
 # portable zip build/windows/Orvalis-<version>-win64.zip (no installer needed).
 # test-windows runs the Windows tests under wine: the test programs that need
-# no window, the installer and both installed programs on Xvfb.
+# no window, the installer and both installed programs on Xvfb; then, in a
+# run of their own, the windows at 96, 120 and 144 DPI (label wine_dpi).
 windows: deps
 	qt=$$(scripts/build-qt-mingw) && \
 	  cmake --preset windows -DCMAKE_PREFIX_PATH="$$qt"
 	cmake --build --preset windows -j $(JOBS)
 
 test-windows: windows
-	$(NETNS) scripts/wine-session ctest --preset windows -j $(JOBS)
+	$(NETNS) scripts/wine-session ctest --preset windows -j $(JOBS) -LE wine_dpi
+	$(NETNS) scripts/wine-session ctest --preset windows -L wine_dpi

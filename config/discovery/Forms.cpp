@@ -2,9 +2,12 @@
 
 #include <QAction>
 
+#include "app/OutlineFont.h"
 #include "discovery/DeviceListActions.h"
 
 namespace orvalis::config {
+
+QFont ProgramFont() { return app::OutlineFont({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}, 11); }
 
 Forms::Forms(DeviceState& state, EndpointAddresses addresses)
     : frmPrincipal(state, std::move(addresses)),

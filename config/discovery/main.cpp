@@ -1,7 +1,6 @@
 // OrvalisConfig: finds the boards on the segment and edits their settings.
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 
 #include "common/ConfigErrorBox.h"
@@ -53,12 +52,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("orvalis-config"), QIcon(QStringLiteral(":/icons/orvalis-config.png"))));
-    // Windows has no Liberation Sans: Arial has its widths, so the captions
-    // fit the fixed geometry alike.
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    QApplication::setFont(ProgramFont());
     // Closing the main window ends the program, whatever the dialogs show.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -2,6 +2,7 @@
 // and sizes, and their wiring to the handlers (untPrincipal.cpp).
 #include "windows/untPrincipal.h"
 
+#include "app/OutlineFont.h"
 #include "core/BoardModel.h"
 #include "platform/RecentBoardsStore.h"
 #include "windows/ConsoleErrorBox.h"
@@ -32,15 +33,11 @@ namespace {
 // Places and sizes are those of a 96 dpi screen, so the window's text is
 // sized in pixels too. On Windows "Microsoft Sans Serif", the outline face
 // with the widths of the bitmap "MS Sans Serif" (which scales badly above
-// 96 dpi and looks greyed under wine); where both are missing, a condensed
-// face one pixel smaller keeps the long captions inside their buttons.
+// 96 dpi and looks greyed, so it is not on the list); where it is missing
+// (Linux, wine) a condensed face keeps the long captions inside their
+// buttons.
 QFont WindowFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
-                      QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(10);
-    return font;
+    return app::OutlineFont({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("DejaVu Sans Condensed")}, 10);
 }
 
 template <typename Widget>
@@ -132,6 +129,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     BuildLogPanel();
     BuildStatusBar();
     SetTabOrders();
+    // The longest command captions, where the face draws them wider than the
+    // design's (DejaVu Sans Condensed on Windows' renderer), a pixel smaller,
+    // so they stay whole.
+    app::FitButtonCaptions(this, 8);
     BindClient();
     OpenSequences(SequenceStore::DefaultPath());
 }

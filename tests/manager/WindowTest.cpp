@@ -3,6 +3,7 @@
 // set to 127.0.0.1 before "Abrir".
 #include "../support/AccessibleNames.h"
 #include "ConsoleInput.h"
+#include "../support/CaptionsFit.h"
 #include "../support/WithinReach.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
@@ -183,26 +184,7 @@ TEST_F(Console, StartsWithItsCaptionSizeAndDefaults) {
 // Every caption inside its control, and no two controls of one container on
 // top of each other ("Limpar" lies over the log by design).
 TEST_F(Console, CaptionsFitAndControlsDoNotOverlap) {
-    const QStyle* style = form->style();
-    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) +
-                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-    const int radio = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                      style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
-    for (auto* b : form->findChildren<QPushButton*>())
-        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << b->objectName().toStdString();
-    for (auto* c : form->findChildren<QCheckBox*>())
-        EXPECT_LE(c->fontMetrics().horizontalAdvance(c->text()) + indicator, c->width());
-    for (auto* r : form->findChildren<QRadioButton*>()) {
-        BringToFront(r);  // a page's groups are arranged once it is shown
-        EXPECT_LE(r->fontMetrics().horizontalAdvance(r->text()) + radio, r->width()) << r->text().toStdString();
-    }
-    for (auto* g : form->findChildren<RadioGroupBox*>())
-        EXPECT_LE(g->fontMetrics().horizontalAdvance(g->title()) + 16, g->width());
-    for (auto* l : form->findChildren<QLabel*>()) {
-        if (l->text().isEmpty()) continue;
-        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
-        EXPECT_LE(l->fontMetrics().height(), l->height()) << l->text().toStdString();
-    }
+    test::ExpectCaptionsFit(form.get());
     // The window's own controls, not the parts Qt builds inside its widgets.
     const QRegularExpression named(u"^(lbl|medt|edt|btn|chk|rg|se|mmo|pgc|pnl|stat)[A-Z0-9]"_qs);
     // By design: "Limpar" over the log, and "Abrir" (11 + 25) one pixel into "Fechar" (35).

@@ -8,6 +8,9 @@
 //   winprobe double-click CAPTION X Y
 //   winprobe type CAPTION X Y TEXT      a click at X Y, Ctrl+A, then TEXT's keys
 //   winprobe close CAPTION
+//   winprobe frame CAPTION              prints the window's outer rectangle, the work
+//                                       area and the client area, "left top right bottom"
+//                                       each (device pixels)
 // Exit status 0 on success, 1 when the window is not there in time, 2 on misuse.
 #include <windows.h>
 
@@ -100,6 +103,8 @@ bool Type(const std::wstring& text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Device pixels at every DPI, as the programs (DPI aware) see them.
+    SetProcessDPIAware();
     if (argc < 3) return 2;
     const std::wstring verb = argv[1];
     const std::wstring caption = argv[2];
@@ -140,6 +145,19 @@ int wmain(int argc, wchar_t** argv) {
         Key('A', true);
         Key(VK_CONTROL, true);
         return Type(argv[5]) ? 0 : 2;
+    }
+    if (verb == L"frame") {
+        RECT outer, work, client;
+        GetWindowRect(window, &outer);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        std::printf("%ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld\n", outer.left, outer.top, outer.right,
+                    outer.bottom, work.left, work.top, work.right, work.bottom, origin.x, origin.y,
+                    origin.x + client.right, origin.y + client.bottom);
+        std::fflush(stdout);
+        return 0;
     }
     if (verb == L"close") {
         PostMessageW(window, WM_CLOSE, 0, 0);

@@ -30,10 +30,12 @@
 #include <gmock/gmock.h>
 
 #include "../../support/AccessibleNames.h"
+#include "../../support/CaptionsFit.h"
 #include "../../support/WithinReach.h"
 #include "../protocol/UdpPeer.h"
 #include "protocol/Adapters.h"
 #include "discovery/DeviceListActions.h"
+#include "discovery/Forms.h"
 #include "discovery/StatusText.h"
 #include "app/ErrorBox.h"
 #include "discovery/untAguarde.h"
@@ -539,6 +541,15 @@ TEST_F(MainWindowTest, ScreenFitEveryControlWithinReach) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     test::ExpectEveryControlWithinReach(window.get(), design);
+}
+
+TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
+    QApplication::setFont(ProgramFont());
+    Make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    test::ExpectCaptionsFit(window.get());
+    QApplication::setFont(QFont());
 }
 
 TEST_F(MainWindowTest, EscapeDoesNotHideTheWaitDialog) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/AccessibleNames.h"
+#include "../../support/CaptionsFit.h"
 #include "Boards.h"
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
@@ -25,6 +26,7 @@
 #include "app/Text1252.h"
 #include "protocol/UdpEndpoints.h"
 #include "settings/untConfiguracoes.h"
+#include "discovery/Forms.h"
 
 namespace orvalis::config {
 namespace {
@@ -151,6 +153,17 @@ TEST_F(Dialog, EveryControlAtItsPlaceWithItsCaptionAndState) {
             EXPECT_FALSE(button->autoDefault());  // Enter in a field starts no action
         }
     }
+}
+
+// In the program's face, on both pages and in both modes' controls.
+TEST_F(Dialog, EveryCaptionFitsItsControl) {
+    QApplication::setFont(ProgramFont());
+    auto shown = std::make_unique<TfrmConfiguracoes>(state, sender);
+    shown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+    test::ExpectCaptionsFit(shown.get());
+    shown.reset();
+    QApplication::setFont(QFont());
 }
 
 TEST_F(Dialog, ButtonsShowTheirHints) {
