@@ -1,7 +1,7 @@
 #include "windows/SequenceWindow.h"
 
 #include "app/SequenceFile.h"
-#include "core/TrafficLog.h"
+#include "core/LogEntries.h"
 #include "app/Text1252.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
@@ -317,7 +317,7 @@ void SequenceWindow::btnEXECUTARClick() {
         return;
     }
     const Sequence& chosen = store_.List()[static_cast<std::size_t>(s)];
-    console_.log("[Info] " + sequence::StartedText(chosen.name));
+    console_.log(logentry::Info(sequence::StartedText(chosen.name)));
     runner_.Start(chosen);
     ShowState();
 }
@@ -325,7 +325,7 @@ void SequenceWindow::btnEXECUTARClick() {
 void SequenceWindow::btnPARARClick() { runner_.Stop(); }
 
 void SequenceWindow::Finished(sequence::Outcome outcome, std::size_t step) {
-    console_.log("[Info] " + sequence::EndedText(runner_.Current(), outcome, step));
+    console_.log(logentry::Info(sequence::EndedText(runner_.Current(), outcome, step)));
     ShowState();
 }
 

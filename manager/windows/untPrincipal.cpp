@@ -2,6 +2,7 @@
 
 #include "core/BoardModel.h"
 #include "core/Commands.h"
+#include "core/LogEntries.h"
 #include "platform/RecentBoardsStore.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/LogMenu.h"
@@ -144,7 +145,7 @@ bool TForm1::PlanReconnect() {
     if (reconnectTimer_.isActive()) return true;  // one loss, several events
     const std::optional<int> wait = reconnect_.Lost();
     if (!wait) return false;
-    AppendLog(ReconnectEntry(*wait));
+    AppendLog(logentry::Reconnecting(*wait));
     reconnectTimer_.start(reconnect_.Wait(*wait));
     return true;
 }
@@ -185,9 +186,13 @@ void TForm1::btnENVIARClick() {
     }
     Guarded([this] {
         const std::string typed = app::ToWindows1252(edtCOMANDO->text());
-        EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
+        SendTyped(typed);
         history_.Add(typed);
     });
+}
+
+void TForm1::SendTyped(const std::string& typed) {
+    EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
 }
 
 void TForm1::EnviarComando(const std::string& line) {
@@ -267,8 +272,7 @@ SequenceWindow* TForm1::ShowSequences() {
                                                 throw SocketError(logentry::NotConnected());
                                             }
                                             try {
-                                                EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(),
-                                                                                   typed, chkADDCRLF->isChecked()));
+                                                SendTyped(typed);
                                             } catch (const std::exception& failure) {
                                                 ShowErrorBox(this, failure.what());
                                                 throw;

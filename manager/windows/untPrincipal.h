@@ -134,6 +134,9 @@ private:
     // Logs one entry, given whole or as its first part and the rest.
     void AppendLog(std::string_view entry, std::string_view more = {});
     std::string Prefix() const;
+    // Sends a line as typed in "Comando" (or a sequence's command step), with
+    // the prefix and CR LF as the options stand.
+    void SendTyped(const std::string& typed);
     // A connection failure: with reconnecting on, the connection is ended
     // and the next attempt planned; otherwise the error box.
     void ConnectionFailed(const SocketError& failure);

@@ -3,6 +3,7 @@
 // common/text's: tests/common/text.)
 #include "core/BoardModel.h"
 #include "core/Commands.h"
+#include "core/LogEntries.h"
 #include "core/LogRows.h"
 #include "core/NumberField.h"
 #include "core/RadioGroup.h"
