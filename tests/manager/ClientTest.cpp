@@ -3,6 +3,7 @@
 #include "LoopbackPeer.h"
 #include "platform/TcpClient.h"
 #include "platform/FileLog.h"
+#include "platform/FileLogLines.h"
 #include "platform/LogText.h"
 
 #include <QCoreApplication>
@@ -93,13 +94,13 @@ TEST(FileLogFormat, EachLineIsTheViewsRenderingAfterTheTimeAndKind) {
                               std::string(1, static_cast<char>(b)) + "bcdefghijklmnopq\r\nrstuvwxyz0123");
     entries.push_back("[Rxd] " + std::string(300000, 'z') + "\r\n" + std::string(5000, '\x81'));
     for (const std::string& e : entries) {
-        const QByteArray whole = manager::FileLog::Format(e, t, app::TextFileStyle::Posix());
+        const QByteArray whole = manager::FileLogLines(e, t, app::TextFileStyle::Posix());
         EXPECT_EQ(whole, expected(e)) << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
         // The same entry in two pieces, cut anywhere (inside its kind too).
         for (const std::size_t cut : {std::size_t(1), std::size_t(3), std::size_t(6), std::size_t(7), e.size() / 2}) {
             if (cut >= e.size()) continue;
-            EXPECT_EQ(manager::FileLog::Format(std::string_view(e).substr(0, cut), std::string_view(e).substr(cut), t,
-                                               app::TextFileStyle::Posix()),
+            EXPECT_EQ(manager::FileLogLines(std::string_view(e).substr(0, cut), std::string_view(e).substr(cut), t,
+                                            app::TextFileStyle::Posix()),
                       whole)
                 << cut << " " << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
         }
