@@ -2,10 +2,8 @@
 
 #include "platform/FileLogLines.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>

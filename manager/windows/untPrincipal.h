@@ -57,7 +57,7 @@ public:
     void OpenSequences(const QString& path);
     // The Comando field's context menu: the line editor's own entries and
     // "Sequências…".
-    std::unique_ptr<QMenu> CreateComandoMenu();
+    std::unique_ptr<QMenu> CreateCommandMenu();
     // Opens the sequences window (made the first time), beside the console.
     SequenceWindow* ShowSequences();
     // Opening again by itself ("Reconectar automaticamente" in mmo1's context

@@ -54,7 +54,7 @@ protected:
 
     // Opens the window as the Comando field's menu entry does.
     void OpenWindow() {
-        std::unique_ptr<QMenu> menu = form->CreateComandoMenu();
+        std::unique_ptr<QMenu> menu = form->CreateCommandMenu();
         QAction* entry = nullptr;
         for (QAction* action : menu->actions())
             if (action->text() == u"Sequências…"_qs) entry = action;
