@@ -1,7 +1,7 @@
 // The console's sequences window on the offscreen platform, against a
 // loopback peer inside the private network namespace: editing, recording,
 // running and stopping, and what the traffic log shows of it.
-#include "../e2e/BoardPeer.h"
+#include "../../e2e/BoardPeer.h"
 #include "ConsoleInput.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"

@@ -8,7 +8,7 @@
 #include "core/NumberField.h"
 #include "core/RadioGroup.h"
 #include "core/TrafficLog.h"
-#include "../support/LogModel.h"
+#include "../../support/LogModel.h"
 
 #include <gmock/gmock.h>
 

@@ -1,10 +1,10 @@
 // The console window Form1 on the offscreen platform, against a loopback
 // peer inside the private network namespace. The address field is always
 // set to 127.0.0.1 before "Abrir".
-#include "../support/AccessibleNames.h"
+#include "../../support/AccessibleNames.h"
 #include "ConsoleInput.h"
-#include "../support/CaptionsFit.h"
-#include "../support/WithinReach.h"
+#include "../../support/CaptionsFit.h"
+#include "../../support/WithinReach.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
 #include "app/Text1252.h"
