@@ -2,7 +2,8 @@
 // The console window Form1 on the offscreen platform, against a loopback
 // peer inside the private network namespace, as its tests open it. The
 // address field is always set to 127.0.0.1 before "Abrir".
-#include "ConsoleInput.h"
+#include "../../support/TypeKeys.h"
+#include "ConsoleLog.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
 #include "windows/Ask.h"
@@ -74,7 +75,7 @@ protected:
         w->setFocus();
         QLineEdit* edit = qobject_cast<QLineEdit*>(w);
         if (!edit) edit = w->findChild<QLineEdit*>();
-        testsupport::TypeKeys(edit, text);
+        test::Retype(edit, text);
     }
     void OpenTo(std::uint16_t port) {
         Type("medt1", u"127.0.0.1"_qs);

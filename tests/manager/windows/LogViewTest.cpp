@@ -2,6 +2,7 @@
 // person and a screen reader see for a table of entries, that it paints as
 // the plain text edit it replaces did, selection and copy, typing, and
 // following the end.
+#include "../../support/TypeKeys.h"
 #include "platform/LogText.h"
 #include "windows/LogView.h"
 #include "windows/LogViewAccessible.h"
@@ -199,8 +200,7 @@ TEST_F(LogViewTest, TheOperatorTypesIntoTheLogAndTheEntriesStay) {
     QTest::keyClicks(view, "nota: ok");
     QTest::keyClick(view, Qt::Key_Backspace);
     QTest::keyClick(view, Qt::Key_Return);
-    QTest::keyClicks(view, "fim");
-    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, u"ç"_qs, Qt::NoModifier);
+    test::TypeKeys(view, u"fimç"_qs);
     EXPECT_EQ(view->ShownText(), u"[Info] Write...\n[Rxd] 1E;1;\nnota: o\nfimç"_qs);
     // A selection typed over is replaced; Delete takes the character after the cursor.
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);

@@ -2,7 +2,8 @@
 // loopback peer inside the private network namespace: editing, recording,
 // running and stopping, and what the traffic log shows of it.
 #include "../../e2e/BoardPeer.h"
-#include "ConsoleInput.h"
+#include "../../support/TypeKeys.h"
+#include "ConsoleLog.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
 #include "app/SequenceFile.h"
@@ -73,7 +74,7 @@ protected:
     void Click(const char* name) { QTest::mouseClick(Get<QPushButton>(name), Qt::LeftButton); }
     void TypeInto(QLineEdit* edit, const QString& text) {
         edit->setFocus();
-        testsupport::TypeKeys(edit, text);
+        test::Retype(edit, text);
     }
     void Type(const char* name, const QString& text) { TypeInto(Get<QLineEdit>(name), text); }
     // Adds a step after the selected one through the step fields.
