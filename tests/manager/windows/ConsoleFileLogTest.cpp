@@ -1,60 +1,32 @@
 // The continuous file log the console keeps ("Gravar em arquivo…"): every
 // byte in order, a failing file, a full disk and a killed console.
-#include "../../support/AccessibleNames.h"
 #include "ConsoleFixture.h"
-#include "../../support/CaptionsFit.h"
-#include "../../support/WithinReach.h"
 #include "app/ErrorBox.h"
-#include "app/Text1252.h"
 #include "windows/Ask.h"
 #include "windows/LogView.h"
-#include "windows/NumberEdit.h"
-#include "windows/RadioGroupBox.h"
 #include "windows/untPrincipal.h"
 
-#include <QAccessible>
-#include <QAction>
-#include <QApplication>
-#include <QGroupBox>
-#include <QScreen>
-#include <QCheckBox>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStackedWidget>
-#include <QStorageInfo>
-#include <QStatusBar>
-#include <QStyle>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <gmock/gmock.h>
 
-#include <cerrno>
-#include <deque>
 #include <limits>
-#include <numeric>
-#include <set>
 #include <thread>
 
 namespace orvalis::manager {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using testsupport::Answers;
 using testsupport::ChooseInLogMenu;
 using testsupport::Console;
 using testsupport::kNotConnected;
 using testsupport::kWait;
-using testsupport::LoopbackPeer;
 
 // ---- the continuous file log ----
 
