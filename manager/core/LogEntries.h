@@ -8,6 +8,12 @@
 
 namespace orvalis::manager::logentry {
 
+// The kinds of entry, each the prefix of its entries.
+inline constexpr std::string_view kInfo = "[Info] ";
+inline constexpr std::string_view kTransmitted = "[Txd] ";
+inline constexpr std::string_view kReceived = "[Rxd] ";
+inline constexpr std::string_view kKinds[] = {kInfo, kTransmitted, kReceived};
+
 // The client's events, as its own names for them say.
 std::string Lookup();
 std::string Connecting();

@@ -1,5 +1,6 @@
 #include "platform/FileLogLines.h"
 
+#include "core/LogEntries.h"
 #include "platform/LogText.h"
 
 #include <QDateTime>
@@ -137,7 +138,7 @@ void AppendFileLogLines(QByteArray& out, std::string_view head, std::string_view
     const QByteArray time =
         QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     const auto kindOf = [](std::string_view& text) -> std::string_view {
-        for (const std::string_view tag : {"[Info] ", "[Txd] ", "[Rxd] "}) {
+        for (const std::string_view tag : logentry::kKinds) {
             if (text.substr(0, tag.size()) == tag) {
                 text.remove_prefix(tag.size());
                 return tag;
