@@ -6,6 +6,7 @@
 #include "app/Termination.h"
 #include "app/Translations.h"
 #include "platform/Memory.h"
+#include "text/HostPort.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/untPrincipal.h"
 
@@ -30,12 +31,12 @@ struct ConsoleOptions {
     QString port;  // empty: the port field's own
 };
 
-// HOST or HOST:PORT, split at the last colon; false when a part is empty.
+// HOST or HOST:PORT; false when a part is empty.
 bool SplitBoard(const QString& value, QString& host, QString& port) {
-    const qsizetype colon = value.lastIndexOf(u':');
-    host = colon < 0 ? value : value.left(colon);
-    port = colon < 0 ? QString() : value.mid(colon + 1);
-    return !host.isEmpty() && (colon < 0 || !port.isEmpty());
+    const orvalis::text::HostPort split = orvalis::text::SplitHostPort(value.toStdString());
+    host = QString::fromStdString(split.host);
+    port = QString::fromStdString(split.port.value_or(std::string()));
+    return split.Complete();
 }
 
 ConsoleOptions ReadCommandLine(int argc, char** argv) {

@@ -33,48 +33,46 @@ std::string_view UnitLetter(int unitIndex) {
 
 std::string UnitToken(int unitIndex) { return std::string(UnitLetter(unitIndex)) + ";"; }
 
-std::string LigarRele(std::string_view prefix, int o) { return Line(prefix, {"E", Output(o), "L"}); }
+std::string RelayOn(std::string_view prefix, int o) { return Line(prefix, {"E", Output(o), "L"}); }
 
-std::string DesligarRele(std::string_view prefix, int o) { return Line(prefix, {"E", Output(o), "D"}); }
+std::string RelayOff(std::string_view prefix, int o) { return Line(prefix, {"E", Output(o), "D"}); }
 
-std::string InverterRele(std::string_view prefix, int o) { return Line(prefix, {"E", Output(o), "I"}); }
+std::string ToggleRelay(std::string_view prefix, int o) { return Line(prefix, {"E", Output(o), "I"}); }
 
-std::string TemporizarRele(std::string_view prefix, int o, int duration, int unitIndex) {
+std::string TimedRelay(std::string_view prefix, int o, int duration, int unitIndex) {
     return Line(prefix, {"E", Output(o), "T", N(duration), UnitLetter(unitIndex)});
 }
 
-std::string PulsarRele(std::string_view prefix, int o, int repetitions, int onTime, int unitIndex, int interval) {
+std::string PulseRelay(std::string_view prefix, int o, int repetitions, int onTime, int unitIndex, int interval) {
     const std::string_view unit = UnitLetter(unitIndex);
     return Line(prefix, {"E", Output(o), "P", N(repetitions), N(onTime), unit, N(interval), unit});
 }
 
-std::string AlterarTodasSaidas(std::string_view prefix, int modelIndex, const OutputStates& states) {
+std::string SetAllOutputs(std::string_view prefix, int modelIndex, const OutputStates& states) {
     return Line(prefix, {"E", "TS", StateString(modelIndex, states)});
 }
 
-std::string LerEntrada(std::string_view prefix, int input) { return Line(prefix, {"L", N(input) + "E"}); }
+std::string ReadInput(std::string_view prefix, int input) { return Line(prefix, {"L", N(input) + "E"}); }
 
-std::string LerTodasEntradas(std::string_view prefix) { return Line(prefix, {"L", "TE"}); }
+std::string ReadAllInputs(std::string_view prefix) { return Line(prefix, {"L", "TE"}); }
 
-std::string LerEntradasSaidas(std::string_view prefix) { return Line(prefix, {"L", "ES"}); }
+std::string ReadInputsAndOutputs(std::string_view prefix) { return Line(prefix, {"L", "ES"}); }
 
-std::string LerMensagensNaoSolicitadas(std::string_view prefix) { return Line(prefix, {"L", "NS"}); }
+std::string ReadUnsolicitedMessages(std::string_view prefix) { return Line(prefix, {"L", "NS"}); }
 
-std::string AlterarMensagensNaoSolicitadas(std::string_view prefix, int choice) {
-    return Line(prefix, {"E", "NS", N(choice)});
-}
+std::string SetUnsolicitedMessages(std::string_view prefix, int choice) { return Line(prefix, {"E", "NS", N(choice)}); }
 
-std::string LerModoEnergizacao(std::string_view prefix) { return Line(prefix, {"L", "MM"}); }
+std::string ReadPowerOnMode(std::string_view prefix) { return Line(prefix, {"L", "MM"}); }
 
-std::string AlterarModoEnergizacao(std::string_view prefix, int choice) { return Line(prefix, {"E", "MM", N(choice)}); }
+std::string SetPowerOnMode(std::string_view prefix, int choice) { return Line(prefix, {"E", "MM", N(choice)}); }
 
-std::string LerEstadoEnergizacao(std::string_view prefix) { return Line(prefix, {"L", "EI"}); }
+std::string ReadPowerOnStates(std::string_view prefix) { return Line(prefix, {"L", "EI"}); }
 
-std::string AlterarEstadoEnergizacao(std::string_view prefix, int modelIndex, const OutputStates& states) {
+std::string SetPowerOnStates(std::string_view prefix, int modelIndex, const OutputStates& states) {
     return Line(prefix, {"E", "EI", StateString(modelIndex, states)});
 }
 
-std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view body, bool addCrLf) {
+std::string TypedLine(bool addPrefix, std::string_view prefix, std::string_view body, bool addCrLf) {
     std::string result;
     if (addPrefix) {
         result = prefix;
@@ -85,7 +83,7 @@ std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view
     return result;
 }
 
-std::string CorpoDoComando(bool addPrefix, std::string_view prefix, std::string_view line, bool addCrLf) {
+std::string TypedBody(bool addPrefix, std::string_view prefix, std::string_view line, bool addCrLf) {
     if (addPrefix && line.size() > prefix.size() && line.starts_with(prefix) && line[prefix.size()] == ';')
         line.remove_prefix(prefix.size() + 1);
     if (addCrLf && line.ends_with("\r\n")) line.remove_suffix(2);

@@ -15,36 +15,36 @@ namespace orvalis::manager::commands {
 std::string UnitToken(int unitIndex);
 
 // Outputs ("Saídas" page). `prefix` is the address prefix as typed.
-std::string LigarRele(std::string_view prefix, int output);
-std::string DesligarRele(std::string_view prefix, int output);
-std::string InverterRele(std::string_view prefix, int output);
-std::string TemporizarRele(std::string_view prefix, int output, int duration, int unitIndex);
-std::string PulsarRele(std::string_view prefix, int output, int repetitions, int onTime, int unitIndex, int interval);
-std::string AlterarTodasSaidas(std::string_view prefix, int modelIndex, const OutputStates& states);
+std::string RelayOn(std::string_view prefix, int output);
+std::string RelayOff(std::string_view prefix, int output);
+std::string ToggleRelay(std::string_view prefix, int output);
+std::string TimedRelay(std::string_view prefix, int output, int duration, int unitIndex);
+std::string PulseRelay(std::string_view prefix, int output, int repetitions, int onTime, int unitIndex, int interval);
+std::string SetAllOutputs(std::string_view prefix, int modelIndex, const OutputStates& states);
 
 // Inputs ("Entradas" and "Entradas e Saídas" pages).
-std::string LerEntrada(std::string_view prefix, int input);
-std::string LerTodasEntradas(std::string_view prefix);
-std::string LerEntradasSaidas(std::string_view prefix);
+std::string ReadInput(std::string_view prefix, int input);
+std::string ReadAllInputs(std::string_view prefix);
+std::string ReadInputsAndOutputs(std::string_view prefix);
 
 // Unsolicited messages; `choice` is the selector's index, 0 or 1.
-std::string LerMensagensNaoSolicitadas(std::string_view prefix);
-std::string AlterarMensagensNaoSolicitadas(std::string_view prefix, int choice);
+std::string ReadUnsolicitedMessages(std::string_view prefix);
+std::string SetUnsolicitedMessages(std::string_view prefix, int choice);
 
 // Outputs at power-on.
-std::string LerModoEnergizacao(std::string_view prefix);
-std::string AlterarModoEnergizacao(std::string_view prefix, int choice);
-std::string LerEstadoEnergizacao(std::string_view prefix);
-std::string AlterarEstadoEnergizacao(std::string_view prefix, int modelIndex, const OutputStates& states);
+std::string ReadPowerOnMode(std::string_view prefix);
+std::string SetPowerOnMode(std::string_view prefix, int choice);
+std::string ReadPowerOnStates(std::string_view prefix);
+std::string SetPowerOnStates(std::string_view prefix, int modelIndex, const OutputStates& states);
 
 // A line typed by the operator: the prefix and ";" when `addPrefix`, the body
 // as typed, CR LF when `addCrLf`.
-std::string TextoLivre(bool addPrefix, std::string_view prefix, std::string_view body, bool addCrLf);
+std::string TypedLine(bool addPrefix, std::string_view prefix, std::string_view body, bool addCrLf);
 
 // The body of a line sent with these options, as "Comando" would hold it:
 // the line without its leading prefix and ";" and its trailing CR LF, so
-// that TextoLivre with the same options builds the line again. A part the
+// that TypedLine with the same options builds the line again. A part the
 // line lacks stays.
-std::string CorpoDoComando(bool addPrefix, std::string_view prefix, std::string_view line, bool addCrLf);
+std::string TypedBody(bool addPrefix, std::string_view prefix, std::string_view line, bool addCrLf);
 
 }  // namespace orvalis::manager::commands

@@ -16,6 +16,4 @@ std::optional<int> ReconnectPolicy::Lost() {
     return wait;
 }
 
-std::string ReconnectEntry(int seconds) { return "[Info] Reconectando em " + std::to_string(seconds) + " s..."; }
-
 }  // namespace orvalis::manager

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <optional>
-#include <string>
 
 namespace orvalis::manager {
 
@@ -44,8 +43,5 @@ private:
     bool armed_ = false;
     int next_ = kFirstSeconds;
 };
-
-// The log entry of a wait: "[Info] Reconectando em " + seconds + " s...".
-std::string ReconnectEntry(int seconds);
 
 }  // namespace orvalis::manager

@@ -512,25 +512,4 @@ void TrafficLog::Erase(LogPos from, LogPos to) {
     if (onChange) onChange();
 }
 
-namespace logentry {
-
-std::string Lookup() { return "[Info] Lookup..."; }
-std::string Connecting() { return "[Info] Connecting..."; }
-std::string Connected() { return "[Info] Connected..."; }
-std::string Write() { return "[Info] Write..."; }
-std::string Disconnect() { return "[Info] Disconnect..."; }
-std::string Error(int code) { return "[Info] Error: " + std::to_string(code); }
-std::string Receive(std::size_t count) { return "[Info] Receive: " + std::to_string(count) + " bytes"; }
-std::string Received(std::string_view bytes) {
-    std::string entry;
-    entry.reserve(6 + bytes.size());
-    return entry.append("[Rxd] ").append(bytes);
-}
-std::string Transmit(std::size_t count) { return "[Info] Transmit: " + std::to_string(count) + " bytes"; }
-std::string Transmitted(std::string_view line) { return "[Txd] " + std::string(line); }
-// Windows-1252: E3 "ã", E1 "á".
-std::string NotConnected() { return "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida..."; }
-
-}  // namespace logentry
-
 }  // namespace orvalis::manager

@@ -158,20 +158,4 @@ private:
     std::uint64_t version_ = 0;
 };
 
-// The entries the console writes, with their prefixes "[Info] ", "[Txd] " and
-// "[Rxd] ". Counts are plain decimal.
-namespace logentry {
-std::string Lookup();
-std::string Connecting();
-std::string Connected();
-std::string Write();
-std::string Disconnect();
-std::string Error(int code);
-std::string Receive(std::size_t count);
-std::string Received(std::string_view bytes);
-std::string Transmit(std::size_t count);
-std::string Transmitted(std::string_view line);
-std::string NotConnected();
-}  // namespace logentry
-
 }  // namespace orvalis::manager

@@ -1,22 +1,15 @@
 #include "platform/FileLog.h"
 
-#include "platform/LogText.h"
+#include "platform/FileLogLines.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <array>
-#include <bit>
 #include <cstring>
 
 namespace orvalis::manager {
@@ -123,7 +116,7 @@ bool FileLog::Open(const QString& path, QString* reason) {
                 lines = w->Spare();
             }
             if (entry.lineOpen) lines += style_.lineEnd;
-            AppendFormatted(lines, View(entry.bytes), {}, entry.time, style_);
+            AppendFileLogLines(lines, View(entry.bytes), {}, entry.time, style_);
             {
                 const std::lock_guard lock(w->mutex);
                 w->formatting = false;
@@ -221,168 +214,6 @@ QString FileLog::WriteThrough(const QByteArray& lines) {
     return {};
 }
 
-namespace {
-
-// Each byte as the file shows it, in UTF-8; CR and LF are the caller's.
-struct Shown {
-    std::array<QByteArray, 256> bytes;
-    qsizetype widest = 1;
-};
-const Shown& ShownBytes() {
-    static const Shown table = [] {
-        Shown t;
-        for (std::size_t b = 0; b < t.bytes.size(); ++b) {
-            t.bytes[b] = LogGlyph(static_cast<char>(b)).toUtf8();
-            t.widest = std::max(t.widest, t.bytes[b].size());
-        }
-        return t;
-    }();
-    return table;
-}
-
-// How many of the first `n` (at most 16) bytes at `p` are printable ASCII
-// (20 to 7E) before the first that is not; all `n` may be stored at `o`,
-// which has room for 16.
-#if defined(__SSE2__)
-std::size_t PrintableRun(const char* p, char* o) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
-    // Signed: the bytes from 80 on are below 20 too.
-    const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(bad));
-    return mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
-}
-constexpr std::size_t kRun = 16;
-#else
-std::size_t PrintableRun(const char* p, char* o) {
-    // A high bit in each byte that is not printable; the lowest one exact (what
-    // a borrow marks lies above a byte marked rightly).
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-    const auto below = [](std::uint64_t w, std::uint64_t limit) { return (w - kOnes * limit) & ~w & kHighs; };
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    std::memcpy(o, &x, 8);
-    if constexpr (std::endian::native != std::endian::little) {
-        std::size_t k = 0;
-        while (k < 8 && p[k] >= 0x20 && p[k] < 0x7F) ++k;
-        return k;
-    }
-    const std::uint64_t bad = (x & kHighs) | below(x, 0x20) | below(x ^ (kOnes * 0x7F), 1);
-    return bad ? static_cast<std::size_t>(std::countr_zero(bad)) / 8 : 8;
-}
-constexpr std::size_t kRun = 8;
-#endif
-
-// Appends the file's lines for an entry's text after its kind to `out`;
-// `lead` starts each. Printable ASCII goes as it is, a run at a time, the
-// rest as the log view shows it; a line break (CR LF or LF) starts the next
-// line with the lead.
-void AppendLines(QByteArray& out, std::string_view text, std::string_view lead, std::string_view lineEnd) {
-    const Shown& shown = ShownBytes();
-    // A line's end and the next one's lead, copied whole from a padded copy.
-    constexpr std::size_t kBreakRoom = 64;
-    std::array<char, kBreakRoom> breakBytes{};
-    const std::size_t breakSize = std::min(kBreakRoom, lineEnd.size() + lead.size());
-    const bool breakFits = lineEnd.size() + lead.size() <= kBreakRoom;
-    std::memcpy(breakBytes.data(), lineEnd.data(), std::min(lineEnd.size(), kBreakRoom));
-    if (breakFits) std::memcpy(breakBytes.data() + lineEnd.size(), lead.data(), lead.size());
-    // Output bytes per input byte at most: a glyph, or a break's end and lead.
-    const auto widest = std::max(static_cast<std::size_t>(shown.widest), lead.size() + lineEnd.size());
-    constexpr std::size_t kSlab = 1024;
-    // QByteArray's resize leaves new bytes as they are, and keeps its room
-    // when the array shrinks.
-    auto used = static_cast<std::size_t>(out.size());
-    const auto room = [&](std::size_t n) {
-        const auto size = static_cast<std::size_t>(out.size());
-        if (used + n > size) out.resize(static_cast<qsizetype>(std::max(used + n, 2 * size)));
-        return out.data() + used;
-    };
-    // Lines of about 100 printable bytes take some 30% more with their leads.
-    const std::size_t slabRoom = (kSlab + 2 * kRun) * widest + kBreakRoom;
-    room(text.size() + text.size() / 2 + slabRoom);
-    const auto put = [](char* o, std::string_view bytes) {
-        std::memcpy(o, bytes.data(), bytes.size());
-        return o + bytes.size();
-    };
-    char* o = put(room(lead.size()), lead);
-    used = static_cast<std::size_t>(o - out.data());
-    const char* const p = text.data();
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        // A slab's worst case, a run stored whole beyond it and a break.
-        o = room(slabRoom);
-        for (const std::size_t slabEnd = std::min(n, i + kSlab); i < slabEnd;) {
-            if (i + kRun <= n) {
-                const std::size_t k = PrintableRun(p + i, o);
-                o += k;
-                i += k;
-                if (k == kRun) continue;
-            }
-            const char c = p[i];
-            if (c >= 0x20 && c < 0x7F) {
-                *o++ = c;
-                ++i;
-            } else if (c == '\n' || (c == '\r' && i + 1 < n && p[i + 1] == '\n')) {
-                if (breakFits) {
-                    std::memcpy(o, breakBytes.data(), kBreakRoom);
-                    o += breakSize;
-                } else {
-                    o = put(put(o, lineEnd), lead);
-                }
-                i += c == '\r' ? 2 : 1;
-            } else {
-                const QByteArray& glyph = shown.bytes[static_cast<unsigned char>(c)];
-                o = put(o, std::string_view(glyph.constData(), static_cast<std::size_t>(glyph.size())));
-                ++i;
-            }
-        }
-        used = static_cast<std::size_t>(o - out.data());
-    }
-    o = put(room(lineEnd.size()), lineEnd);
-    out.resize(o - out.data());
-}
-
-}  // namespace
-
-QByteArray FileLog::Format(std::string_view entry, std::int64_t timeMs, const app::TextFileStyle& style) {
-    return Format(entry, {}, timeMs, style);
-}
-
-QByteArray FileLog::Format(std::string_view head, std::string_view tail, std::int64_t timeMs,
-                           const app::TextFileStyle& style) {
-    QByteArray out;
-    AppendFormatted(out, head, tail, timeMs, style);
-    return out;
-}
-
-void FileLog::AppendFormatted(QByteArray& out, std::string_view head, std::string_view tail, std::int64_t timeMs,
-                              const app::TextFileStyle& style) {
-    const QByteArray time =
-        QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
-    const auto kindOf = [](std::string_view& text) -> std::string_view {
-        for (const std::string_view tag : {"[Info] ", "[Txd] ", "[Rxd] "}) {
-            if (text.substr(0, tag.size()) == tag) {
-                text.remove_prefix(tag.size());
-                return tag;
-            }
-        }
-        return {};
-    };
-    std::string_view kind = kindOf(head);
-    // The text after the kind in one piece: the tail alone where the head is
-    // just the kind (a Read's bytes, never copied), else both put together.
-    std::string whole;
-    if (!tail.empty() && !head.empty()) {
-        whole.assign(head).append(tail);
-        head = whole;
-        if (kind.empty()) kind = kindOf(head);  // a head that held part of a kind
-    } else if (!tail.empty()) {
-        head = tail;
-    }
-    const std::string lead = time.toStdString() + ' ' + std::string(kind);
-    AppendLines(out, head, lead, View(style.lineEnd));
-}
-
 bool FileLog::Write(std::string_view entry, std::int64_t timeMs, QString* reason) {
     return Write(entry, {}, timeMs, reason);
 }
@@ -396,7 +227,7 @@ bool FileLog::Write(std::string_view head, std::string_view tail, std::int64_t t
     if (head.size() + tail.size() < kLongEntry && w.Idle()) {
         // Short, and nothing before it on its way: in the file before Write returns.
         if (lineOpen) bytes += style_.lineEnd;
-        AppendFormatted(bytes, head, tail, timeMs, style_);
+        AppendFileLogLines(bytes, head, tail, timeMs, style_);
         const QString why = WriteThrough(bytes);
         w.Keep(std::move(bytes));
         if (why.isEmpty()) return true;

@@ -4,14 +4,9 @@
 // Write returns; a long one (a Read's bytes in a flood) is formatted and
 // written by two threads of the log's own while the window goes on, in the
 // order given, and Flush, which the window calls before it paints, waits
-// until it is in the file. Each line of an entry becomes one line of the file:
-// the entry's local time to the millisecond, its kind ("[Info]", "[Txd]" or
-// "[Rxd]"), a blank and the line as the log view shows it, in UTF-8. An entry
-// that ends in CR LF ends in an empty line, as in the view:
-//   2026-12-22 14:03:07.412 [Txd] B91B95;E;1S;L;
-//   2026-12-22 14:03:07.412 [Txd]
-// On Windows the lines end in CR LF and a new file starts with a UTF-8 byte
-// order mark (app::TextFileStyle), elsewhere in LF.
+// until it is in the file. The file's lines of an entry: FileLogLines.h. On
+// Windows a new file starts with a UTF-8 byte order mark
+// (app::TextFileStyle).
 #pragma once
 
 #include <QByteArray>
@@ -60,16 +55,8 @@ public:
     // returns after it, then says why).
     std::function<void()> onFailure;
 
-    // The file's lines for one entry.
-    static QByteArray Format(std::string_view entry, std::int64_t timeMs,
-                             const app::TextFileStyle& style = app::TextFileStyle::ThisSystem());
-    static QByteArray Format(std::string_view head, std::string_view tail, std::int64_t timeMs,
-                             const app::TextFileStyle& style = app::TextFileStyle::ThisSystem());
-
 private:
     struct Writer;
-    static void AppendFormatted(QByteArray& out, std::string_view head, std::string_view tail, std::int64_t timeMs,
-                                const app::TextFileStyle& style);
     // Writes `lines` at the end of the file (on whichever thread holds it);
     // an empty string, or why not.
     QString WriteThrough(const QByteArray& lines);

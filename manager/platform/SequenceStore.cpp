@@ -2,6 +2,7 @@
 
 #include "app/SequenceFile.h"
 #include "app/Text1252.h"
+#include "core/LogEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ std::optional<std::string> SequenceStore::Open(const QString& path) {
         return std::nullopt;
     } catch (const app::SequenceFileError& e) {
         const QString aside = AsideName(path);
-        const std::string why = "[Info] Arquivo de sequ\xEAncias ileg\xEDvel (" + std::string(e.what()) + ")";
+        const std::string why = logentry::UnreadableSequences(e.what());
         if (QFile::rename(path, aside)) return why + "; guardado como " + app::ToWindows1252(aside);
         writable_ = false;
         return why +

@@ -25,21 +25,19 @@ LogMenu::LogMenu(TrafficLog& log, LogView* view, QWidget* window) : log_(log), m
         mmo1->addAction(action);
         return action;
     };
-    add("actLocalizar", QStringLiteral("Localizar…"), QKeySequence::Find, &LogMenu::Localizar);
-    add("actLocalizarProxima", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3),
-        &LogMenu::LocalizarProxima);
-    actDesfazer_ = add("actDesfazer", QStringLiteral("Desfazer limpeza"), QKeySequence::Undo,
-                       &LogMenu::DesfazerLimpeza);
-    actDesfazer_->setEnabled(false);
+    add("actLocalizar", QStringLiteral("Localizar…"), QKeySequence::Find, &LogMenu::Find);
+    add("actLocalizarProxima", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3), &LogMenu::FindNext);
+    actUndo_ = add("actDesfazer", QStringLiteral("Desfazer limpeza"), QKeySequence::Undo, &LogMenu::UndoClear);
+    actUndo_->setEnabled(false);
     auto* separator = new QAction(mmo1);
     separator->setSeparator(true);
     mmo1->addAction(separator);
     QAction* hora = add("actMostrarHora", QStringLiteral("Mostrar hora"), {},
                         [this](bool on) { mmo1->SetShowTimes(on); });
     hora->setCheckable(true);
-    add("actSalvar", QStringLiteral("Salvar como…"), QKeySequence::Save, &LogMenu::SalvarComo);
-    actGravar_ = add("actGravar", QStringLiteral("Gravar em arquivo…"), {}, &LogMenu::GravarEmArquivo);
-    actGravar_->setCheckable(true);
+    add("actSalvar", QStringLiteral("Salvar como…"), QKeySequence::Save, &LogMenu::SaveAs);
+    actFileLog_ = add("actGravar", QStringLiteral("Gravar em arquivo…"), {}, &LogMenu::ChooseFileLog);
+    actFileLog_->setCheckable(true);
     mmo1->viewport()->installEventFilter(this);
     // A write on the file log's own thread failed: said once this thread has a turn.
     fileLog_.onFailure = [this] {
@@ -72,7 +70,7 @@ void LogMenu::FileLogFailed(const QString& reason) {
     // Once: the file log stops, the window goes on. The entry comes from a
     // socket or timer handler: the box waits until that handler is done, or
     // entries logged while it is up would land inside this one's lines.
-    actGravar_->setChecked(false);
+    actFileLog_->setChecked(false);
     const std::string message = app::ToWindows1252(
         QStringLiteral("Falha ao gravar o registro em \"%1\": %2. A gravação em arquivo "
                        "foi interrompida")
@@ -81,38 +79,38 @@ void LogMenu::FileLogFailed(const QString& reason) {
         this, [this, message] { ShowErrorBox(window_, message); }, Qt::QueuedConnection);
 }
 
-void LogMenu::Cleared() { actDesfazer_->setEnabled(log_.CanUndoClear()); }
+void LogMenu::Cleared() { actUndo_->setEnabled(log_.CanUndoClear()); }
 
 void LogMenu::StartFileLog(const QString& path) {
     QString reason;
     if (fileLog_.Open(path, &reason)) {
-        actGravar_->setChecked(true);
+        actFileLog_->setChecked(true);
         return;
     }
-    actGravar_->setChecked(false);
+    actFileLog_->setChecked(false);
     ShowErrorBox(window_,
                  app::ToWindows1252(
                      QStringLiteral("Não foi possível abrir \"%1\" para gravar o registro: %2").arg(path, reason)));
 }
 
-void LogMenu::GravarEmArquivo() {
+void LogMenu::ChooseFileLog() {
     if (fileLog_.IsOpen()) {
         QString reason;
         const bool written = fileLog_.Flush(&reason);
         fileLog_.Close();
-        actGravar_->setChecked(false);
+        actFileLog_->setChecked(false);
         if (!written) FileLogFailed(reason);
         return;
     }
     const QString path = Ask(window_, Question::LogFile, QStringLiteral("Gravar em arquivo"));
     if (path.isEmpty()) {
-        actGravar_->setChecked(false);
+        actFileLog_->setChecked(false);
         return;
     }
     StartFileLog(path);
 }
 
-void LogMenu::SalvarComo() {
+void LogMenu::SaveAs() {
     const QString path = Ask(window_, Question::SaveFile, QStringLiteral("Salvar como"));
     if (path.isEmpty()) return;
     QSaveFile file(path);
@@ -125,21 +123,21 @@ void LogMenu::SalvarComo() {
                                   QStringLiteral("Não foi possível salvar \"%1\": %2").arg(path, file.errorString())));
 }
 
-void LogMenu::Localizar() {
+void LogMenu::Find() {
     const QString text = Ask(window_, Question::FindText, QStringLiteral("Localizar"), findText_);
     if (text.isEmpty()) return;
     findText_ = text;
-    LocalizarProxima();
+    FindNext();
 }
 
-void LogMenu::LocalizarProxima() {
-    if (findText_.isEmpty()) return Localizar();
+void LogMenu::FindNext() {
+    if (findText_.isEmpty()) return Find();
     if (!mmo1->Find(findText_)) QApplication::beep();
 }
 
-void LogMenu::DesfazerLimpeza() {
+void LogMenu::UndoClear() {
     log_.UndoClear();
-    actDesfazer_->setEnabled(log_.CanUndoClear());
+    actUndo_->setEnabled(log_.CanUndoClear());
 }
 
 }  // namespace orvalis::manager

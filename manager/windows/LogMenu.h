@@ -38,18 +38,18 @@ protected:
 
 private:
     void FileLogFailed(const QString& reason);
-    void GravarEmArquivo();
-    void SalvarComo();
-    void Localizar();
-    void LocalizarProxima();
-    void DesfazerLimpeza();
+    void ChooseFileLog();
+    void SaveAs();
+    void Find();
+    void FindNext();
+    void UndoClear();
 
     TrafficLog& log_;
     LogView* mmo1 = nullptr;
     QWidget* window_ = nullptr;
     FileLog fileLog_;
-    QAction* actGravar_ = nullptr;
-    QAction* actDesfazer_ = nullptr;
+    QAction* actFileLog_ = nullptr;
+    QAction* actUndo_ = nullptr;
     QString findText_;
 };
 

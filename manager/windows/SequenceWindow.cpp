@@ -1,7 +1,7 @@
 #include "windows/SequenceWindow.h"
 
 #include "app/SequenceFile.h"
-#include "core/TrafficLog.h"
+#include "core/LogEntries.h"
 #include "app/Text1252.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
@@ -112,8 +112,8 @@ void SequenceWindow::Build() {
 
     auto* steps = new QGroupBox(QStringLiteral("Passos"), this);
     lstPASSOS = Named(new QListWidget(steps), "lstPASSOS", QStringLiteral("Passos"));
-    cbTIPO = Named(new QComboBox(steps), "cbTIPO", QStringLiteral("Tipo"));
-    cbTIPO->addItems({QStringLiteral("Comando"), QStringLiteral("Pausa"), QStringLiteral("Esperar resposta")});
+    cbbTIPO = Named(new QComboBox(steps), "cbbTIPO", QStringLiteral("Tipo"));
+    cbbTIPO->addItems({QStringLiteral("Comando"), QStringLiteral("Pausa"), QStringLiteral("Esperar resposta")});
     edtTEXTO = Named(new QLineEdit(steps), "edtTEXTO", QStringLiteral("Texto"));
     seMS = Named(new QSpinBox(steps), "seMS", QStringLiteral("Milissegundos"));
     seMS->setRange(0, 86'400'000);
@@ -127,7 +127,7 @@ void SequenceWindow::Build() {
     auto* right = new QGridLayout(steps);
     right->addWidget(lstPASSOS, 0, 0, 1, 3);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Tipo:"), cbTIPO);
+    form->addRow(QStringLiteral("Tipo:"), cbbTIPO);
     form->addRow(QStringLiteral("Texto:"), edtTEXTO);
     form->addRow(QStringLiteral("Tempo:"), seMS);
     right->addLayout(form, 1, 0, 1, 3);
@@ -183,7 +183,7 @@ void SequenceWindow::Build() {
         const int s = Selected();
         if (s < 0 || row < 0) return;
         const Step& step = store_.List()[static_cast<std::size_t>(s)].steps[static_cast<std::size_t>(row)];
-        cbTIPO->setCurrentIndex(static_cast<int>(step.kind));
+        cbbTIPO->setCurrentIndex(static_cast<int>(step.kind));
         edtTEXTO->setText(app::FromWindows1252(step.text));
         if (step.kind != StepKind::Command) seMS->setValue(static_cast<int>(step.milliseconds));
     });
@@ -201,13 +201,14 @@ int SequenceWindow::SelectedStep() const {
     return static_cast<std::size_t>(row) < store_.List()[static_cast<std::size_t>(s)].steps.size() ? row : -1;
 }
 
-void SequenceWindow::Store(std::vector<Sequence> list, int row, int step) {
+void SequenceWindow::Store(std::optional<sequence::Edited> edited) {
+    if (!edited) return;
     try {
-        store_.Set(std::move(list));
+        store_.Set(std::move(edited->list));
     } catch (const std::exception& failure) {
         ShowErrorBox(this, failure.what());
     }
-    ShowList(row, step);
+    ShowList(edited->row, edited->step);
 }
 
 void SequenceWindow::ShowList(int row, int step) {
@@ -248,9 +249,9 @@ void SequenceWindow::ShowState() {
         lblESTADO->clear();
 }
 
-std::optional<Step> SequenceWindow::EditedStep() const {
+Step SequenceWindow::EditedStep() const {
     const std::string text = app::ToWindows1252(edtTEXTO->text());
-    switch (cbTIPO->currentIndex()) {
+    switch (cbbTIPO->currentIndex()) {
     case 0: return Step::Command(text);
     case 1: return Step::Pause(seMS->value());
     default: return Step::Wait(text, seMS->value());
@@ -259,60 +260,21 @@ std::optional<Step> SequenceWindow::EditedStep() const {
 
 // ---- the list of sequences ----
 
-void SequenceWindow::btnNOVAClick() {
-    auto list = store_.List();
-    std::string typed = app::ToWindows1252(edtNOME->text().trimmed());
-    // The field naming the selected sequence gives no new name.
-    if (Selected() >= 0 && typed == list[static_cast<std::size_t>(Selected())].name) typed.clear();
-    const int row = static_cast<int>(list.size());
-    list.push_back({sequence::FreeName(list, typed.empty() ? "Nova sequ\xEAncia" : typed), {}});
-    Store(std::move(list), row);
-}
+std::string SequenceWindow::TypedName() const { return app::ToWindows1252(edtNOME->text().trimmed()); }
 
-void SequenceWindow::btnRENOMEARClick() {
-    const int s = Selected();
-    const std::string typed = app::ToWindows1252(edtNOME->text().trimmed());
-    if (s < 0 || typed.empty()) return;
-    auto list = store_.List();
-    auto& chosen = list[static_cast<std::size_t>(s)];
-    if (chosen.name == typed) return;
-    chosen.name.clear();  // its own name is free to take
-    chosen.name = sequence::FreeName(list, typed);
-    Store(std::move(list), s);
-}
+void SequenceWindow::btnNOVAClick() { Store(sequence::AddSequence(store_.List(), Selected(), TypedName())); }
 
-void SequenceWindow::btnDUPLICARClick() {
-    const int s = Selected();
-    if (s < 0) return;
-    auto list = store_.List();
-    Sequence copy = list[static_cast<std::size_t>(s)];
-    copy.name = sequence::FreeName(list, copy.name);
-    list.insert(list.begin() + s + 1, std::move(copy));
-    Store(std::move(list), s + 1);
-}
+void SequenceWindow::btnRENOMEARClick() { Store(sequence::RenameSequence(store_.List(), Selected(), TypedName())); }
 
-void SequenceWindow::btnEXCLUIRClick() {
-    const int s = Selected();
-    if (s < 0) return;
-    auto list = store_.List();
-    list.erase(list.begin() + s);
-    const int next = std::min(s, static_cast<int>(list.size()) - 1);
-    Store(std::move(list), next);
-}
+void SequenceWindow::btnDUPLICARClick() { Store(sequence::DuplicateSequence(store_.List(), Selected())); }
+
+void SequenceWindow::btnEXCLUIRClick() { Store(sequence::RemoveSequence(store_.List(), Selected())); }
 
 void SequenceWindow::btnIMPORTARClick() {
     const QString path = Ask(this, Question::ImportSequences, QStringLiteral("Importar sequ\u00eancias"));
     if (path.isEmpty()) return;
     try {
-        auto list = store_.List();
-        const int first = static_cast<int>(list.size());
-        for (Sequence s : app::ReadSequenceFile(path)) {
-            s.name = sequence::FreeName(list, s.name);
-            list.push_back(std::move(s));
-        }
-        // The first one imported is selected.
-        const int row = first < static_cast<int>(list.size()) ? first : Selected();
-        Store(std::move(list), row);
+        Store(sequence::ImportSequences(store_.List(), Selected(), app::ReadSequenceFile(path)));
     } catch (const app::SequenceFileError& failure) {
         ShowErrorBox(this, failure.what());
     }
@@ -332,56 +294,18 @@ void SequenceWindow::btnEXPORTARClick() {
 // ---- the steps of the selected sequence ----
 
 void SequenceWindow::btnADICIONARClick() {
-    const int s = Selected();
-    if (s < 0) return;
-    auto list = store_.List();
-    auto& steps = list[static_cast<std::size_t>(s)].steps;
-    // After the selected step, or at the end.
-    const int at = SelectedStep() >= 0 ? SelectedStep() + 1 : static_cast<int>(steps.size());
-    steps.insert(steps.begin() + at, *EditedStep());
-    Store(std::move(list), s, at);
+    Store(sequence::AddStep(store_.List(), Selected(), SelectedStep(), EditedStep()));
 }
 
 void SequenceWindow::btnALTERARClick() {
-    const int s = Selected();
-    const int k = SelectedStep();
-    if (k < 0) return;
-    auto list = store_.List();
-    list[static_cast<std::size_t>(s)].steps[static_cast<std::size_t>(k)] = *EditedStep();
-    Store(std::move(list), s, k);
+    Store(sequence::ChangeStep(store_.List(), Selected(), SelectedStep(), EditedStep()));
 }
 
-void SequenceWindow::btnSUBIRClick() {
-    const int s = Selected();
-    const int k = SelectedStep();
-    if (k <= 0) return;
-    auto list = store_.List();
-    auto& steps = list[static_cast<std::size_t>(s)].steps;
-    std::swap(steps[static_cast<std::size_t>(k)], steps[static_cast<std::size_t>(k - 1)]);
-    Store(std::move(list), s, k - 1);
-}
+void SequenceWindow::btnSUBIRClick() { Store(sequence::MoveStepUp(store_.List(), Selected(), SelectedStep())); }
 
-void SequenceWindow::btnDESCERClick() {
-    const int s = Selected();
-    const int k = SelectedStep();
-    if (k < 0) return;
-    auto list = store_.List();
-    auto& steps = list[static_cast<std::size_t>(s)].steps;
-    if (static_cast<std::size_t>(k) + 1 >= steps.size()) return;
-    std::swap(steps[static_cast<std::size_t>(k)], steps[static_cast<std::size_t>(k + 1)]);
-    Store(std::move(list), s, k + 1);
-}
+void SequenceWindow::btnDESCERClick() { Store(sequence::MoveStepDown(store_.List(), Selected(), SelectedStep())); }
 
-void SequenceWindow::btnEXCLUIRPASSOClick() {
-    const int s = Selected();
-    const int k = SelectedStep();
-    if (k < 0) return;
-    auto list = store_.List();
-    auto& steps = list[static_cast<std::size_t>(s)].steps;
-    steps.erase(steps.begin() + k);
-    const int next = std::min(k, static_cast<int>(steps.size()) - 1);
-    Store(std::move(list), s, next);
-}
+void SequenceWindow::btnEXCLUIRPASSOClick() { Store(sequence::RemoveStep(store_.List(), Selected(), SelectedStep())); }
 
 // ---- running and recording ----
 
@@ -393,7 +317,7 @@ void SequenceWindow::btnEXECUTARClick() {
         return;
     }
     const Sequence& chosen = store_.List()[static_cast<std::size_t>(s)];
-    console_.log("[Info] " + sequence::StartedText(chosen.name));
+    console_.log(logentry::Info(sequence::StartedText(chosen.name)));
     runner_.Start(chosen);
     ShowState();
 }
@@ -401,7 +325,7 @@ void SequenceWindow::btnEXECUTARClick() {
 void SequenceWindow::btnPARARClick() { runner_.Stop(); }
 
 void SequenceWindow::Finished(sequence::Outcome outcome, std::size_t step) {
-    console_.log("[Info] " + sequence::EndedText(runner_.Current(), outcome, step));
+    console_.log(logentry::Info(sequence::EndedText(runner_.Current(), outcome, step)));
     ShowState();
 }
 
@@ -417,11 +341,7 @@ void SequenceWindow::EndRecording() {
     if (!recorder_) return;
     std::vector<Step> steps = recorder_->Steps();
     recorder_.reset();
-    if (steps.empty()) return;
-    auto list = store_.List();
-    const int row = static_cast<int>(list.size());
-    list.push_back({sequence::FreeName(list, "Grava\xE7\xE3o"), std::move(steps)});
-    Store(std::move(list), row);
+    Store(sequence::AddRecording(store_.List(), std::move(steps)));
 }
 
 void SequenceWindow::btnFECHARClick() { close(); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/SequenceStore.h"
+#include "sequence/Edits.h"
 #include "sequence/Runner.h"
 
 #include <QTimer>
@@ -74,12 +75,14 @@ private:
     // The selected sequence's index, or -1.
     int Selected() const;
     int SelectedStep() const;
-    // Writes `list` through and shows it, selecting sequence `row` and step `step`.
-    void Store(std::vector<sequence::Sequence> list, int row, int step = -1);
+    // Writes an edit's list through and shows it with the edit's selection
+    // (nothing when the edit did not apply).
+    void Store(std::optional<sequence::Edited> edited);
     void ShowList(int row, int step);
     void ShowSteps(int step);
     void ShowState();
-    std::optional<sequence::Step> EditedStep() const;
+    sequence::Step EditedStep() const;
+    std::string TypedName() const;
     void EndRecording();
     void Finished(sequence::Outcome outcome, std::size_t step);
 
@@ -98,7 +101,7 @@ private:
     QPushButton* btnIMPORTAR = nullptr;
     QPushButton* btnEXPORTAR = nullptr;
     QListWidget* lstPASSOS = nullptr;
-    QComboBox* cbTIPO = nullptr;
+    QComboBox* cbbTIPO = nullptr;
     QLineEdit* edtTEXTO = nullptr;
     QSpinBox* seMS = nullptr;
     QPushButton* btnADICIONAR = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/BoardModel.h"
 #include "core/Commands.h"
+#include "core/LogEntries.h"
 #include "platform/RecentBoardsStore.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/LogMenu.h"
@@ -144,7 +145,7 @@ bool TForm1::PlanReconnect() {
     if (reconnectTimer_.isActive()) return true;  // one loss, several events
     const std::optional<int> wait = reconnect_.Lost();
     if (!wait) return false;
-    AppendLog(ReconnectEntry(*wait));
+    AppendLog(logentry::Reconnecting(*wait));
     reconnectTimer_.start(reconnect_.Wait(*wait));
     return true;
 }
@@ -185,9 +186,13 @@ void TForm1::btnENVIARClick() {
     }
     Guarded([this] {
         const std::string typed = app::ToWindows1252(edtCOMANDO->text());
-        EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
+        SendTyped(typed);
         history_.Add(typed);
     });
+}
+
+void TForm1::SendTyped(const std::string& typed) {
+    EnviarComando(commands::TypedLine(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
 }
 
 void TForm1::EnviarComando(const std::string& line) {
@@ -200,8 +205,7 @@ void TForm1::EnviarComando(const std::string& line) {
     AppendLog(logentry::Transmitted(line));
     // A recording keeps every line sent, from a button too, as "Comando" would hold it.
     if (sequenceWindow_ && sequenceWindow_->Recording())
-        sequenceWindow_->Sent(
-            commands::CorpoDoComando(chkADDSUBMAC->isChecked(), Prefix(), line, chkADDCRLF->isChecked()));
+        sequenceWindow_->Sent(commands::TypedBody(chkADDSUBMAC->isChecked(), Prefix(), line, chkADDCRLF->isChecked()));
 }
 
 void TForm1::clntsckt1Lookup() { AppendLog(logentry::Lookup()); }
@@ -249,7 +253,7 @@ void TForm1::OpenSequences(const QString& path) {
     if (const auto notice = sequences_.Open(path)) AppendLog(*notice);
 }
 
-std::unique_ptr<QMenu> TForm1::CreateComandoMenu() {
+std::unique_ptr<QMenu> TForm1::CreateCommandMenu() {
     std::unique_ptr<QMenu> menu(edtCOMANDO->createStandardContextMenu());
     menu->addSeparator();
     QAction* open = menu->addAction(QStringLiteral("Sequ\u00eancias\u2026"));
@@ -267,8 +271,7 @@ SequenceWindow* TForm1::ShowSequences() {
                                                 throw SocketError(logentry::NotConnected());
                                             }
                                             try {
-                                                EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(),
-                                                                                   typed, chkADDCRLF->isChecked()));
+                                                SendTyped(typed);
                                             } catch (const std::exception& failure) {
                                                 ShowErrorBox(this, failure.what());
                                                 throw;
@@ -306,15 +309,15 @@ void TForm1::rgMODPLAClick() {
 // build it, send it.
 
 void TForm1::btnLIGRELClick() {
-    Guarded([this] { EnviarComando(commands::LigarRele(Prefix(), seNUMSAI->Value())); });
+    Guarded([this] { EnviarComando(commands::RelayOn(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnDESRELClick() {
-    Guarded([this] { EnviarComando(commands::DesligarRele(Prefix(), seNUMSAI->Value())); });
+    Guarded([this] { EnviarComando(commands::RelayOff(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnINVRELClick() {
-    Guarded([this] { EnviarComando(commands::InverterRele(Prefix(), seNUMSAI->Value())); });
+    Guarded([this] { EnviarComando(commands::ToggleRelay(Prefix(), seNUMSAI->Value())); });
 }
 
 void TForm1::btnTEMRELClick() {
@@ -322,7 +325,7 @@ void TForm1::btnTEMRELClick() {
         const std::string a = Prefix();
         const int n = seNUMSAI->Value();
         const int d = seDURTEM->Value();
-        EnviarComando(commands::TemporizarRele(a, n, d, rgUNITEMTEM->ItemIndex()));
+        EnviarComando(commands::TimedRelay(a, n, d, rgUNITEMTEM->ItemIndex()));
     });
 }
 
@@ -333,53 +336,53 @@ void TForm1::btnPULRELClick() {
         const int r = seREPPUL->Value();
         const int d = seDURPUL->Value();
         const int u = rgUNITEMPUL->ItemIndex();
-        EnviarComando(commands::PulsarRele(a, n, r, d, u, seINTPUL->Value()));
+        EnviarComando(commands::PulseRelay(a, n, r, d, u, seINTPUL->Value()));
     });
 }
 
 void TForm1::btn5Click() {
     Guarded([this] {
         const std::string a = Prefix();
-        EnviarComando(commands::AlterarTodasSaidas(a, rgMODPLA->ItemIndex(), StatesOf(rg)));
+        EnviarComando(commands::SetAllOutputs(a, rgMODPLA->ItemIndex(), StatesOf(rg)));
     });
 }
 
 void TForm1::btnLERESTENTClick() {
-    Guarded([this] { EnviarComando(commands::LerEntrada(Prefix(), seNUMENT->Value())); });
+    Guarded([this] { EnviarComando(commands::ReadInput(Prefix(), seNUMENT->Value())); });
 }
 
 void TForm1::btnLERTODENTClick() {
-    Guarded([this] { EnviarComando(commands::LerTodasEntradas(Prefix())); });
+    Guarded([this] { EnviarComando(commands::ReadAllInputs(Prefix())); });
 }
 
 void TForm1::btn3Click() {
-    Guarded([this] { EnviarComando(commands::LerEntradasSaidas(Prefix())); });
+    Guarded([this] { EnviarComando(commands::ReadInputsAndOutputs(Prefix())); });
 }
 
 void TForm1::btnLERESTMENNAOSOLClick() {
-    Guarded([this] { EnviarComando(commands::LerMensagensNaoSolicitadas(Prefix())); });
+    Guarded([this] { EnviarComando(commands::ReadUnsolicitedMessages(Prefix())); });
 }
 
 void TForm1::btnALTESTMENNAOSOLClick() {
-    Guarded([this] { EnviarComando(commands::AlterarMensagensNaoSolicitadas(Prefix(), rgMENNAOSOL->ItemIndex())); });
+    Guarded([this] { EnviarComando(commands::SetUnsolicitedMessages(Prefix(), rgMENNAOSOL->ItemIndex())); });
 }
 
 void TForm1::btnLERESTMEMSAIClick() {
-    Guarded([this] { EnviarComando(commands::LerModoEnergizacao(Prefix())); });
+    Guarded([this] { EnviarComando(commands::ReadPowerOnMode(Prefix())); });
 }
 
 void TForm1::btnALTMODOPESAIAPOENEClick() {
-    Guarded([this] { EnviarComando(commands::AlterarModoEnergizacao(Prefix(), rgMODOPESAIAPOENE->ItemIndex())); });
+    Guarded([this] { EnviarComando(commands::SetPowerOnMode(Prefix(), rgMODOPESAIAPOENE->ItemIndex())); });
 }
 
 void TForm1::btnLERESTINISAIAPOENEClick() {
-    Guarded([this] { EnviarComando(commands::LerEstadoEnergizacao(Prefix())); });
+    Guarded([this] { EnviarComando(commands::ReadPowerOnStates(Prefix())); });
 }
 
 void TForm1::btnALTESTINISAIAPOENEClick() {
     Guarded([this] {
         const std::string a = Prefix();
-        EnviarComando(commands::AlterarEstadoEnergizacao(a, rgMODPLA->ItemIndex(), StatesOf(rgSAI)));
+        EnviarComando(commands::SetPowerOnStates(a, rgMODPLA->ItemIndex(), StatesOf(rgSAI)));
     });
 }
 

@@ -57,7 +57,7 @@ public:
     void OpenSequences(const QString& path);
     // The Comando field's context menu: the line editor's own entries and
     // "Sequências…".
-    std::unique_ptr<QMenu> CreateComandoMenu();
+    std::unique_ptr<QMenu> CreateCommandMenu();
     // Opens the sequences window (made the first time), beside the console.
     SequenceWindow* ShowSequences();
     // Opening again by itself ("Reconectar automaticamente" in mmo1's context
@@ -134,6 +134,9 @@ private:
     // Logs one entry, given whole or as its first part and the rest.
     void AppendLog(std::string_view entry, std::string_view more = {});
     std::string Prefix() const;
+    // Sends a line as typed in "Comando" (or a sequence's command step), with
+    // the prefix and CR LF as the options stand.
+    void SendTyped(const std::string& typed);
     // A connection failure: with reconnecting on, the connection is ended
     // and the next attempt planned; otherwise the error box.
     void ConnectionFailed(const SocketError& failure);

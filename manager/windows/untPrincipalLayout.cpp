@@ -194,7 +194,7 @@ void TForm1::BuildFreeTextPanel() {
     // Its context menu also opens the command sequences.
     edtCOMANDO->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(edtCOMANDO, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { CreateComandoMenu()->exec(edtCOMANDO->mapToGlobal(at)); });
+            [this](const QPoint& at) { CreateCommandMenu()->exec(edtCOMANDO->mapToGlobal(at)); });
 }
 
 void TForm1::BuildCommandPages() {

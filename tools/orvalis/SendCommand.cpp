@@ -16,6 +16,7 @@
 #include "sequence/Runner.h"
 #include "orvalis/Output.h"
 #include "app/Text1252.h"
+#include "text/HostPort.h"
 #include "orvalis/Values.h"
 
 namespace orvalis::cli {
@@ -153,13 +154,9 @@ int Send(Context& c) {
     const bool json = c.Format({"table", "json"}) == "json";
     if (c.Has("crlf") && c.Has("no-crlf")) throw UsageError("--crlf and --no-crlf exclude each other");
     const milliseconds wait = c.Seconds("wait", 1s);
-    std::string host = args[0];
+    const auto [host, portText] = text::SplitHostPort(args[0]);
     std::uint16_t port = kConsolePort;
-    if (const auto colon = host.rfind(':'); colon != std::string::npos) {
-        const std::string p = ParsePort("HOST:PORT", host.substr(colon + 1));
-        port = static_cast<std::uint16_t>(std::stoi(p));
-        host.resize(colon);
-    }
+    if (portText) port = static_cast<std::uint16_t>(std::stoi(ParsePort("HOST:PORT", *portText)));
     if (host.empty()) Refuse("HOST", args[0], "a host name or address");
     if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
     const std::string ending = c.Has("no-crlf") ? "" : "\r\n";

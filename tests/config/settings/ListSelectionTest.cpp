@@ -12,6 +12,7 @@
 #include "settings/ListCombo.h"
 #include "settings/ListSelection.h"
 #include "app/Text1252.h"
+#include "../../support/TypeKeys.h"
 
 namespace orvalis::config {
 namespace {
@@ -124,15 +125,7 @@ TEST_P(ListTyping, ThroughKeyClicksOnTheWidget) {
         ASSERT_EQ(combo.lineEdit()->selectedText(), combo.currentText());
     }
     QSignalSpy changes(&combo, &ListCombo::Change);
-    for (char key : c.keys) {
-        if (key == '\b')
-            QTest::keyClick(&combo, Qt::Key_Backspace);
-        else if (key == '\x7f')
-            QTest::keyClick(&combo, Qt::Key_Delete);
-        else
-            QTest::sendKeyEvent(QTest::KeyAction::Click, &combo, Qt::Key_unknown,
-                                app::FromWindows1252(std::string(1, key)), Qt::NoModifier);
-    }
+    test::TypeKeys(&combo, app::FromWindows1252(c.keys));
     EXPECT_EQ(combo.ItemIndex(), c.index);
     EXPECT_EQ(combo.currentText(), app::FromWindows1252(c.text));
     EXPECT_EQ(combo.currentIndex(), c.index);

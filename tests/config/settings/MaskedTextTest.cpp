@@ -10,6 +10,7 @@
 #include "settings/MaskedEdit.h"
 #include "settings/MaskedText.h"
 #include "app/Text1252.h"
+#include "../../support/TypeKeys.h"
 
 namespace orvalis::config {
 namespace {
@@ -142,15 +143,7 @@ TEST_P(MaskTyping, ThroughKeyClicksOnTheWidget) {
     edit.SetText(c.start);
     edit.setSelection(c.caret, c.selection);
     if (c.selection == 0) edit.setCursorPosition(c.caret);
-    for (char key : c.keys) {
-        if (key == '\b')
-            QTest::keyClick(&edit, Qt::Key_Backspace);
-        else if (key == '\x7f')
-            QTest::keyClick(&edit, Qt::Key_Delete);
-        else
-            QTest::sendKeyEvent(QTest::KeyAction::Click, &edit, Qt::Key_unknown,
-                                app::FromWindows1252(std::string(1, key)), Qt::NoModifier);
-    }
+    test::TypeKeys(&edit, app::FromWindows1252(c.keys));
     EXPECT_EQ(edit.Text(), c.content);
     EXPECT_EQ(edit.text(), app::FromWindows1252(c.content));
 }

@@ -1,8 +1,9 @@
 // The console's sequences window on the offscreen platform, against a
 // loopback peer inside the private network namespace: editing, recording,
 // running and stopping, and what the traffic log shows of it.
-#include "../e2e/BoardPeer.h"
-#include "ConsoleInput.h"
+#include "../../e2e/BoardPeer.h"
+#include "../../support/TypeKeys.h"
+#include "ConsoleLog.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
 #include "app/SequenceFile.h"
@@ -54,7 +55,7 @@ protected:
 
     // Opens the window as the Comando field's menu entry does.
     void OpenWindow() {
-        std::unique_ptr<QMenu> menu = form->CreateComandoMenu();
+        std::unique_ptr<QMenu> menu = form->CreateCommandMenu();
         QAction* entry = nullptr;
         for (QAction* action : menu->actions())
             if (action->text() == u"Sequências…"_qs) entry = action;
@@ -73,12 +74,12 @@ protected:
     void Click(const char* name) { QTest::mouseClick(Get<QPushButton>(name), Qt::LeftButton); }
     void TypeInto(QLineEdit* edit, const QString& text) {
         edit->setFocus();
-        testsupport::TypeKeys(edit, text);
+        test::Retype(edit, text);
     }
     void Type(const char* name, const QString& text) { TypeInto(Get<QLineEdit>(name), text); }
     // Adds a step after the selected one through the step fields.
     void AddStep(int kind, const QString& text, int ms = 0) {
-        Get<QComboBox>("cbTIPO")->setCurrentIndex(kind);
+        Get<QComboBox>("cbbTIPO")->setCurrentIndex(kind);
         Type("edtTEXTO", text);
         Get<QSpinBox>("seMS")->setValue(ms);
         Click("btnADICIONAR");

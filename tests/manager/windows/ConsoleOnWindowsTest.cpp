@@ -2,9 +2,9 @@
 // wine, at the DPI the run was started at (96, 120 and 144), with the face
 // the program really gets there. Every caption fits its control and every
 // control is within reach on the screen of the run.
-#include "../support/CaptionsFit.h"
-#include "../support/OnWindows.h"
-#include "../support/WithinReach.h"
+#include "../../support/CaptionsFit.h"
+#include "../../support/OnWindows.h"
+#include "../../support/WithinReach.h"
 #include "windows/untPrincipal.h"
 
 #include <QFontInfo>

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/FileLog.h"
+#include "platform/FileLogLines.h"
 
 #include <atomic>
 #include <string>
@@ -78,7 +79,7 @@ TEST(FileLog, ShortAndLongEntriesInTheOrderGiven) {
         const std::string_view e = entries[i];
         // Some in two pieces, as a Read's bytes come.
         ASSERT_TRUE(i % 2 ? log.Write(e.substr(0, 6), e.substr(6), 1000, &reason) : log.Write(e, 1000, &reason));
-        expected += FileLog::Format(e, 1000, style);
+        expected += FileLogLines(e, 1000, style);
     }
     ASSERT_TRUE(log.Flush(&reason)) << reason.toStdString();
     QFile file(path);

@@ -1,12 +1,9 @@
 // The TCP client on loopback, inside the private network namespace, and the
-// Windows-1252 text of the log view.
+// text of its errors.
 #include "LoopbackPeer.h"
 #include "platform/TcpClient.h"
-#include "platform/FileLog.h"
-#include "platform/LogText.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -23,88 +20,6 @@ using ::testing::ElementsAre;
 using testsupport::LoopbackPeer;
 
 constexpr int kWait = 5000;
-
-// ---- log view text ----
-
-struct RenderRow {
-    const char* name;
-    std::string bytes;
-    QString shown;
-};
-
-void PrintTo(const RenderRow& row, std::ostream* os) { *os << row.name; }
-
-class LogText : public ::testing::TestWithParam<RenderRow> {};
-
-TEST_P(LogText, ShowsEveryByte) { EXPECT_EQ(manager::LogText(GetParam().bytes), GetParam().shown); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, LogText,
-    ::testing::Values(RenderRow{"plain", "[Info] Lookup...", u"[Info] Lookup..."_qs},
-                      RenderRow{"crlf_is_a_line_break", "[Txd] B91B95;E;1S;L;\r\n", u"[Txd] B91B95;E;1S;L;\n"_qs},
-                      RenderRow{"lone_lf_is_a_line_break", "a\nb", u"a\nb"_qs},
-                      RenderRow{"lone_cr_shown", "a\rb", u"a\u240Db"_qs},
-                      RenderRow{"nul_shown", std::string("a\0b", 3), u"a\u2400b"_qs},
-                      RenderRow{"controls_and_del_shown", "\x01\t\x1B\x7F", u"\u2401\u2409\u241B\u2421"_qs},
-                      RenderRow{"cr_cr_lf", "\r\r\n", u"\u240D\n"_qs},
-                      RenderRow{"windows_1252_high_half", "\x80\x8A\x9F\xA0\xE3\xE7\xFF",
-                                u"\u20AC\u0160\u0178\u00A0\u00E3\u00E7\u00FF"_qs},
-                      RenderRow{"undefined_bytes_shown", "\x81\x8D\x8F\x90\x9D", u"<81><8D><8F><90><9D>"_qs},
-                      RenderRow{"portuguese_entry", "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida...",
-                                u"[Info] Conexão não está estabelecida..."_qs}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// The file log's lines for an entry: each line of the view's rendering
-// after the entry's time and kind, in UTF-8. The file log renders the
-// bytes itself; every row above, each byte alone and random entries of
-// every byte and break read as the view's rendering does.
-TEST(FileLogFormat, EachLineIsTheViewsRenderingAfterTheTimeAndKind) {
-    const std::int64_t t = QDateTime(QDate(2026, 12, 22), QTime(14, 3, 7, 412)).toMSecsSinceEpoch();
-    const QByteArray time = "2026-12-22 14:03:07.412 ";
-    const auto expected = [&](std::string_view entry) {
-        QByteArray lead = time;
-        for (const char* kind : {"[Info] ", "[Txd] ", "[Rxd] "})
-            if (entry.substr(0, std::strlen(kind)) == kind) {
-                lead += kind;
-                entry.remove_prefix(std::strlen(kind));
-                break;
-            }
-        QByteArray out;
-        for (const QString& line : manager::LogText(entry).split(u'\n')) out += lead + line.toUtf8() + '\n';
-        return out;
-    };
-    std::vector<std::string> entries = {"",    "[Rxd] ",  "[Txd] B91B95;E;1S;L;\r\n", "[Info] Lookup...",
-                                        "x\r", "\r\n\n\r"};
-    for (int b = 0; b < 256; ++b) entries.push_back("[Rxd] " + std::string(1, static_cast<char>(b)));
-    std::uint32_t seed = 7;
-    for (int n = 0; n < 200; ++n) {
-        std::string e = n % 2 ? "[Rxd] " : "";
-        for (int k = 0; k < 40; ++k) {
-            seed = seed * 1664525u + 1013904223u;
-            const char some[] = {'\r', '\n', 'a', ';'};
-            e += (seed >> 24) % 3 ? some[(seed >> 16) % 4] : static_cast<char>(seed >> 8);
-        }
-        entries.push_back(e);
-    }
-    // Every byte inside runs of printable ones, at each place in a word of eight.
-    for (int b = 0; b < 256; ++b)
-        for (int at = 0; at < 9; ++at)
-            entries.push_back("[Rxd] " + std::string(static_cast<std::size_t>(at), 'a') +
-                              std::string(1, static_cast<char>(b)) + "bcdefghijklmnopq\r\nrstuvwxyz0123");
-    entries.push_back("[Rxd] " + std::string(300000, 'z') + "\r\n" + std::string(5000, '\x81'));
-    for (const std::string& e : entries) {
-        const QByteArray whole = manager::FileLog::Format(e, t, app::TextFileStyle::Posix());
-        EXPECT_EQ(whole, expected(e)) << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
-        // The same entry in two pieces, cut anywhere (inside its kind too).
-        for (const std::size_t cut : {std::size_t(1), std::size_t(3), std::size_t(6), std::size_t(7), e.size() / 2}) {
-            if (cut >= e.size()) continue;
-            EXPECT_EQ(manager::FileLog::Format(std::string_view(e).substr(0, cut), std::string_view(e).substr(cut), t,
-                                               app::TextFileStyle::Posix()),
-                      whole)
-                << cut << " " << QByteArray::fromStdString(e.substr(0, 64)).toHex().toStdString();
-        }
-    }
-}
 
 // The message carries the system's own number and text for the error.
 TEST(SocketErrorMessage, CarriesTheSystemsNumberAndText) {
