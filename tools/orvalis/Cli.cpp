@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include <QCommandLineParser>
 
@@ -145,15 +146,24 @@ int Factory(Context& c) {
 // ------------------------------------------------------------------ the table
 
 const Option kFormatTable{"format", "FORMAT", "table (the default) or json (one object per result)", 'f'};
-Option FindOption(const char* who) {
-    return {"wait", "S", std::string("wait up to S seconds for ") + who + " to answer (default 3)", 'w', "find"};
+// " (default S)" for a wait of `time`, in seconds as the options take them.
+std::string DefaultSeconds(milliseconds time) {
+    std::ostringstream text;
+    text << " (default " << time.count() / 1000.0 << ')';
+    return text.str();
 }
+
+std::string FindHelp(const char* who, const char* first = "") {
+    return std::string("wait up to S seconds for ") + who + " to answer" + first + DefaultSeconds(kFindTime);
+}
+
+Option FindOption(const char* who) { return {"wait", "S", FindHelp(who), 'w', "find"}; }
 
 std::vector<Option> SetOptions() {
     std::vector<Option> options;
     for (const SettingInfo& s : Settings()) options.push_back({s.name, s.valueName, s.description, 0, s.alias});
     options.push_back({"wait", "S", "wait up to S seconds for the board to show the new settings (default 10)", 'w'});
-    options.push_back({"find", "S", "wait up to S seconds for the board to answer first (default 3)"});
+    options.push_back({"find", "S", FindHelp("the board", " first")});
     options.push_back(kFormatTable);
     return options;
 }
@@ -166,7 +176,7 @@ const std::vector<Command>& Commands() {
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
          "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
          "the adapter it came in on. Exit status 1 when no board answered.",
-         {{"wait", "S", "collect replies for S seconds (default 3)", 'w', "timeout"},
+         {{"wait", "S", "collect replies for S seconds" + DefaultSeconds(kFindTime), 'w', "timeout"},
           {"expect", "N",
            "end as soon as N distinct boards answered; exit status 1 when fewer answered within S seconds", 'e'},
           {"format", "FORMAT",
@@ -218,7 +228,7 @@ const std::vector<Command>& Commands() {
          "sends no write. Input beyond 16 MiB is refused.",
          {{"dry-run", nullptr, "print the write datagrams as hex; send none", 'n'},
           {"wait", "S", "wait up to S seconds for the boards to show the new settings (default 10)", 'w'},
-          {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"},
+          {"find", "S", FindHelp("the boards", " first")},
           kFormatTable},
          &ApplyFile},
         {"send",

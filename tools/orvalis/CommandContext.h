@@ -14,10 +14,12 @@
 #include "orvalis/Discovery.h"
 #include "orvalis/Output.h"
 #include "orvalis/Values.h"
+#include "protocol/DiscoveryTimes.h"
 
 namespace orvalis::cli {
 
-inline constexpr std::chrono::milliseconds kFindTime = std::chrono::seconds(3);  // how long a board may take to answer
+// How long a board may take to answer: as long as OrvalisConfig's wait dialog shows.
+inline constexpr std::chrono::milliseconds kFindTime{config::kAnswerWaitMs};
 inline constexpr std::chrono::milliseconds kRequestEvery = std::chrono::seconds(1);
 
 struct Option {
