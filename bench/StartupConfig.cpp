@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QFont>
 
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 #include "discovery/Forms.h"
 #include "StartupProbe.h"
 #include "app/Translations.h"

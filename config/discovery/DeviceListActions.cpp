@@ -15,7 +15,7 @@
 #include <QToolTip>
 
 #include "protocol/BoardCsv.h"
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 #include "protocol/ReplyOrigin.h"
 #include "app/FileFolders.h"
 #include "app/Text1252.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 #include "discovery/Forms.h"
 #include "discovery/SingleStart.h"
 #include "protocol/WireTrace.h"

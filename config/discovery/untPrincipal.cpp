@@ -18,7 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Placement.h"
 #include "discovery/StatusText.h"

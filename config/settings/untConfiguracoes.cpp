@@ -13,10 +13,10 @@
 #include <QTabWidget>
 
 #include "protocol/Codec.h"
-#include "common/ConfigErrorBox.h"
-#include "common/ConfigQuestion.h"
+#include "program/ConfigErrorBox.h"
+#include "program/ConfigQuestion.h"
 #include "protocol/WriteCheck.h"
-#include "settings/DialogControls.h"
+#include "settings/ControlTable.h"
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
 #include "protocol/ReplyOrigin.h"
@@ -31,7 +31,7 @@ namespace {
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // A masked edit with the control's mask; a list box with its entries and
-// the entry selected at creation (DialogControls.h holds them).
+// the entry selected at creation (ControlTable.h holds them).
 MaskedEdit* NewMasked(Control control, QWidget* page) { return new MaskedEdit(DefinitionOf(control).mask, page); }
 ListCombo* NewList(Control control, QWidget* page) {
     auto* box = new ListCombo(DefinitionOf(control).entries, page);

@@ -1,7 +1,7 @@
 #pragma once
 // What a command of the orvalis command line is given (its row of the command
 // table, the parsed arguments, the two streams), and the steps that several
-// commands share. The table and the help are Cli.cpp's.
+// commands share. The table and the help are CommandTable.cpp's.
 
 #include <chrono>
 #include <map>
@@ -12,8 +12,8 @@
 #include <QCommandLineParser>
 
 #include "orvalis/Discovery.h"
-#include "orvalis/Output.h"
-#include "orvalis/Values.h"
+#include "orvalis/AnswerFormats.h"
+#include "orvalis/OptionValues.h"
 #include "protocol/DiscoveryTimes.h"
 
 namespace orvalis::cli {

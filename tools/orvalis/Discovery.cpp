@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "protocol/Codec.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 

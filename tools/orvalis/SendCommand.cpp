@@ -14,9 +14,9 @@
 #include "orvalis/Files.h"
 #include "orvalis/LineConnection.h"
 #include "sequence/Runner.h"
-#include "orvalis/Output.h"
+#include "orvalis/AnswerFormats.h"
 #include "app/Text1252.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 

@@ -18,9 +18,9 @@
 #include "orvalis/CsvReader.h"
 #include "orvalis/Files.h"
 #include "orvalis/FleetCsv.h"
-#include "orvalis/Output.h"
+#include "orvalis/AnswerFormats.h"
 #include "orvalis/Settings.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 namespace {

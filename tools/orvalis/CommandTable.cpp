@@ -1,4 +1,4 @@
-#include "orvalis/Cli.h"
+#include "orvalis/CommandTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,10 +11,10 @@
 #include "orvalis/ApplyCommand.h"
 #include "orvalis/CommandContext.h"
 #include "orvalis/Discovery.h"
-#include "orvalis/Output.h"
+#include "orvalis/AnswerFormats.h"
 #include "orvalis/SendCommand.h"
 #include "orvalis/Settings.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 #ifndef ORVALIS_VERSION
 #define ORVALIS_VERSION "0"
