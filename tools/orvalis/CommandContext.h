@@ -22,12 +22,30 @@ namespace orvalis::cli {
 inline constexpr std::chrono::milliseconds kFindTime{config::kAnswerWaitMs};
 inline constexpr std::chrono::milliseconds kRequestEvery = std::chrono::seconds(1);
 
+// What a shell's completion offers for an option's value.
+enum class ValueKind {
+    Free,     // anything: nothing offered (a value name "a|b" offers a and b)
+    Words,    // one of the option's words
+    File,     // a file name
+    Adapter,  // a network adapter's name
+};
+
 struct Option {
     const char* name;
     const char* valueName;  // nullptr for a flag
     std::string help;
     char shortName = 0;           // -w for --wait; 0 for none
     const char* alias = nullptr;  // an older name still accepted, not in the help
+    ValueKind value = ValueKind::Free;
+    const char* words = nullptr;  // with ValueKind::Words: "table json"
+};
+
+// What a command takes besides its options, for the shells' completions.
+enum class Operand {
+    None,
+    Mac,            // one MAC address: those of the boards that answer
+    File,           // one file name
+    HostThenLines,  // a host, then free lines
 };
 
 struct Context;
@@ -39,6 +57,7 @@ struct Command {
     const char* description;
     std::vector<Option> options;
     int (*run)(Context&);
+    Operand operand = Operand::None;
 };
 
 struct Context {

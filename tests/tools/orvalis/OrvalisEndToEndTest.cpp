@@ -498,7 +498,15 @@ TEST(OrvalisHelp, EveryCommandExplainsItselfOnStandardOutput) {
     const Outcome version = Orvalis({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_THAT(version.out.toStdString(), ::testing::MatchesRegex("orvalis [0-9]+\\.[0-9]+\\.[0-9]+\n"));
-    for (const QStringList& bad : {QStringList{}, QStringList{"frobnicate"}, QStringList{"discover", "--colour"}}) {
+    // The completions the build installs: hidden from the help, one shell at a time.
+    EXPECT_THAT(Orvalis({"--help"}).out.toStdString(), ::testing::Not(HasSubstr("completions")));
+    for (const char* shell : {"bash", "zsh", "fish"}) {
+        const Outcome run = Orvalis({"--completions", shell});
+        EXPECT_EQ(run.status, 0) << shell;
+        EXPECT_THAT(run.out.toStdString(), HasSubstr("made from its command table")) << shell;
+    }
+    for (const QStringList& bad : {QStringList{}, QStringList{"frobnicate"}, QStringList{"discover", "--colour"},
+                                   QStringList{"--completions"}, QStringList{"--completions", "tcsh"}}) {
         const Outcome run = Orvalis(bad);
         EXPECT_EQ(run.status, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());
