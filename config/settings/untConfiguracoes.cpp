@@ -256,8 +256,7 @@ void TfrmConfiguracoes::Abrir() {
 void TfrmConfiguracoes::Centre() {
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QPoint centred = pos() + screen->availableGeometry().center() - frameGeometry().center();
-    app::PlaceOnScreen(this, centred);
+    app::PlaceOnScreen(this, app::CentredIn(screen->availableGeometry(), frameGeometry().size()));
 }
 
 void TfrmConfiguracoes::CarregarParametros() { config::CarregarParametros(state_, *this); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "protocol/Codec.h"
+#include "protocol/UdpEndpoints.h"
 #include "text/IntegerText.h"
 #include "../../support/ReplyRecord.h"
 
@@ -167,6 +168,40 @@ std::string RowName(const testing::TestParamInfo<Case>& info) {
 
 // ---------------------------------------------------------------------------
 // Decoding
+
+TEST(ForEachReplyRecord, HandsOverEachWholeRecordWithTheReplyMagicUntilTold) {
+    using orvalis::testsupport::ReplyRecord;
+    const auto serial = [](int n) { return ReplyRecord({{11, {n, 0}}}); };
+    const std::string three = serial(1) + ReplyRecord({{11, {2, 0}}}, "KT-XD") + serial(3) + serial(4);
+    // One record more than the receive buffer holds whole.
+    const int held = static_cast<int>(kReceiveBufferSize / kParameterDatagramSize);
+    std::string overlong;
+    std::vector<int> heldSerials;
+    for (int n = 1; n <= held + 1; ++n) overlong += serial(n);
+    for (int n = 1; n <= held; ++n) heldSerials.push_back(n);
+    const struct {
+        const char* name;
+        std::string datagram;
+        int stopAfter;  // records taken before onRecord says stop; 0: never
+        std::vector<int> expected;
+    } rows[] = {
+        {"every record with the magic", three, 0, {1, 3, 4}},
+        {"a cut record at the end is left", three + serial(5).substr(0, 64), 0, {1, 3, 4}},
+        {"stops when told", three, 2, {1, 3}},
+        {"empty", "", 0, {}},
+        {"shorter than a record", serial(1).substr(0, 5), 0, {}},
+        {"beyond the receive buffer", overlong, 0, heldSerials},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<int> taken;
+        ForEachReplyRecord(r.datagram, [&](const std::uint8_t* record) {
+            taken.push_back(record[11]);
+            return r.stopAfter == 0 || static_cast<int>(taken.size()) < r.stopAfter;
+        });
+        EXPECT_EQ(taken, r.expected);
+    }
+}
 
 TEST(DecodificarParametros, ReplacesFieldsOneToEighteenAndLeavesTheNineteenth) {
     Tparametros slot = Stale();
