@@ -60,7 +60,7 @@ void DiscoveryCycle::IdUDPServer1UDPRead(const std::string& datagram, const Repl
         ++state_.TotalEquipamentos;
         Tparametros& slot = state_.Equipamentos[state_.TotalEquipamentos];
         DecodificarParametros(record, slot);
-        state_.Origens[state_.TotalEquipamentos] = origin;
+        state_.Origins[state_.TotalEquipamentos] = origin;
         view_.AppendDevice(slot.MACAdd, slot.LocIPAdd);
         return true;
     });

@@ -284,7 +284,7 @@ void TfrmConfiguracoes::btnOkClick() {
         GravarParametros();
         if (Checked()) {
             const std::vector<std::string> findings = WriteFindings(slot,
-                                                                    state_.Origens[state_.EquipamentoAtual].adapter);
+                                                                    state_.Origins[state_.EquipamentoAtual].adapter);
             if (!findings.empty()) {
                 QString text;
                 for (const std::string& f : findings) text += QString::fromStdString(f) + '\n';
@@ -295,7 +295,7 @@ void TfrmConfiguracoes::btnOkClick() {
             }
         }
         // On the adapter the board answered on, when it is known.
-        sender_.Send(AsBytes(CodificarParametros(slot)), InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
+        sender_.Send(AsBytes(CodificarParametros(slot)), InterfaceOf(state_.Origins[state_.EquipamentoAtual]));
         Report({SentToBoard::Kind::Settings, slot.MACAdd, slot});
         Fechar();
     } catch (const std::exception& e) {
@@ -305,7 +305,7 @@ void TfrmConfiguracoes::btnOkClick() {
 
 void TfrmConfiguracoes::btnResetClick() {
     try {
-        EnviarOrdem(kCommandReset);
+        SendOrder(kCommandReset);
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
@@ -313,16 +313,16 @@ void TfrmConfiguracoes::btnResetClick() {
 
 void TfrmConfiguracoes::btnDefaultClick() {
     try {
-        EnviarOrdem(kCommandDefault);
+        SendOrder(kCommandDefault);
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
 }
 
-void TfrmConfiguracoes::EnviarOrdem(std::string_view command) {
+void TfrmConfiguracoes::SendOrder(std::string_view command) {
     GravarMAC();
     const std::string& mac = state_.Equipamentos[state_.EquipamentoAtual].MACAdd;
-    sender_.Send(AsBytes(MontarComando(command, mac)), InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
+    sender_.Send(AsBytes(MontarComando(command, mac)), InterfaceOf(state_.Origins[state_.EquipamentoAtual]));
     Report({command == kCommandReset ? SentToBoard::Kind::Restart : SentToBoard::Kind::Factory, mac, {}});
     Fechar();
 }

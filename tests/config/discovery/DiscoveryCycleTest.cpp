@@ -312,18 +312,18 @@ TEST(DiscoveryCycle, EachSlotRemembersWhereItsRecordArrived) {
         o.sourcePort = port;
         return o;
     };
-    f.state.Origens[4] = origin("earlier", 4);
+    f.state.Origins[4] = origin("earlier", 4);
     f.cycle.Start();
     f.cycle.IdUDPServer1UDPRead(Records(1, 2), origin("lan-a", 1));
     f.cycle.IdUDPServer1UDPRead(Record(1, "KT-XD") + Record(3), origin("lan-b", 2));
     f.cycle.IdUDPServer1UDPRead(Record(4, "kt-xl"), origin("lan-c", 3));  // no record accepted
     f.cycle.IdUDPServer1UDPRead(Record(5));                               // arrival unknown
     ASSERT_EQ(f.state.TotalEquipamentos, 4);
-    EXPECT_EQ(f.state.Origens[1], origin("lan-a", 1));
-    EXPECT_EQ(f.state.Origens[2], origin("lan-a", 1));
-    EXPECT_EQ(f.state.Origens[3], origin("lan-b", 2));
-    EXPECT_EQ(f.state.Origens[4], ReplyOrigin{});
-    EXPECT_EQ(f.state.Origens[5], ReplyOrigin{});
+    EXPECT_EQ(f.state.Origins[1], origin("lan-a", 1));
+    EXPECT_EQ(f.state.Origins[2], origin("lan-a", 1));
+    EXPECT_EQ(f.state.Origins[3], origin("lan-b", 2));
+    EXPECT_EQ(f.state.Origins[4], ReplyOrigin{});
+    EXPECT_EQ(f.state.Origins[5], ReplyOrigin{});
 }
 
 }  // namespace

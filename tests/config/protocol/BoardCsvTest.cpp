@@ -116,9 +116,9 @@ TEST(BoardCsv, HeaderThenOneRowPerListedBoardWithItsAdapterAndTime) {
     a.SerialNumber = "11";
     a.HarID = "ORV";
     state.Equipamentos[1] = a;
-    state.Origens[1].adapter = NetworkAdapter{"Conexão, local", 3, 0xC0A80A01, 0xFFFFFF00, true, true, false};
-    state.Origens[1].sourceAddress = 0xC0A80A14;
-    state.Origens[1].time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1797924615123));
+    state.Origins[1].adapter = NetworkAdapter{"Conexão, local", 3, 0xC0A80A01, 0xFFFFFF00, true, true, false};
+    state.Origins[1].sourceAddress = 0xC0A80A14;
+    state.Origins[1].time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1797924615123));
     state.Equipamentos[2].MACAdd = "00:1A:2B:00:00:02";
     state.Equipamentos[2].OpeMod = "7";                  // neither code of the list
     state.Equipamentos[3].MACAdd = "00:1A:2B:00:00:03";  // a slot left from an earlier cycle
