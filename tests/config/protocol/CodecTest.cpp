@@ -20,6 +20,7 @@
 #include "protocol/Codec.h"
 #include "protocol/UdpEndpoints.h"
 #include "text/IntegerText.h"
+#include "../../support/BoardRecord.h"
 #include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
@@ -106,26 +107,24 @@ const ParameterDatagram kReply = AsDatagram(orvalis::testsupport::ReplyRecord({
 
 // That reply as the decoder writes it.
 Tparametros ReplyTexts() {
-    Tparametros p;
-    p.MACAdd = "00:1A:2B:3C:4D:5E";
-    p.SerialNumber = "1234";
-    p.Date = "07/12/200";
-    p.HarID = "ABC";
-    p.DHCP = "1";
-    p.LocIPAdd = "192.168.0.10";
-    p.LocPor = "2051";
-    p.GatIPAdd = "192.168.0.1";
-    p.SubNetMas = "255.255.255.0";
-    p.ConTim = "5";
-    p.OpeMod = "1";
-    p.RemIPAdd = "10.0.0.2";
-    p.RemPor = "40000";
-    p.SerBauRat = "6";
-    p.SerPar = "2";
-    p.SerDatBit = "0";
-    p.SerIntChaDel = "250";
-    p.FirVer = "258";
-    return p;
+    return orvalis::testsupport::BoardRecord({.MACAdd = "00:1A:2B:3C:4D:5E",
+                                              .SerialNumber = "1234",
+                                              .Date = "07/12/200",
+                                              .HarID = "ABC",
+                                              .DHCP = "1",
+                                              .LocIPAdd = "192.168.0.10",
+                                              .LocPor = "2051",
+                                              .GatIPAdd = "192.168.0.1",
+                                              .SubNetMas = "255.255.255.0",
+                                              .ConTim = "5",
+                                              .OpeMod = "1",
+                                              .RemIPAdd = "10.0.0.2",
+                                              .RemPor = "40000",
+                                              .SerBauRat = "6",
+                                              .SerPar = "2",
+                                              .SerDatBit = "0",
+                                              .SerIntChaDel = "250",
+                                              .FirVer = "258"});
 }
 
 // The write datagram of ReplyTexts().
