@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include "../../config/protocol/UdpPeer.h"
+#include "../../support/ProgramRun.h"
 #include "../../e2e/BoardPeer.h"
 
 namespace {
@@ -23,36 +24,10 @@ namespace {
 using orvalis::testsupport::BoardPeer;
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-    QByteArray outBytes;
-    qint64 ms = 0;
-};
+using Outcome = orvalis::testsupport::ProgramRun;
 
 Outcome Orvalis(const QStringList& args, int limitMs = 30000, const QByteArray* input = nullptr) {
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
-    if (input) {
-        process.write(*input);
-        process.closeWriteChannel();
-    }
-    Outcome run;
-    if (!process.waitForFinished(limitMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not end";
-        return run;
-    }
-    run.ms = clock.elapsed();
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.outBytes = process.readAllStandardOutput();
-    run.out = QString::fromUtf8(run.outBytes);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return orvalis::testsupport::RunProgram(QStringLiteral(ORVALIS_PROGRAM), args, {limitMs, input, {}});
 }
 
 const QByteArray kBoards = R"([
