@@ -112,8 +112,8 @@ void SequenceWindow::Build() {
 
     auto* steps = new QGroupBox(QStringLiteral("Passos"), this);
     lstPASSOS = Named(new QListWidget(steps), "lstPASSOS", QStringLiteral("Passos"));
-    cbTIPO = Named(new QComboBox(steps), "cbTIPO", QStringLiteral("Tipo"));
-    cbTIPO->addItems({QStringLiteral("Comando"), QStringLiteral("Pausa"), QStringLiteral("Esperar resposta")});
+    cbbTIPO = Named(new QComboBox(steps), "cbbTIPO", QStringLiteral("Tipo"));
+    cbbTIPO->addItems({QStringLiteral("Comando"), QStringLiteral("Pausa"), QStringLiteral("Esperar resposta")});
     edtTEXTO = Named(new QLineEdit(steps), "edtTEXTO", QStringLiteral("Texto"));
     seMS = Named(new QSpinBox(steps), "seMS", QStringLiteral("Milissegundos"));
     seMS->setRange(0, 86'400'000);
@@ -127,7 +127,7 @@ void SequenceWindow::Build() {
     auto* right = new QGridLayout(steps);
     right->addWidget(lstPASSOS, 0, 0, 1, 3);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Tipo:"), cbTIPO);
+    form->addRow(QStringLiteral("Tipo:"), cbbTIPO);
     form->addRow(QStringLiteral("Texto:"), edtTEXTO);
     form->addRow(QStringLiteral("Tempo:"), seMS);
     right->addLayout(form, 1, 0, 1, 3);
@@ -183,7 +183,7 @@ void SequenceWindow::Build() {
         const int s = Selected();
         if (s < 0 || row < 0) return;
         const Step& step = store_.List()[static_cast<std::size_t>(s)].steps[static_cast<std::size_t>(row)];
-        cbTIPO->setCurrentIndex(static_cast<int>(step.kind));
+        cbbTIPO->setCurrentIndex(static_cast<int>(step.kind));
         edtTEXTO->setText(app::FromWindows1252(step.text));
         if (step.kind != StepKind::Command) seMS->setValue(static_cast<int>(step.milliseconds));
     });
@@ -250,7 +250,7 @@ void SequenceWindow::ShowState() {
 
 std::optional<Step> SequenceWindow::EditedStep() const {
     const std::string text = app::ToWindows1252(edtTEXTO->text());
-    switch (cbTIPO->currentIndex()) {
+    switch (cbbTIPO->currentIndex()) {
     case 0: return Step::Command(text);
     case 1: return Step::Pause(seMS->value());
     default: return Step::Wait(text, seMS->value());

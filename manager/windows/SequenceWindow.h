@@ -98,7 +98,7 @@ private:
     QPushButton* btnIMPORTAR = nullptr;
     QPushButton* btnEXPORTAR = nullptr;
     QListWidget* lstPASSOS = nullptr;
-    QComboBox* cbTIPO = nullptr;
+    QComboBox* cbbTIPO = nullptr;
     QLineEdit* edtTEXTO = nullptr;
     QSpinBox* seMS = nullptr;
     QPushButton* btnADICIONAR = nullptr;

@@ -78,7 +78,7 @@ protected:
     void Type(const char* name, const QString& text) { TypeInto(Get<QLineEdit>(name), text); }
     // Adds a step after the selected one through the step fields.
     void AddStep(int kind, const QString& text, int ms = 0) {
-        Get<QComboBox>("cbTIPO")->setCurrentIndex(kind);
+        Get<QComboBox>("cbbTIPO")->setCurrentIndex(kind);
         Type("edtTEXTO", text);
         Get<QSpinBox>("seMS")->setValue(ms);
         Click("btnADICIONAR");
