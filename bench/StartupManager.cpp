@@ -2,17 +2,15 @@
 #include <QApplication>
 
 #include "StartupProbe.h"
-#include "app/Translations.h"
 #include "platform/Memory.h"
-#include "windows/ConsoleErrorBox.h"
+#include "windows/StartUp.h"
 #include "windows/untPrincipal.h"
 
 int main(int argc, char** argv) {
     orvalis::manager::ReturnLargeBuffersToTheSystem();
     orvalis::manager::UseLargePagesForTheLog();  // as the program does
     QApplication app(argc, argv);
-    orvalis::app::LoadQtTranslations();
-    QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
+    orvalis::manager::SetUpApplication();
     orvalis::manager::TForm1 form;
     orvalis::bench::ShownProbe probe(&form);
     form.show();

@@ -8,7 +8,7 @@
 
 #include "protocol/BoardCsv.h"
 #include "orvalis/CsvReader.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 using namespace orvalis;
 

@@ -1,13 +1,12 @@
 // OrvalisManager: the operator's console for one board over TCP.
 #include <QApplication>
-#include <QIcon>
 
 #include "app/CommandLine.h"
 #include "app/Termination.h"
-#include "app/Translations.h"
 #include "platform/Memory.h"
 #include "text/HostPort.h"
 #include "windows/ConsoleErrorBox.h"
+#include "windows/StartUp.h"
 #include "windows/untPrincipal.h"
 
 namespace {
@@ -75,10 +74,7 @@ int main(int argc, char** argv) {
     orvalis::manager::ReturnLargeBuffersToTheSystem();
     orvalis::manager::UseLargePagesForTheLog();
     QApplication app(argc, argv);
-    orvalis::app::LoadQtTranslations();
-    QApplication::setApplicationName(QString::fromLatin1(orvalis::manager::kApplicationTitle));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("orvalis-manager"), QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));
+    orvalis::manager::SetUpApplication();
     orvalis::manager::TForm1 Form1;
     orvalis::app::CloseOnTerminationRequest(&Form1);
     if (!options.logFile.isEmpty()) Form1.StartFileLog(options.logFile);

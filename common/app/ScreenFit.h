@@ -26,6 +26,13 @@ constexpr QPoint FitOnScreen(const QRect& available, QPoint design, QSize outer)
             fit(design.y(), outer.height(), available.y(), available.height())};
 }
 
+// The top left corner that centres a window of outer size `outer` in
+// `area`; at the area's top or left edge along a side where it is larger.
+constexpr QPoint CentredIn(const QRect& area, QSize outer) {
+    const auto centre = [](int start, int free) { return free > 0 ? start + free / 2 : start; };
+    return {centre(area.x(), area.width() - outer.width()), centre(area.y(), area.height() - outer.height())};
+}
+
 // Moves the window to `design` (its frame's top left corner) fitted into its
 // screen's available area, its frame counted; with no screen at all, to
 // `design` itself.

@@ -15,7 +15,7 @@
 #include <QToolTip>
 
 #include "protocol/BoardCsv.h"
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 #include "protocol/ReplyOrigin.h"
 #include "app/FileFolders.h"
 #include "app/Text1252.h"
@@ -119,7 +119,7 @@ QString DeviceListActions::RowToolTip(int row) const {
     QStringList lines;
     if (HoldsDevice(row)) {
         const std::string ip = app::ToWindows1252(list_->item(row - 1, 1)->text());
-        lines << QString::fromStdString(OriginText(ip, state_.Origens[row]));
+        lines << QString::fromStdString(OriginText(ip, state_.Origins[row]));
         // Two boards on one address: each names the other. The same board
         // listed twice (it answered on two adapters) is no conflict.
         const std::string& mac = state_.Equipamentos[row].MACAdd;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "protocol/Codec.h"
-#include "protocol/UdpEndpoints.h"
 
 namespace orvalis::config {
 
@@ -55,20 +54,16 @@ void DiscoveryCycle::Timer3Timer() {
 }
 
 void DiscoveryCycle::IdUDPServer1UDPRead(const std::string& datagram, const ReplyOrigin& origin) {
-    const std::size_t length = std::min(datagram.size(), kReceiveBufferSize);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(datagram.data());
-    const std::size_t count = length / kParameterDatagramSize;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* record = bytes + i * kParameterDatagramSize;
-        if (!HasReplyMagic(record)) continue;
+    ForEachReplyRecord(datagram, [&](const std::uint8_t* record) {
         ++answered_;
-        if (state_.TotalEquipamentos >= TEquipamentos::kSlots) continue;  // table full: dropped
+        if (state_.TotalEquipamentos >= TEquipamentos::kSlots) return true;  // table full: dropped
         ++state_.TotalEquipamentos;
         Tparametros& slot = state_.Equipamentos[state_.TotalEquipamentos];
         DecodificarParametros(record, slot);
-        state_.Origens[state_.TotalEquipamentos] = origin;
+        state_.Origins[state_.TotalEquipamentos] = origin;
         view_.AppendDevice(slot.MACAdd, slot.LocIPAdd);
-    }
+        return true;
+    });
 }
 
 }  // namespace orvalis::config

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "discovery/Timer.h"
+#include "protocol/DiscoveryTimes.h"
 #include "protocol/Tparametros.h"
 
 namespace orvalis::config {
@@ -31,13 +32,10 @@ public:
     using Broadcast = std::function<void(std::string_view datagram)>;
     using ReportError = std::function<void(const std::string& message)>;
 
-    static constexpr int kProgressMax = 2;
-    static constexpr int kStepFirstMs = 100;
-    static constexpr int kStepMs = 1000;
-    static constexpr int kCloseMs = 2000;
-    static constexpr int kRequestMs = 1000;
+    static constexpr int kProgressMax = kProgressSteps;
 
-    // Binds the three timers (step, close, request) to the handlers below.
+    // Binds the three timers (step, close, request) to the handlers below;
+    // their intervals are those of protocol/DiscoveryTimes.h.
     // A failed broadcast in the request timer goes to reportError.
     DiscoveryCycle(DeviceState& state, Timer& timer1, Timer& timer2, Timer& timer3, DiscoveryView& view,
                    Broadcast broadcast, ReportError reportError);

@@ -15,6 +15,12 @@ namespace orvalis::config {
 // Arial, with its widths, so that the captions fit the fixed geometry alike.
 QFont ProgramFont();
 
+// OrvalisConfig's start-up in its QApplication, as main() does it (for the
+// program, the start-up benchmark and the screenshots alike): the Qt
+// translations, the application's name and window icon, the program's face,
+// and no end when the last window closes (the main window's closing ends it).
+void SetUpApplication();
+
 struct Forms {
     explicit Forms(DeviceState& state, EndpointAddresses addresses = {});
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the wait dialog appears each time it becomes visible (before it is
-// fitted into the screen, app/ScreenFit.h).
+// Where the wait dialog appears when it shows again (before it is fitted into
+// the screen, app/ScreenFit.h; its first showing is centred there).
 
 #include <QPoint>
 #include <QSize>
@@ -11,12 +11,6 @@ namespace orvalis::config {
 inline QPoint OverMainWindow(QPoint mainOuterTopLeft, QSize mainInner, QSize dialogInner) {
     return {mainOuterTopLeft.x() + (mainInner.width() - dialogInner.width()) / 2,
             mainOuterTopLeft.y() + (mainInner.height() - dialogInner.height()) / 2};
-}
-
-// Centred on the screen, never at a negative position.
-inline QPoint CentredOnScreen(QSize screen, QSize dialogOuter) {
-    const auto half = [](int free) { return free > 0 ? free / 2 : 0; };
-    return {half(screen.width() - dialogOuter.width()), half(screen.height() - dialogOuter.height())};
 }
 
 }  // namespace orvalis::config

@@ -1,15 +1,13 @@
 // OrvalisConfig: finds the boards on the segment and edits their settings.
 
 #include <QApplication>
-#include <QIcon>
 
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 #include "discovery/Forms.h"
 #include "discovery/SingleStart.h"
 #include "protocol/WireTrace.h"
 #include "app/CommandLine.h"
 #include "app/Termination.h"
-#include "app/Translations.h"
 
 namespace {
 
@@ -48,13 +46,8 @@ int main(int argc, char** argv) {
     // ends, before it opens any socket.
     SingleStart single;
     if (!single.Claim() && single.AskFirstToFront()) return 0;
-    orvalis::app::LoadQtTranslations();
-    QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("orvalis-config"), QIcon(QStringLiteral(":/icons/orvalis-config.png"))));
-    QApplication::setFont(ProgramFont());
     // Closing the main window ends the program, whatever the dialogs show.
-    QApplication::setQuitOnLastWindowClosed(false);
+    SetUpApplication();
 
     Forms forms(ProgramState());
     QObject::connect(&forms.frmPrincipal, &TfrmPrincipal::Closed, &app, &QApplication::quit);

@@ -57,7 +57,7 @@ void TfrmAguarde::FormShow() {
         // The first showing of a run is centred on the screen.
         const QScreen* s = screen();
         const QSize screenSize = s ? s->geometry().size() : QSize(0, 0);
-        place = CentredOnScreen(screenSize, frameGeometry().size());
+        place = app::CentredIn(QRect(QPoint(0, 0), screenSize), frameGeometry().size());
         shownBefore_ = true;
     } else {
         const QPoint mainTopLeft = mainWindow_->frameGeometry().topLeft();

@@ -18,9 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 #include "discovery/DeviceListActions.h"
-#include "discovery/Placement.h"
 #include "discovery/StatusText.h"
 #include "protocol/Codec.h"
 #include "protocol/WireTrace.h"
@@ -211,7 +210,7 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
     FormShow();
     app::ScrollWhenTooBig(this);
     if (const QScreen* s = screen())
-        app::PlaceOnScreen(this, CentredOnScreen(s->geometry().size(), frameGeometry().size()));
+        app::PlaceOnScreen(this, app::CentredIn(QRect(QPoint(0, 0), s->geometry().size()), frameGeometry().size()));
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* event) {
@@ -366,11 +365,7 @@ void TfrmPrincipal::vlstedtrEquipamentosDblClick() {
 }
 
 void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival& ABinding) {
-    ReplyOrigin origin;
-    origin.adapter = adapters_.Find(ABinding.interfaceIndex, ABinding.localAddress);
-    origin.sourceAddress = ABinding.sourceAddress;
-    origin.sourcePort = ABinding.sourcePort;
-    origin.time = std::chrono::system_clock::now();
+    const ReplyOrigin origin = adapters_.OriginOf(ABinding);
     WireTrace::Program().Record(Direction::Received, origin.adapter ? AdapterText(*origin.adapter) : std::string(),
                                 ABinding.sourceAddress, ABinding.sourcePort, AData);
     cycle_.IdUDPServer1UDPRead(AData, origin);

@@ -12,6 +12,7 @@
 
 #include "discovery/DiscoveryCycle.h"
 #include "discovery/QtTimer.h"
+#include "protocol/DiscoveryTimes.h"
 #include "protocol/ReplyOrigin.h"
 #include "protocol/UdpEndpoints.h"
 #include "settings/untConfiguracoes.h"
@@ -112,9 +113,9 @@ private:
     DeviceState& state_;
     BroadcastSender sender_;
     UdpListener listener_;
-    QtTimer Timer1{100};
-    QtTimer Timer2{2000};
-    QtTimer Timer3{1000};
+    QtTimer Timer1{kStepFirstMs};
+    QtTimer Timer2{kCloseMs};
+    QtTimer Timer3{kRequestMs};
     DiscoveryCycle cycle_;
     AdapterDirectory adapters_;
     TfrmAguarde* frmAguarde_ = nullptr;

@@ -94,7 +94,7 @@ std::string BoardCsv(const DeviceState& state) {
     std::string csv(kUtf8Bom);
     csv += CsvLine(BoardCsvHeader());
     for (int slot = 1; slot <= state.TotalEquipamentos && slot <= TEquipamentos::kSlots; ++slot)
-        csv += CsvLine(BoardCsvFields(state.Equipamentos[slot], state.Origens[slot]));
+        csv += CsvLine(BoardCsvFields(state.Equipamentos[slot], state.Origins[slot]));
     return csv;
 }
 

@@ -1,9 +1,11 @@
 #include "protocol/Codec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "protocol/FieldText.h"
+#include "protocol/UdpEndpoints.h"
 #include "text/IntegerText.h"
 
 namespace orvalis::config {
@@ -53,6 +55,13 @@ void PutMac(Datagram& d, std::size_t offset, const std::string& text) {
 
 bool HasReplyMagic(const std::uint8_t* record) {
     return std::memcmp(record, kReplyMagic.data(), kReplyMagic.size()) == 0;
+}
+
+void ForEachReplyRecord(std::string_view datagram, const std::function<bool(const std::uint8_t* record)>& onRecord) {
+    const std::size_t length = std::min(datagram.size(), kReceiveBufferSize);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(datagram.data());
+    for (std::size_t k = 0; k + kParameterDatagramSize <= length; k += kParameterDatagramSize)
+        if (HasReplyMagic(bytes + k) && !onRecord(bytes + k)) return;
 }
 
 bool DecodificarParametros(const std::uint8_t* r, Tparametros& slot) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ using ControlDatagram = std::array<std::uint8_t, kControlDatagramSize>;
 
 // True when the record starts with the reply magic, byte for byte.
 bool HasReplyMagic(const std::uint8_t* record);
+
+// Hands each whole 65-byte record of a reply datagram (of its first
+// kReceiveBufferSize bytes) that carries the reply magic to onRecord, in
+// order, until onRecord returns false.
+void ForEachReplyRecord(std::string_view datagram, const std::function<bool(const std::uint8_t* record)>& onRecord);
 
 // Decodes one 65-byte record into fields 1..18 of slot when it carries the
 // reply magic; otherwise leaves slot untouched and returns false.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "protocol/UdpEndpoints.h"
 #include "system/LocalTime.h"
 #include "text/Windows1252.h"
 
@@ -28,6 +29,15 @@ std::string FailureText(const NetworkAdapter& adapter, const std::string& messag
 }
 
 AdapterDirectory::AdapterDirectory(Source source) : source_(source ? std::move(source) : Source(ListAdaptersOrNone)) {}
+
+ReplyOrigin AdapterDirectory::OriginOf(const Arrival& arrival) {
+    ReplyOrigin origin;
+    origin.adapter = Find(arrival.interfaceIndex, arrival.localAddress);
+    origin.sourceAddress = arrival.sourceAddress;
+    origin.sourcePort = arrival.sourcePort;
+    origin.time = std::chrono::system_clock::now();
+    return origin;
+}
 
 std::optional<NetworkAdapter> AdapterDirectory::Find(std::uint32_t interfaceIndex, std::uint32_t localAddress) {
     if (interfaceIndex == 0) return std::nullopt;

@@ -13,6 +13,8 @@
 
 namespace orvalis::config {
 
+struct Arrival;
+
 struct ReplyOrigin {
     std::optional<NetworkAdapter> adapter;  // empty when the arrival interface is unknown
     std::uint32_t sourceAddress = 0;        // host byte order; 0 when unknown
@@ -53,6 +55,9 @@ public:
     explicit AdapterDirectory(Source source = nullptr);
     // The adapter with that index (0: unknown) for the local address.
     std::optional<NetworkAdapter> Find(std::uint32_t interfaceIndex, std::uint32_t localAddress);
+    // Where a reply that arrived so came from: its adapter, its sender, and
+    // now as its time.
+    ReplyOrigin OriginOf(const Arrival& arrival);
 
 private:
     Source source_;

@@ -62,7 +62,7 @@ struct DeviceState {
     TEquipamentos Equipamentos;
     // Where the reply that filled each slot came from; beside the record, so
     // that the record keeps exactly the board's fields.
-    SlotTable<ReplyOrigin> Origens;
+    SlotTable<ReplyOrigin> Origins;
     std::int32_t TotalEquipamentos = 0;  // slot the current cycle filled last
     std::int32_t EquipamentoAtual = 0;   // row the device list reported last
 };

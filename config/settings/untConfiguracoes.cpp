@@ -13,10 +13,10 @@
 #include <QTabWidget>
 
 #include "protocol/Codec.h"
-#include "common/ConfigErrorBox.h"
-#include "common/ConfigQuestion.h"
+#include "program/ConfigErrorBox.h"
+#include "program/ConfigQuestion.h"
 #include "protocol/WriteCheck.h"
-#include "settings/DialogControls.h"
+#include "settings/ControlTable.h"
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
 #include "protocol/ReplyOrigin.h"
@@ -31,7 +31,7 @@ namespace {
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // A masked edit with the control's mask; a list box with its entries and
-// the entry selected at creation (DialogControls.h holds them).
+// the entry selected at creation (ControlTable.h holds them).
 MaskedEdit* NewMasked(Control control, QWidget* page) { return new MaskedEdit(DefinitionOf(control).mask, page); }
 ListCombo* NewList(Control control, QWidget* page) {
     auto* box = new ListCombo(DefinitionOf(control).entries, page);
@@ -256,8 +256,7 @@ void TfrmConfiguracoes::Abrir() {
 void TfrmConfiguracoes::Centre() {
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QPoint centred = pos() + screen->availableGeometry().center() - frameGeometry().center();
-    app::PlaceOnScreen(this, centred);
+    app::PlaceOnScreen(this, app::CentredIn(screen->availableGeometry(), frameGeometry().size()));
 }
 
 void TfrmConfiguracoes::CarregarParametros() { config::CarregarParametros(state_, *this); }
@@ -285,7 +284,7 @@ void TfrmConfiguracoes::btnOkClick() {
         GravarParametros();
         if (Checked()) {
             const std::vector<std::string> findings = WriteFindings(slot,
-                                                                    state_.Origens[state_.EquipamentoAtual].adapter);
+                                                                    state_.Origins[state_.EquipamentoAtual].adapter);
             if (!findings.empty()) {
                 QString text;
                 for (const std::string& f : findings) text += QString::fromStdString(f) + '\n';
@@ -296,7 +295,7 @@ void TfrmConfiguracoes::btnOkClick() {
             }
         }
         // On the adapter the board answered on, when it is known.
-        sender_.Send(AsBytes(CodificarParametros(slot)), InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
+        sender_.Send(AsBytes(CodificarParametros(slot)), InterfaceOf(state_.Origins[state_.EquipamentoAtual]));
         Report({SentToBoard::Kind::Settings, slot.MACAdd, slot});
         Fechar();
     } catch (const std::exception& e) {
@@ -306,7 +305,7 @@ void TfrmConfiguracoes::btnOkClick() {
 
 void TfrmConfiguracoes::btnResetClick() {
     try {
-        EnviarOrdem(kCommandReset);
+        SendOrder(kCommandReset);
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
@@ -314,16 +313,16 @@ void TfrmConfiguracoes::btnResetClick() {
 
 void TfrmConfiguracoes::btnDefaultClick() {
     try {
-        EnviarOrdem(kCommandDefault);
+        SendOrder(kCommandDefault);
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
 }
 
-void TfrmConfiguracoes::EnviarOrdem(std::string_view command) {
+void TfrmConfiguracoes::SendOrder(std::string_view command) {
     GravarMAC();
     const std::string& mac = state_.Equipamentos[state_.EquipamentoAtual].MACAdd;
-    sender_.Send(AsBytes(MontarComando(command, mac)), InterfaceOf(state_.Origens[state_.EquipamentoAtual]));
+    sender_.Send(AsBytes(MontarComando(command, mac)), InterfaceOf(state_.Origins[state_.EquipamentoAtual]));
     Report({command == kCommandReset ? SentToBoard::Kind::Restart : SentToBoard::Kind::Factory, mac, {}});
     Fechar();
 }

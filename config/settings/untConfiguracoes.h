@@ -125,7 +125,7 @@ private:
     void Centre();  // centres the window, frame included, on its screen
     // "Re-iniciar" and "Padrão": store the MAC address, send the control
     // datagram for it, close.
-    void EnviarOrdem(std::string_view command);
+    void SendOrder(std::string_view command);
     bool Checked() const { return checksEnabled_ && checksEnabled_(); }
     void Report(const SentToBoard& sent) const {
         if (Checked() && sent_) sent_(sent);

@@ -8,7 +8,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
-#include <QFont>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QScreen>
@@ -34,9 +33,7 @@ bool Grab(const QDir& out, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    orvalis::config::SetUpApplication();  // the program's own, its face included
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     orvalis::app::SetErrorBoxObserver(
         [](const QString&, const QString& text) { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); });

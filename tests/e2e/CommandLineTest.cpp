@@ -25,6 +25,7 @@
 #include <gmock/gmock.h>
 
 #include "../config/protocol/UdpPeer.h"
+#include "../support/ProgramRun.h"
 
 namespace {
 
@@ -235,26 +236,17 @@ TEST_P(CommandLine, PrintsEndsAndSendsNothing) {
     ConnectAttempts connects;
     ASSERT_TRUE(connects.Open()) << "no capture on loopback: " << std::strerror(errno);
 
-    QProcess process;
     auto env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     // Without a display, the default platform cannot start: only a program
     // that never creates its application object ends normally.
     env.insert("QT_QPA_PLATFORM", c.display ? "offscreen" : "xcb");
-    process.setProcessEnvironment(env);
-    process.start(QString::fromUtf8(c.program), c.arguments);
-    ASSERT_TRUE(process.waitForStarted(5000));
-    const bool ended = process.waitForFinished(5000);
-    if (!ended) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-    EXPECT_TRUE(ended) << "still running 5 s later";
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), c.exitStatus);
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    const QString error = QString::fromUtf8(process.readAllStandardError());
+    const auto run = orvalis::testsupport::RunProgram(QString::fromUtf8(c.program), c.arguments, {5000, nullptr, env});
+    EXPECT_NE(run.err, "did not end") << "still running 5 s later";
+    EXPECT_EQ(run.status, c.exitStatus);  // -1 for a crash
+    const QString& output = run.out;
+    const QString& error = run.err;
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.output)).match(output).hasMatch()) << output.toStdString();
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.error)).match(error).hasMatch()) << error.toStdString();
 

@@ -17,7 +17,7 @@
 #include "BoardPeer.h"
 #include "app/ErrorBox.h"
 #include "settings/MaskedEdit.h"
-#include "common/ConfigQuestion.h"
+#include "program/ConfigQuestion.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
 #include "discovery/SingleStart.h"

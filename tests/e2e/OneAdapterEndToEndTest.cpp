@@ -24,7 +24,7 @@ TEST_F(OneAdapter, EachCycleSendsExactlyOneRequest) {
         // The board answers in order: when this cycle's answer is here, a
         // second copy of any earlier request would be in its log.
         EXPECT_EQ(CountOf(board, request), cycle);
-        EXPECT_EQ(state.Origens[1].adapter->name, "lan-a");
+        EXPECT_EQ(state.Origins[1].adapter->name, "lan-a");
     }
     EXPECT_EQ(board.Log().size(), 3);
     EXPECT_TRUE(errors.empty());

@@ -72,7 +72,7 @@ protected:
     std::vector<std::string> RowsByAdapter() {
         std::vector<std::string> rows;
         for (int slot = 1; slot <= state.TotalEquipamentos; ++slot) {
-            const auto& adapter = state.Origens[slot].adapter;
+            const auto& adapter = state.Origins[slot].adapter;
             rows.push_back(state.Equipamentos[slot].MACAdd + " " + (adapter ? adapter->name : "?"));
         }
         std::sort(rows.begin(), rows.end());
@@ -81,8 +81,8 @@ protected:
     // The row (from 1) of the board with that MAC that answered on that adapter; 0 if none.
     int RowOf(const std::string& mac, const std::string& adapter) {
         for (int slot = 1; slot <= state.TotalEquipamentos; ++slot)
-            if (state.Equipamentos[slot].MACAdd == mac && state.Origens[slot].adapter &&
-                state.Origens[slot].adapter->name == adapter)
+            if (state.Equipamentos[slot].MACAdd == mac && state.Origins[slot].adapter &&
+                state.Origins[slot].adapter->name == adapter)
                 return slot;
         return 0;
     }

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "../config/protocol/UdpPeer.h"
+#include "../support/ProgramRun.h"
 #include "system/Stream.h"
 
 namespace {
@@ -235,12 +236,10 @@ TEST_P(SimulatorBadStart, EndsWithStatusTwoAndSaysWhy) {
     QStringList args{kSimulator, "--discovery-port", "0", "--console-port", "-1"};
     args += GetParam().args;
     if (!GetParam().fleet.isEmpty()) args += {"--fleet", WriteFile(dir, GetParam().fleet)};
-    QProcess process;
-    process.start("python3", args);
-    ASSERT_TRUE(process.waitForFinished(5000));
-    EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_EQ(process.readAllStandardOutput(), "");
-    const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    const auto run = orvalis::testsupport::RunProgram("python3", args, {.limitMs = 5000});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.outBytes, "");
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8(GetParam().error)).match(lines.back()).hasMatch())
         << lines.back().toStdString();
@@ -283,12 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --print-fleet writes a fleet file that gives the same fleet back.
 TEST(Simulator, PrintedFleetReadsBackAsTheSameBoards) {
-    QProcess print;
-    print.start("python3", {kSimulator, "-n", "8", "--print-fleet"});
-    ASSERT_TRUE(print.waitForFinished(5000));
-    ASSERT_EQ(print.exitCode(), 0);
+    const auto print = orvalis::testsupport::RunProgram("python3", {kSimulator, "-n", "8", "--print-fleet"},
+                                                        {.limitMs = 5000});
+    ASSERT_EQ(print.status, 0);
     QTemporaryDir dir;
-    const QString fleet = WriteFile(dir, print.readAllStandardOutput());
+    const QString fleet = WriteFile(dir, print.outBytes);
 
     UdpPeer generated, read;
     Simulator fromOption(generated, {"-n", "8"});

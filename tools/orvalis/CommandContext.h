@@ -1,7 +1,7 @@
 #pragma once
 // What a command of the orvalis command line is given (its row of the command
 // table, the parsed arguments, the two streams), and the steps that several
-// commands share. The table and the help are Cli.cpp's.
+// commands share. The table and the help are CommandTable.cpp's.
 
 #include <chrono>
 #include <map>
@@ -12,13 +12,23 @@
 #include <QCommandLineParser>
 
 #include "orvalis/Discovery.h"
-#include "orvalis/Output.h"
-#include "orvalis/Values.h"
+#include "orvalis/AnswerFormats.h"
+#include "orvalis/OptionValues.h"
+#include "protocol/DiscoveryTimes.h"
 
 namespace orvalis::cli {
 
-inline constexpr std::chrono::milliseconds kFindTime = std::chrono::seconds(3);  // how long a board may take to answer
+// How long a board may take to answer: as long as OrvalisConfig's wait dialog shows.
+inline constexpr std::chrono::milliseconds kFindTime{config::kAnswerWaitMs};
 inline constexpr std::chrono::milliseconds kRequestEvery = std::chrono::seconds(1);
+
+// What a shell's completion offers for an option's value.
+enum class ValueKind {
+    Free,     // anything: nothing offered (a value name "a|b" offers a and b)
+    Words,    // one of the option's words
+    File,     // a file name
+    Adapter,  // a network adapter's name
+};
 
 struct Option {
     const char* name;
@@ -26,6 +36,16 @@ struct Option {
     std::string help;
     char shortName = 0;           // -w for --wait; 0 for none
     const char* alias = nullptr;  // an older name still accepted, not in the help
+    ValueKind value = ValueKind::Free;
+    const char* words = nullptr;  // with ValueKind::Words: "table json"
+};
+
+// What a command takes besides its options, for the shells' completions.
+enum class Operand {
+    None,
+    Mac,            // one MAC address: those of the boards that answer
+    File,           // one file name
+    HostThenLines,  // a host, then free lines
 };
 
 struct Context;
@@ -37,6 +57,7 @@ struct Command {
     const char* description;
     std::vector<Option> options;
     int (*run)(Context&);
+    Operand operand = Operand::None;
 };
 
 struct Context {

@@ -1,6 +1,6 @@
 #include "orvalis/CsvReader.h"
 
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 

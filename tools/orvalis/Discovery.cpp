@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "protocol/Codec.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 
@@ -88,20 +88,15 @@ void Discovery::Received(const std::string& datagram, const config::Arrival& arr
                std::to_string(arrival.sourceAddress & 255) + ":" + std::to_string(arrival.sourcePort) + ": " +
                Hex(datagram));
     if (!onAnswer_ || done_) return;
-    config::ReplyOrigin origin;
-    origin.adapter = adapters_.Find(arrival.interfaceIndex, arrival.localAddress);
-    origin.sourceAddress = arrival.sourceAddress;
-    origin.sourcePort = arrival.sourcePort;
-    origin.time = std::chrono::system_clock::now();
+    const config::ReplyOrigin origin = adapters_.OriginOf(arrival);
     if (only_ && !(origin.adapter && origin.adapter->index == only_->index)) return;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(datagram.data());
-    for (std::size_t k = 0; k + config::kParameterDatagramSize <= datagram.size() && !done_;
-         k += config::kParameterDatagramSize) {
+    config::ForEachReplyRecord(datagram, [&](const std::uint8_t* record) {
         Answer answer;
-        if (!config::DecodificarParametros(bytes + k, answer.record)) continue;
+        config::DecodificarParametros(record, answer.record);
         answer.origin = origin;
         if (onAnswer_(answer)) done_ = true;
-    }
+        return !done_;
+    });
 }
 
 bool Discovery::Collect(std::chrono::milliseconds limit, const std::function<bool(const Answer&)>& onAnswer,

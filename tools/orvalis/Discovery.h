@@ -15,7 +15,7 @@
 
 #include <QObject>
 
-#include "orvalis/Output.h"
+#include "orvalis/AnswerFormats.h"
 #include "protocol/ReplyOrigin.h"
 #include "protocol/UdpEndpoints.h"
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "orvalis/Cli.h"
+#include "orvalis/CommandTable.h"
 #include "orvalis/ConsoleOutput.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 #include "system/BrokenPipe.h"
 #include "system/Console.h"
 

@@ -8,8 +8,8 @@
 #include "protocol/BoardCsv.h"
 #include "orvalis/CsvReader.h"
 #include "orvalis/Files.h"
-#include "orvalis/Output.h"
-#include "orvalis/Values.h"
+#include "orvalis/AnswerFormats.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 

@@ -1,6 +1,6 @@
 #include "orvalis/LineConnection.h"
 
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 #include "system/Error.h"
 #include "system/Ipv4.h"
 #include "system/Wait.h"

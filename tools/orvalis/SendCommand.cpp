@@ -14,10 +14,10 @@
 #include "orvalis/Files.h"
 #include "orvalis/LineConnection.h"
 #include "sequence/Runner.h"
-#include "orvalis/Output.h"
+#include "orvalis/AnswerFormats.h"
 #include "app/Text1252.h"
 #include "text/HostPort.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 

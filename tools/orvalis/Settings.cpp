@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "protocol/WriteCheck.h"
-#include "settings/DialogControls.h"
-#include "orvalis/Values.h"
+#include "settings/ControlTable.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 

@@ -46,6 +46,25 @@ TEST(FitOnScreen, KeepsMovesOrPinsEachSide) {
     }
 }
 
+TEST(CentredIn, CentresEachSideOrPinsItToTheAreasEdge) {
+    const struct {
+        const char* name;
+        QRect area;
+        QSize outer;
+        QPoint expected;
+    } rows[] = {
+        {"fits", {0, 0, 1920, 1080}, {784, 602}, {568, 239}},
+        {"odd room: the half rounded down", {0, 0, 1921, 1081}, {784, 602}, {568, 239}},
+        {"area not at the origin", {-1280, 28, 1280, 772}, {784, 602}, {-1032, 113}},
+        {"wider than the area", {0, 0, 640, 1080}, {784, 602}, {0, 239}},
+        {"larger both ways, area not at the origin", {100, 20, 640, 480}, {784, 602}, {100, 20}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(CentredIn(r.area, r.outer), r.expected);
+    }
+}
+
 TEST(FitClientSize, KeptWhereItFitsElseCutToTheArea) {
     const struct {
         const char* name;

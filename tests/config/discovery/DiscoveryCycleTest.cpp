@@ -59,9 +59,9 @@ private:
 class CycleFixture {
 public:
     VirtualClock clock;
-    Timer& timer1 = clock.MakeTimer(100);
-    Timer& timer2 = clock.MakeTimer(2000);
-    Timer& timer3 = clock.MakeTimer(1000);
+    Timer& timer1 = clock.MakeTimer(kStepFirstMs);
+    Timer& timer2 = clock.MakeTimer(kCloseMs);
+    Timer& timer3 = clock.MakeTimer(kRequestMs);
     DeviceState state;
     RecordingView view{clock};
     std::vector<std::int64_t> requestsAt;
@@ -106,18 +106,27 @@ TEST(Timer, KeepsItsCountWhenEnabledAgainOrGivenTheSameInterval) {
     EXPECT_EQ(fired.size(), 4u);
 }
 
+// The cycle's times, in the names of the timelines below: the first step S,
+// each next step T, the close C, the request Q. The cases hold while
+// S < Q < S + T < C.
+constexpr std::int64_t S = kStepFirstMs, T = kStepMs, C = kCloseMs, Q = kRequestMs;
+static_assert(kProgressSteps == 2, "the timelines below have two steps");
+static_assert(S < Q && Q < S + T && S + T < C, "the restart cases fall between the cycle's events");
+static_assert(kCycleMs == S + T + C);
+
 TEST(DiscoveryCycle, UndisturbedCycleFollowsItsTimeline) {
     CycleFixture f;
     f.cycle.Start();
     EXPECT_EQ(f.view.position, 0);
     EXPECT_FALSE(f.view.visible);
-    f.clock.AdvanceTo(99);
+    f.clock.AdvanceTo(S - 1);
     EXPECT_FALSE(f.view.visible);
-    f.clock.AdvanceTo(10000);
-    EXPECT_THAT(f.requestsAt, ElementsAreArray({1000}));
-    EXPECT_THAT(f.view.steps, ElementsAreArray({Step{100, 1}, Step{1100, 2}}));
-    EXPECT_THAT(f.view.shownAt, ElementsAreArray({100}));
-    EXPECT_THAT(f.view.hiddenAt, ElementsAreArray({3100}));
+    f.clock.AdvanceTo(10 * kCycleMs);
+    EXPECT_THAT(f.requestsAt, ElementsAreArray({Q}));
+    EXPECT_THAT(f.view.steps, ElementsAreArray({Step{S, 1}, Step{S + T, 2}}));
+    EXPECT_THAT(f.view.shownAt, ElementsAreArray({S}));
+    EXPECT_THAT(f.view.hiddenAt, ElementsAreArray({S + T + C}));
+    EXPECT_EQ(f.view.hiddenAt.front() - f.view.shownAt.front(), kAnswerWaitMs);
     EXPECT_TRUE(f.AllTimersOff());
 }
 
@@ -147,7 +156,7 @@ TEST_P(RestartTest, RequestStepsAndDialogFollowTheTimerRules) {
     EXPECT_EQ(f.view.position, 0);
     EXPECT_THAT(f.view.clearedAt, ElementsAreArray({std::int64_t{0}, c.restartAt}));
 
-    f.clock.AdvanceTo(20000);
+    f.clock.AdvanceTo(c.restartAt + 10 * kCycleMs);
     EXPECT_THAT(f.requestsAt, ElementsAreArray(c.requests));
     EXPECT_THAT(f.view.steps, ElementsAreArray(c.steps));
     EXPECT_THAT(f.view.shownAt, ElementsAreArray(c.shown));
@@ -155,37 +164,59 @@ TEST_P(RestartTest, RequestStepsAndDialogFollowTheTimerRules) {
     EXPECT_TRUE(f.AllTimersOff());
 }
 
+// A restart at R, between two events of the first cycle.
+constexpr std::int64_t kBeforeFirstStep = S / 2, kBeforeRequest = (S + Q) / 2, kBeforeSecondStep = (Q + S + T) / 2,
+                       kWhileClosing = (S + T + C) / 2, kLateWhileClosing = (C + T + C) / 2,
+                       kJustBeforeClose = (T + C + S + T + C) / 2, kAfterClose = 2 * (S + T + C);
+
 INSTANTIATE_TEST_SUITE_P(
     DiscoveryCycle, RestartTest,
-    ::testing::Values(
-        RestartCase{"BeforeFirstStep", 50, {1000}, {{100, 1}, {1100, 2}}, {100}, {3100}},
-        RestartCase{"BeforeRequest", 500, {1000}, {{100, 1}, {600, 1}, {1600, 2}}, {100}, {3600}},
-        RestartCase{
-            "AfterRequestBeforeSecondStep", 1050, {1000, 2050}, {{100, 1}, {1150, 1}, {2150, 2}}, {100}, {4150}},
-        RestartCase{"WhileClosing", 1500, {1000, 2500}, {{100, 1}, {1100, 2}, {1600, 1}, {2600, 2}}, {100}, {3100}},
-        RestartCase{"LateWhileClosing",
-                    2500,
-                    {1000, 3500},
-                    {{100, 1}, {1100, 2}, {2600, 1}, {3600, 2}},
-                    {100, 3600},
-                    {3100, 5600}},
-        RestartCase{"JustBeforeClose",
-                    3050,
-                    {1000, 4050},
-                    {{100, 1}, {1100, 2}, {3150, 1}, {4150, 2}},
-                    {100, 3150},
-                    {3100, 6150}},
-        RestartCase{
-            "AfterClose", 4000, {1000, 5000}, {{100, 1}, {1100, 2}, {4100, 1}, {5100, 2}}, {100, 4100}, {3100, 7100}}),
+    ::testing::Values(RestartCase{"BeforeFirstStep", kBeforeFirstStep, {Q}, {{S, 1}, {S + T, 2}}, {S}, {S + T + C}},
+                      RestartCase{"BeforeRequest",
+                                  kBeforeRequest,
+                                  {Q},
+                                  {{S, 1}, {kBeforeRequest + S, 1}, {kBeforeRequest + S + T, 2}},
+                                  {S},
+                                  {kBeforeRequest + S + T + C}},
+                      RestartCase{"AfterRequestBeforeSecondStep",
+                                  kBeforeSecondStep,
+                                  {Q, kBeforeSecondStep + Q},
+                                  {{S, 1}, {kBeforeSecondStep + S, 1}, {kBeforeSecondStep + S + T, 2}},
+                                  {S},
+                                  {kBeforeSecondStep + S + T + C}},
+                      RestartCase{"WhileClosing",
+                                  kWhileClosing,
+                                  {Q, kWhileClosing + Q},
+                                  {{S, 1}, {S + T, 2}, {kWhileClosing + S, 1}, {kWhileClosing + S + T, 2}},
+                                  {S},
+                                  {S + T + C}},
+                      RestartCase{"LateWhileClosing",
+                                  kLateWhileClosing,
+                                  {Q, kLateWhileClosing + Q},
+                                  {{S, 1}, {S + T, 2}, {kLateWhileClosing + S, 1}, {kLateWhileClosing + S + T, 2}},
+                                  {S, kLateWhileClosing + S + T},
+                                  {S + T + C, kLateWhileClosing + S + T + C}},
+                      RestartCase{"JustBeforeClose",
+                                  kJustBeforeClose,
+                                  {Q, kJustBeforeClose + Q},
+                                  {{S, 1}, {S + T, 2}, {kJustBeforeClose + S, 1}, {kJustBeforeClose + S + T, 2}},
+                                  {S, kJustBeforeClose + S},
+                                  {S + T + C, kJustBeforeClose + S + T + C}},
+                      RestartCase{"AfterClose",
+                                  kAfterClose,
+                                  {Q, kAfterClose + Q},
+                                  {{S, 1}, {S + T, 2}, {kAfterClose + S, 1}, {kAfterClose + S + T, 2}},
+                                  {S, kAfterClose + S},
+                                  {S + T + C, kAfterClose + S + T + C}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiscoveryCycle, FailedRequestIsReportedAndTheCycleStillEnds) {
     CycleFixture f;
     f.failSend = true;
     f.cycle.Start();
-    f.clock.AdvanceTo(10000);
+    f.clock.AdvanceTo(10 * kCycleMs);
     EXPECT_THAT(f.errors, ElementsAreArray({"Socket Error # 101\r\nNetwork is unreachable."}));
-    EXPECT_THAT(f.view.hiddenAt, ElementsAreArray({3100}));
+    EXPECT_THAT(f.view.hiddenAt, ElementsAreArray({S + T + C}));
     EXPECT_TRUE(f.AllTimersOff());
 }
 
@@ -281,18 +312,18 @@ TEST(DiscoveryCycle, EachSlotRemembersWhereItsRecordArrived) {
         o.sourcePort = port;
         return o;
     };
-    f.state.Origens[4] = origin("earlier", 4);
+    f.state.Origins[4] = origin("earlier", 4);
     f.cycle.Start();
     f.cycle.IdUDPServer1UDPRead(Records(1, 2), origin("lan-a", 1));
     f.cycle.IdUDPServer1UDPRead(Record(1, "KT-XD") + Record(3), origin("lan-b", 2));
     f.cycle.IdUDPServer1UDPRead(Record(4, "kt-xl"), origin("lan-c", 3));  // no record accepted
     f.cycle.IdUDPServer1UDPRead(Record(5));                               // arrival unknown
     ASSERT_EQ(f.state.TotalEquipamentos, 4);
-    EXPECT_EQ(f.state.Origens[1], origin("lan-a", 1));
-    EXPECT_EQ(f.state.Origens[2], origin("lan-a", 1));
-    EXPECT_EQ(f.state.Origens[3], origin("lan-b", 2));
-    EXPECT_EQ(f.state.Origens[4], ReplyOrigin{});
-    EXPECT_EQ(f.state.Origens[5], ReplyOrigin{});
+    EXPECT_EQ(f.state.Origins[1], origin("lan-a", 1));
+    EXPECT_EQ(f.state.Origins[2], origin("lan-a", 1));
+    EXPECT_EQ(f.state.Origins[3], origin("lan-b", 2));
+    EXPECT_EQ(f.state.Origins[4], ReplyOrigin{});
+    EXPECT_EQ(f.state.Origins[5], ReplyOrigin{});
 }
 
 }  // namespace

@@ -731,10 +731,10 @@ TEST_F(DeviceListTest, EachRowTellsItsAdapterAndTheSubnetAndEveryRowTheAdaptersT
               "<p style='white-space:pre'>Adaptador: lo 127.0.0.1/8<br>Resposta de 192.168.0.2<br>"
               "IP do equipamento 192.168.0.2: fora da sub-rede do adaptador</p>");
     EXPECT_EQ(TipOver(4), "<p style='white-space:pre'>Adaptador: desconhecido</p>");
-    EXPECT_EQ(state.Origens[2].adapter->index, loopback);
+    EXPECT_EQ(state.Origins[2].adapter->index, loopback);
 
     // The cycle's request reached one adapter and not another.
-    NetworkAdapter nic = *state.Origens[1].adapter;
+    NetworkAdapter nic = *state.Origins[1].adapter;
     nic.broadcast = true;
     nic.loopback = false;
     const NetworkAdapter gone{"<b>gone</b>", 999999, 0x0A090909, 0xFFFFFF00, true, true, false};

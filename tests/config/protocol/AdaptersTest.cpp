@@ -4,12 +4,14 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "protocol/Adapters.h"
 #include "protocol/ReplyOrigin.h"
+#include "protocol/UdpEndpoints.h"
 
 namespace orvalis::config {
 namespace {
@@ -129,6 +131,25 @@ TEST(AdapterDirectory, ReadsTheSystemsListOnceForABurstAndAgainForAnUnknownIndex
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(directory.Find(9, 0), std::nullopt);
     EXPECT_EQ(reads, 3);
+}
+
+TEST(AdapterDirectory, AReplysOriginIsItsAdapterItsSenderAndTheTimeItCameIn) {
+    AdapterDirectory directory([] { return std::vector<NetworkAdapter>{kLo, kEth}; });
+    const auto before = std::chrono::system_clock::now();
+    const ReplyOrigin known = directory.OriginOf(
+        {.sourceAddress = 0xC0A80A14, .sourcePort = 49400, .interfaceIndex = 2, .localAddress = 0});
+    const auto after = std::chrono::system_clock::now();
+    EXPECT_EQ(known.adapter, kEth);
+    EXPECT_EQ(known.sourceAddress, 0xC0A80A14u);
+    EXPECT_EQ(known.sourcePort, 49400);
+    EXPECT_GE(known.time, before);
+    EXPECT_LE(known.time, after);
+    EXPECT_EQ(InterfaceOf(known), 2u);
+    // The listener could not tell the interface: the sender is still known.
+    const ReplyOrigin unknown = directory.OriginOf({.sourceAddress = 0x0A000032, .sourcePort = 7});
+    EXPECT_EQ(unknown.adapter, std::nullopt);
+    EXPECT_EQ(unknown.sourceAddress, 0x0A000032u);
+    EXPECT_EQ(InterfaceOf(unknown), std::nullopt);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include "protocol/BoardCsv.h"
+#include "../../support/BoardRecord.h"
 
 namespace orvalis::config {
 namespace {
@@ -103,22 +104,28 @@ TEST(BoardCsv, HeaderThenOneRowPerListedBoardWithItsAdapterAndTime) {
     ::tzset();
 #endif
     DeviceState state;
-    Tparametros a;
-    a.MACAdd = "00:1A:2B:00:00:01";
-    a.LocIPAdd = "192.168.10.20";
-    a.SubNetMas = "255.255.255.0";
-    a.GatIPAdd = "192.168.10.254";
-    a.LocPor = "2051";
-    a.RemPor = "0";
-    a.OpeMod = "1";
-    a.DHCP = "0";
-    a.FirVer = "1000";
-    a.SerialNumber = "11";
-    a.HarID = "ORV";
-    state.Equipamentos[1] = a;
-    state.Origens[1].adapter = NetworkAdapter{"Conexão, local", 3, 0xC0A80A01, 0xFFFFFF00, true, true, false};
-    state.Origens[1].sourceAddress = 0xC0A80A14;
-    state.Origens[1].time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1797924615123));
+    // A board that reported some fields blank.
+    state.Equipamentos[1] = testsupport::BoardRecord({.MACAdd = "00:1A:2B:00:00:01",
+                                                      .SerialNumber = "11",
+                                                      .Date = "",
+                                                      .HarID = "ORV",
+                                                      .DHCP = "0",
+                                                      .LocIPAdd = "192.168.10.20",
+                                                      .LocPor = "2051",
+                                                      .GatIPAdd = "192.168.10.254",
+                                                      .SubNetMas = "255.255.255.0",
+                                                      .ConTim = "",
+                                                      .OpeMod = "1",
+                                                      .RemIPAdd = "",
+                                                      .RemPor = "0",
+                                                      .SerBauRat = "",
+                                                      .SerPar = "",
+                                                      .SerDatBit = "",
+                                                      .SerIntChaDel = "",
+                                                      .FirVer = "1000"});
+    state.Origins[1].adapter = NetworkAdapter{"Conexão, local", 3, 0xC0A80A01, 0xFFFFFF00, true, true, false};
+    state.Origins[1].sourceAddress = 0xC0A80A14;
+    state.Origins[1].time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1797924615123));
     state.Equipamentos[2].MACAdd = "00:1A:2B:00:00:02";
     state.Equipamentos[2].OpeMod = "7";                  // neither code of the list
     state.Equipamentos[3].MACAdd = "00:1A:2B:00:00:03";  // a slot left from an earlier cycle

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "protocol/Codec.h"
+#include "protocol/UdpEndpoints.h"
 #include "text/IntegerText.h"
+#include "../../support/BoardRecord.h"
 #include "../../support/ReplyRecord.h"
 
 namespace orvalis::config {
@@ -105,26 +107,24 @@ const ParameterDatagram kReply = AsDatagram(orvalis::testsupport::ReplyRecord({
 
 // That reply as the decoder writes it.
 Tparametros ReplyTexts() {
-    Tparametros p;
-    p.MACAdd = "00:1A:2B:3C:4D:5E";
-    p.SerialNumber = "1234";
-    p.Date = "07/12/200";
-    p.HarID = "ABC";
-    p.DHCP = "1";
-    p.LocIPAdd = "192.168.0.10";
-    p.LocPor = "2051";
-    p.GatIPAdd = "192.168.0.1";
-    p.SubNetMas = "255.255.255.0";
-    p.ConTim = "5";
-    p.OpeMod = "1";
-    p.RemIPAdd = "10.0.0.2";
-    p.RemPor = "40000";
-    p.SerBauRat = "6";
-    p.SerPar = "2";
-    p.SerDatBit = "0";
-    p.SerIntChaDel = "250";
-    p.FirVer = "258";
-    return p;
+    return orvalis::testsupport::BoardRecord({.MACAdd = "00:1A:2B:3C:4D:5E",
+                                              .SerialNumber = "1234",
+                                              .Date = "07/12/200",
+                                              .HarID = "ABC",
+                                              .DHCP = "1",
+                                              .LocIPAdd = "192.168.0.10",
+                                              .LocPor = "2051",
+                                              .GatIPAdd = "192.168.0.1",
+                                              .SubNetMas = "255.255.255.0",
+                                              .ConTim = "5",
+                                              .OpeMod = "1",
+                                              .RemIPAdd = "10.0.0.2",
+                                              .RemPor = "40000",
+                                              .SerBauRat = "6",
+                                              .SerPar = "2",
+                                              .SerDatBit = "0",
+                                              .SerIntChaDel = "250",
+                                              .FirVer = "258"});
 }
 
 // The write datagram of ReplyTexts().
@@ -167,6 +167,40 @@ std::string RowName(const testing::TestParamInfo<Case>& info) {
 
 // ---------------------------------------------------------------------------
 // Decoding
+
+TEST(ForEachReplyRecord, HandsOverEachWholeRecordWithTheReplyMagicUntilTold) {
+    using orvalis::testsupport::ReplyRecord;
+    const auto serial = [](int n) { return ReplyRecord({{11, {n, 0}}}); };
+    const std::string three = serial(1) + ReplyRecord({{11, {2, 0}}}, "KT-XD") + serial(3) + serial(4);
+    // One record more than the receive buffer holds whole.
+    const int held = static_cast<int>(kReceiveBufferSize / kParameterDatagramSize);
+    std::string overlong;
+    std::vector<int> heldSerials;
+    for (int n = 1; n <= held + 1; ++n) overlong += serial(n);
+    for (int n = 1; n <= held; ++n) heldSerials.push_back(n);
+    const struct {
+        const char* name;
+        std::string datagram;
+        int stopAfter;  // records taken before onRecord says stop; 0: never
+        std::vector<int> expected;
+    } rows[] = {
+        {"every record with the magic", three, 0, {1, 3, 4}},
+        {"a cut record at the end is left", three + serial(5).substr(0, 64), 0, {1, 3, 4}},
+        {"stops when told", three, 2, {1, 3}},
+        {"empty", "", 0, {}},
+        {"shorter than a record", serial(1).substr(0, 5), 0, {}},
+        {"beyond the receive buffer", overlong, 0, heldSerials},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<int> taken;
+        ForEachReplyRecord(r.datagram, [&](const std::uint8_t* record) {
+            taken.push_back(record[11]);
+            return r.stopAfter == 0 || static_cast<int>(taken.size()) < r.stopAfter;
+        });
+        EXPECT_EQ(taken, r.expected);
+    }
+}
 
 TEST(DecodificarParametros, ReplacesFieldsOneToEighteenAndLeavesTheNineteenth) {
     Tparametros slot = Stale();

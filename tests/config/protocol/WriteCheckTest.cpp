@@ -4,32 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "protocol/WriteCheck.h"
+#include "../../support/BoardRecord.h"
 
 namespace orvalis::config {
 namespace {
 
 Tparametros Board(const std::string& ip, const std::string& mask, const std::string& gateway,
                   const std::string& dhcp = "0") {
-    Tparametros r;
-    r.MACAdd = "00:1A:2B:3C:4D:01";
-    r.SerialNumber = "1201";
-    r.Date = "05/11/24";
-    r.HarID = "KT";
-    r.FirVer = "100";
-    r.SerBauRat = "0";
-    r.SerPar = "0";
-    r.SerDatBit = "0";
-    r.SerIntChaDel = "0";
-    r.DHCP = dhcp;
-    r.LocIPAdd = ip;
-    r.SubNetMas = mask;
-    r.GatIPAdd = gateway;
-    r.LocPor = "2051";
-    r.ConTim = "12";
-    r.OpeMod = "0";
-    r.RemIPAdd = "192.168.0.10";
-    r.RemPor = "5000";
-    return r;
+    return testsupport::BoardRecord({.DHCP = dhcp, .LocIPAdd = ip, .GatIPAdd = gateway, .SubNetMas = mask});
 }
 
 const NetworkAdapter kEth0{"eth0", 2, 0xC0A80005, 0xFFFFFF00, true, true, false};  // 192.168.0.5/24

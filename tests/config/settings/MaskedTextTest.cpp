@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "settings/ControlTable.h"
 #include "settings/MaskedEdit.h"
 #include "settings/MaskedText.h"
 #include "app/Text1252.h"
@@ -15,11 +16,12 @@
 namespace orvalis::config {
 namespace {
 
-constexpr const char* kMac = "AA:AA:AA:AA:AA:AA;1; ";
-constexpr const char* kIp = "999.999.999.999;1; ";
-constexpr const char* kPort = "99999;1; ";
-constexpr const char* kDelay = "999;1; ";
-constexpr const char* kTimeout = "99;1; ";
+// The dialog's masks, from its control table.
+const char* const kMac = DefinitionOf(Control::MACAdd).mask;
+const char* const kIp = DefinitionOf(Control::LocIPAdd).mask;
+const char* const kPort = DefinitionOf(Control::LocPor).mask;
+const char* const kDelay = DefinitionOf(Control::SerIntChaDel).mask;
+const char* const kTimeout = DefinitionOf(Control::ConTim).mask;
 
 struct FitCase {
     const char* name;

@@ -2,10 +2,10 @@
 // and in client mode: settings_screenshots OUTPUT_DIR.
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QTabWidget>
 
 #include "Boards.h"
+#include "discovery/Forms.h"
 #include "app/ErrorBox.h"
 #include "protocol/UdpEndpoints.h"
 #include "settings/untConfiguracoes.h"
@@ -13,10 +13,7 @@
 int main(int argc, char** argv) {
     using namespace orvalis::config;
     QApplication app(argc, argv);
-    // The program's font (see OrvalisConfig's main()).
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    SetUpApplication();  // the program's own, its face included
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     orvalis::app::SetErrorBoxObserver(
         [](const QString&, const QString& text) { qWarning("error box: %s", qPrintable(text)); });

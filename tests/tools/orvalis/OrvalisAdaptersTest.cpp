@@ -12,31 +12,17 @@
 #include <gmock/gmock.h>
 
 #include "../../e2e/BoardPeer.h"
+#include "../../support/ProgramRun.h"
 
 namespace {
 
 using orvalis::testsupport::BoardPeer;
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Outcome = orvalis::testsupport::ProgramRun;
 
 Outcome Orvalis(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
-    Outcome run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return orvalis::testsupport::RunProgram(QStringLiteral(ORVALIS_PROGRAM), args);
 }
 
 QStringList Received(const BoardPeer& peer) {

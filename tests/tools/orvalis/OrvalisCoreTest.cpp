@@ -18,9 +18,9 @@
 #include "orvalis/CsvReader.h"
 #include "orvalis/Files.h"
 #include "orvalis/FleetCsv.h"
-#include "orvalis/Output.h"
+#include "orvalis/AnswerFormats.h"
 #include "orvalis/Settings.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
 namespace {
@@ -273,7 +273,7 @@ TEST(Export, IsTheDeviceListsExport) {
     Discover(state, 1, ReplyA());
     Discover(state, 2, ReplyB());
     const std::vector<Answer> answers{AnswerOf(ReplyA(), "eth0"), AnswerOf(ReplyB())};
-    state.Origens[1] = answers[0].origin;
+    state.Origins[1] = answers[0].origin;
     std::ostringstream out;
     WriteExport(out, answers);
     EXPECT_EQ(out.str(), config::BoardCsv(state));

@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include "../../config/protocol/UdpPeer.h"
+#include "../../support/ProgramRun.h"
 #include "../../e2e/BoardPeer.h"
 
 namespace {
@@ -23,36 +24,10 @@ namespace {
 using orvalis::testsupport::BoardPeer;
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-    QByteArray outBytes;
-    qint64 ms = 0;
-};
+using Outcome = orvalis::testsupport::ProgramRun;
 
 Outcome Orvalis(const QStringList& args, int limitMs = 30000, const QByteArray* input = nullptr) {
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
-    if (input) {
-        process.write(*input);
-        process.closeWriteChannel();
-    }
-    Outcome run;
-    if (!process.waitForFinished(limitMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not end";
-        return run;
-    }
-    run.ms = clock.elapsed();
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.outBytes = process.readAllStandardOutput();
-    run.out = QString::fromUtf8(run.outBytes);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return orvalis::testsupport::RunProgram(QStringLiteral(ORVALIS_PROGRAM), args, {limitMs, input, {}});
 }
 
 const QByteArray kBoards = R"([
@@ -498,7 +473,15 @@ TEST(OrvalisHelp, EveryCommandExplainsItselfOnStandardOutput) {
     const Outcome version = Orvalis({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_THAT(version.out.toStdString(), ::testing::MatchesRegex("orvalis [0-9]+\\.[0-9]+\\.[0-9]+\n"));
-    for (const QStringList& bad : {QStringList{}, QStringList{"frobnicate"}, QStringList{"discover", "--colour"}}) {
+    // The completions the build installs: hidden from the help, one shell at a time.
+    EXPECT_THAT(Orvalis({"--help"}).out.toStdString(), ::testing::Not(HasSubstr("completions")));
+    for (const char* shell : {"bash", "zsh", "fish"}) {
+        const Outcome run = Orvalis({"--completions", shell});
+        EXPECT_EQ(run.status, 0) << shell;
+        EXPECT_THAT(run.out.toStdString(), HasSubstr("made from its command table")) << shell;
+    }
+    for (const QStringList& bad : {QStringList{}, QStringList{"frobnicate"}, QStringList{"discover", "--colour"},
+                                   QStringList{"--completions"}, QStringList{"--completions", "tcsh"}}) {
         const Outcome run = Orvalis(bad);
         EXPECT_EQ(run.status, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());

@@ -1,4 +1,4 @@
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "settings/DialogControls.h"
+#include "settings/ControlTable.h"
 
 #include <stdexcept>
 

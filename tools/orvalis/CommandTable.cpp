@@ -1,19 +1,21 @@
-#include "orvalis/Cli.h"
+#include "orvalis/CommandTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include <QCommandLineParser>
 
 #include "orvalis/ApplyCommand.h"
 #include "orvalis/CommandContext.h"
+#include "orvalis/Completions.h"
 #include "orvalis/Discovery.h"
-#include "orvalis/Output.h"
+#include "orvalis/AnswerFormats.h"
 #include "orvalis/SendCommand.h"
 #include "orvalis/Settings.h"
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 #ifndef ORVALIS_VERSION
 #define ORVALIS_VERSION "0"
@@ -142,21 +144,38 @@ int Factory(Context& c) {
     return Order(c, config::kCommandDefault);
 }
 
+}  // namespace
+
 // ------------------------------------------------------------------ the table
 
-const Option kFormatTable{"format", "FORMAT", "table (the default) or json (one object per result)", 'f'};
-Option FindOption(const char* who) {
-    return {"wait", "S", std::string("wait up to S seconds for ") + who + " to answer (default 3)", 'w', "find"};
+namespace {
+
+const Option kFormatTable{"format",    "FORMAT", "table (the default) or json (one object per result)",
+                          'f',         nullptr,  ValueKind::Words,
+                          "table json"};
+// " (default S)" for a wait of `time`, in seconds as the options take them.
+std::string DefaultSeconds(milliseconds time) {
+    std::ostringstream text;
+    text << " (default " << time.count() / 1000.0 << ')';
+    return text.str();
 }
+
+std::string FindHelp(const char* who, const char* first = "") {
+    return std::string("wait up to S seconds for ") + who + " to answer" + first + DefaultSeconds(kFindTime);
+}
+
+Option FindOption(const char* who) { return {"wait", "S", FindHelp(who), 'w', "find"}; }
 
 std::vector<Option> SetOptions() {
     std::vector<Option> options;
     for (const SettingInfo& s : Settings()) options.push_back({s.name, s.valueName, s.description, 0, s.alias});
     options.push_back({"wait", "S", "wait up to S seconds for the board to show the new settings (default 10)", 'w'});
-    options.push_back({"find", "S", "wait up to S seconds for the board to answer first (default 3)"});
+    options.push_back({"find", "S", FindHelp("the board", " first")});
     options.push_back(kFormatTable);
     return options;
 }
+
+}  // namespace
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
@@ -166,22 +185,24 @@ const std::vector<Command>& Commands() {
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
          "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
          "the adapter it came in on. Exit status 1 when no board answered.",
-         {{"wait", "S", "collect replies for S seconds (default 3)", 'w', "timeout"},
+         {{"wait", "S", "collect replies for S seconds" + DefaultSeconds(kFindTime), 'w', "timeout"},
           {"expect", "N",
            "end as soon as N distinct boards answered; exit status 1 when fewer answered within S seconds", 'e'},
           {"format", "FORMAT",
            "table (aligned, for people), csv (the JSON keys as its header), json (an array of objects) or "
            "export (as OrvalisConfig's list export)",
-           'f'},
+           'f', nullptr, ValueKind::Words, "table csv json export"},
           {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address", 'r'},
-          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'}},
+          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a', nullptr,
+           ValueKind::Adapter}},
          &Discover},
         {"show",
          "show MAC [-w S] [-f table|json]",
          "print every field of one board",
          "Discovers and prints the record of the board with this MAC address as key: value lines.",
          {FindOption("the board"), kFormatTable},
-         &Show},
+         &Show,
+         Operand::Mac},
         {"set",
          "set MAC [--ip A] [--mask M] [--gateway G] [--port P] [--mode server|client] [--remote-ip A] "
          "[--remote-port P] [--dhcp on|off] [--inactivity MIN] [-w S] [-f table|json]",
@@ -192,20 +213,22 @@ const std::vector<Command>& Commands() {
          "rediscovers until the board answers with the new settings. Every value is checked before\n"
          "anything is sent. Prints MAC, what changed and whether it was verified; exit status 1 when\n"
          "the board did not answer or did not take them.",
-         SetOptions(), &Set},
+         SetOptions(), &Set, Operand::Mac},
         {"restart",
          "restart MAC [-w S] [-f table|json]",
          "order a board to restart",
          "Discovers the board and broadcasts the RESET order for it.",
          {FindOption("the board"), kFormatTable},
-         &Restart},
+         &Restart,
+         Operand::Mac},
         {"factory",
          "factory MAC --yes [-w S] [-f table|json]",
          "return a board to its factory settings",
          "Discovers the board and broadcasts the DEFAU order for it, which returns every setting to its\n"
          "factory value. Refuses without --yes.",
          {{"yes", nullptr, "confirm", 'y'}, FindOption("the board"), kFormatTable},
-         &Factory},
+         &Factory,
+         Operand::Mac},
         {"apply",
          "apply FILE.csv|- [-n] [-w S] [-f table|json]",
          "set many boards from a CSV file",
@@ -218,9 +241,10 @@ const std::vector<Command>& Commands() {
          "sends no write. Input beyond 16 MiB is refused.",
          {{"dry-run", nullptr, "print the write datagrams as hex; send none", 'n'},
           {"wait", "S", "wait up to S seconds for the boards to show the new settings (default 10)", 'w'},
-          {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"},
+          {"find", "S", FindHelp("the boards", " first")},
           kFormatTable},
-         &ApplyFile},
+         &ApplyFile,
+         Operand::File},
         {"send",
          "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] LINE...|-\n"
          "       orvalis send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",
@@ -236,15 +260,16 @@ const std::vector<Command>& Commands() {
          {{"crlf", nullptr, "end each line with CR LF (the default)"},
           {"no-crlf", nullptr, "send each line as given"},
           {"wait", "S", "close after S seconds of silence (default 1)", 'w'},
-          {"format", "FORMAT", "table (time and line, the default) or json (an array of {time, line})", 'f'},
-          {"sequence", "FILE", "play the sequence NAME of the sequences file FILE"},
+          {"format", "FORMAT", "table (time and line, the default) or json (an array of {time, line})", 'f', nullptr,
+           ValueKind::Words, "table json"},
+          {"sequence", "FILE", "play the sequence NAME of the sequences file FILE", 0, nullptr, ValueKind::File},
           {"submac", "PREFIX", "with --sequence: send PREFIX; before each line of the sequence"}},
-         &Send},
+         &Send,
+         Operand::HostThenLines},
     };
     return commands;
 }
 
-// The options of every command.
 const std::vector<Option>& CommonOptions() {
     static const std::vector<Option> options{
         {"quiet", nullptr, "no notes on standard error (errors still)", 'q'},
@@ -253,6 +278,8 @@ const std::vector<Option>& CommonOptions() {
     };
     return options;
 }
+
+namespace {
 
 constexpr std::size_t kHelpWidth = 80;
 
@@ -368,6 +395,11 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     try {
         if (first == "-h" || first == "--help") {
             out << ProgramHelp();
+            return kSuccess;
+        }
+        if (first == "--completions") {  // hidden: what the build installs for each shell
+            if (arguments.size() != 3) throw UsageError("--completions takes one shell: bash, zsh or fish");
+            out << CompletionScript(arguments[2].toStdString());
             return kSuccess;
         }
         if (first == "--version") {

@@ -5,10 +5,20 @@
 // failed or did not answer, 2 bad usage or input).
 
 #include <ostream>
+#include <vector>
 
 #include <QStringList>
 
 namespace orvalis::cli {
+
+struct Command;
+struct Option;
+
+// The commands in the order of the help; the parser, the help and the
+// shells' completions are made from them.
+const std::vector<Command>& Commands();
+// The options of every command.
+const std::vector<Option>& CommonOptions();
 
 // arguments[0] is the program. Needs a QCoreApplication (the listener hands
 // datagrams to its thread).

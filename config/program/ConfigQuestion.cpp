@@ -1,9 +1,9 @@
-#include "common/ConfigQuestion.h"
+#include "program/ConfigQuestion.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "common/ConfigErrorBox.h"
+#include "program/ConfigErrorBox.h"
 
 namespace orvalis::config {
 

@@ -1,4 +1,4 @@
-#include "orvalis/Values.h"
+#include "orvalis/OptionValues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "orvalis/Output.h"
+#include "orvalis/AnswerFormats.h"
 
 #include <algorithm>
 #include <cstdio>
