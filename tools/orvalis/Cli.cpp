@@ -69,9 +69,11 @@ namespace {
 
 int Discover(Context& c) {
     if (!c.Positional().empty()) throw UsageError("discover takes no arguments");
-    const milliseconds wait = c.Seconds("wait", kFindTime);
     const std::string format = c.Format({"table", "csv", "json", "export"});
     const int repeat = c.Has("repeat") ? ParseCount("option --repeat", c.Value("repeat")) : 1;
+    // -w bounds the whole search, the repeated requests within it; without
+    // it each request is followed by the usual wait.
+    const milliseconds wait = c.Seconds("wait", kFindTime + (repeat - 1) * kRequestEvery);
     const std::size_t expect = c.Has("expect")
                                    ? static_cast<std::size_t>(ParseCount("option --expect", c.Value("expect")))
                                    : 0;
@@ -82,7 +84,7 @@ int Discover(Context& c) {
     std::set<std::string> macs;
     d.Request();
     d.Collect(
-        wait + (repeat - 1) * kRequestEvery,
+        wait,
         [&](const Answer& a) {
             answers.push_back(a);
             macs.insert(a.record.MACAdd);
@@ -113,7 +115,7 @@ int Show(Context& c) {
     c.Open(d);
     const Answer board = FindOne(c, d, mac);
     if (json)
-        c.out << JsonObject(board) << '\n';
+        c.out << "{" << JsonHead("board") << ", " << JsonMembers(board) << "}\n";
     else
         WriteShow(c.out, board);
     return kSuccess;
@@ -127,8 +129,8 @@ int Order(Context& c, std::string_view command) {
     const Answer board = FindOne(c, d, mac);
     d.Broadcast(config::AsBytes(BuildOrder(board.record, command)), config::InterfaceOf(board.origin));
     if (json)
-        c.out << "{\"mac\": " << JsonString(mac) << ", \"order\": " << JsonString(std::string(command))
-              << ", \"sent\": true}\n";
+        c.out << "{" << JsonHead("order") << ", \"mac\": " << JsonString(mac)
+              << ", \"order\": " << JsonString(std::string(command)) << ", \"sent\": true}\n";
     c.Note("sent " + std::string(command) + " to " + mac);
     return kSuccess;
 }
@@ -152,8 +154,9 @@ Option FindOption(const char* who) {
 std::vector<Option> SetOptions() {
     std::vector<Option> options;
     for (const SettingInfo& s : Settings()) options.push_back({s.name, s.valueName, s.description, 0, s.alias});
-    options.push_back({"wait", "S", "wait up to S seconds for the board to show the new settings (default 10)", 'w'});
-    options.push_back({"find", "S", "wait up to S seconds for the board to answer first (default 3)"});
+    options.push_back(
+        {"wait", "S", "end within S seconds in all: the board's answer, then its new settings (default 13)", 'w'});
+    options.push_back({"find", "S", "of those, wait up to S seconds for the board to answer first (default 3)"});
     options.push_back(kFormatTable);
     return options;
 }
@@ -173,7 +176,10 @@ const std::vector<Command>& Commands() {
            "table (aligned, for people), csv (the JSON keys as its header), json (an array of objects) or "
            "export (as OrvalisConfig's list export)",
            'f'},
-          {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address", 'r'},
+          {"repeat", "N",
+           "send N requests 1 s apart (those within S seconds) and merge the replies by MAC address; S is "
+           "then 3 + N - 1 unless given",
+           'r'},
           {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'}},
          &Discover},
         {"show",
@@ -217,13 +223,13 @@ const std::vector<Command>& Commands() {
          "failed. With --dry-run it discovers the boards, prints each write datagram as MAC and hex, and\n"
          "sends no write. Input beyond 16 MiB is refused.",
          {{"dry-run", nullptr, "print the write datagrams as hex; send none", 'n'},
-          {"wait", "S", "wait up to S seconds for the boards to show the new settings (default 10)", 'w'},
-          {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"},
+          {"wait", "S", "end within S seconds in all: the boards' answers, then their new settings (default 13)", 'w'},
+          {"find", "S", "of those, wait up to S seconds for the boards to answer first (default 3)"},
           kFormatTable},
          &ApplyFile},
         {"send",
          "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] LINE...|-\n"
-         "       orvalis send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",
+         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",
          "send command lines to a board's console",
          "Opens one TCP connection to HOST (port 2051 unless given), sends each LINE followed by CR LF\n"
          "and, after each, waits for the board's answer; prints every line the board sends with the time\n"
@@ -235,7 +241,10 @@ const std::vector<Command>& Commands() {
          "connection failed, 2 when FILE cannot be read or holds no sequence NAME.",
          {{"crlf", nullptr, "end each line with CR LF (the default)"},
           {"no-crlf", nullptr, "send each line as given"},
-          {"wait", "S", "close after S seconds of silence (default 1)", 'w'},
+          {"wait", "S",
+           "close after S seconds of silence (default 1); give up connecting after S seconds too "
+           "when given (else 10)",
+           'w'},
           {"format", "FORMAT", "table (time and line, the default) or json (an array of {time, line})", 'f'},
           {"sequence", "FILE", "play the sequence NAME of the sequences file FILE"},
           {"submac", "PREFIX", "with --sequence: send PREFIX; before each line of the sequence"}},
@@ -311,8 +320,16 @@ std::string OptionsHelp(const std::vector<Option>& options) {
 std::string CommandHelp(const Command& command) {
     std::vector<Option> options = command.options;
     options.insert(options.end(), CommonOptions().begin(), CommonOptions().end());
-    return "Usage: orvalis " + Wrapped(command.synopsis, 15, 17) + "\n\n" + Wrapped(command.description, 0, 0) +
-           "\n\n" + OptionsHelp(options);
+    // One usage form a line (or more, wrapped), each under the first.
+    std::string usage;
+    const std::string synopsis = command.synopsis;
+    for (std::size_t start = 0; start <= synopsis.size();) {
+        const std::size_t end = std::min(synopsis.find('\n', start), synopsis.size());
+        usage += (usage.empty() ? "Usage: orvalis " : "\n       orvalis ") +
+                 Wrapped(synopsis.substr(start, end - start), 15, 17);
+        start = end + 1;
+    }
+    return usage + "\n\n" + Wrapped(command.description, 0, 0) + "\n\n" + OptionsHelp(options);
 }
 
 std::string ProgramHelp() {
@@ -345,7 +362,8 @@ void AddOption(QCommandLineParser& parser, const Option& o) {
 
 int RunCommand(const Command& command, const QStringList& arguments, std::ostream& out, std::ostream& err) {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // GNU style: "-qv" is -q -v, "-e5" and "-fjson" carry their value.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     for (const Option& o : CommonOptions()) AddOption(parser, o);
     for (const Option& o : command.options) AddOption(parser, o);
     if (!parser.parse(arguments))

@@ -31,9 +31,10 @@ public:
     // throws Failure saying so.
     void Open();
 
-    // Keeps to the broadcast adapter of that name: requests go out on it
-    // alone and only the answers that arrive on it count. Throws UsageError
-    // naming the adapters there are when there is none of that name.
+    // Keeps to the adapter of that name (any the ADAPTER column names,
+    // loopback too): requests go out on it alone and only the answers that
+    // arrive on it count. Throws UsageError naming the adapters there are
+    // when there is none of that name.
     void KeepToAdapter(const std::string& name);
 
     // Broadcasts the discovery request: on every broadcast adapter, or on
@@ -63,10 +64,16 @@ private:
     std::uint16_t replyPort_;
     config::AdapterDirectory adapters_;
     std::optional<config::NetworkAdapter> only_;
+    bool onlyBroadcasts_ = false;  // only_ is an adapter that can broadcast
     std::function<bool(const Answer&)> onAnswer_;
     std::function<void(const std::string&)> trace_;
     bool done_ = false;
 };
+
+// A socket error's text on one line, as the command line prints it after a
+// colon: the system's reason ("Network is unreachable") without the error
+// box's "Socket Error # 101" line and full stop.
+std::string Reason(const config::SocketError& error);
 
 // Bytes as lower-case hexadecimal digits.
 std::string Hex(std::string_view bytes);

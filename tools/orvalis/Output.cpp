@@ -36,7 +36,7 @@ const std::vector<Key>& Keys() {
         {"remote_ip", Json::String, [](const Answer& a) { return a.record.RemIPAdd; }},
         {"remote_port", Json::Number, [](const Answer& a) { return a.record.RemPor; }},
         {"dhcp", Json::Boolean, [](const Answer& a) { return ValueText(Setting::Dhcp, a.record.DHCP); }},
-        {"timeout", Json::Number, [](const Answer& a) { return a.record.ConTim; }},
+        {"inactivity", Json::Number, [](const Answer& a) { return a.record.ConTim; }},
         {"firmware", Json::String, [](const Answer& a) { return Firmware(a.record); }},
         {"serial", Json::Number, [](const Answer& a) { return a.record.SerialNumber; }},
         {"date", Json::String, [](const Answer& a) { return a.record.Date; }},
@@ -87,12 +87,28 @@ void WriteExport(std::ostream& out, const std::vector<Answer>& answers) {
     for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin));
 }
 
+std::string ScriptCsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += ',';
+        const std::string& f = fields[i];
+        if (f.find_first_of(",\"\r\n") == std::string::npos) {
+            line += f;
+            continue;
+        }
+        line += '"';
+        for (char c : f) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+        line += '"';
+    }
+    return line + '\n';
+}
+
 void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) {
-    out << config::CsvLine(ShowKeys());
+    out << ScriptCsvLine(ShowKeys());
     for (const Answer& a : answers) {
         std::vector<std::string> fields;
         for (const Key& k : Keys()) fields.push_back(Field(k, a));
-        out << config::CsvLine(fields);
+        out << ScriptCsvLine(fields);
     }
 }
 
@@ -150,13 +166,21 @@ void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
     }
 }
 
-std::string JsonObject(const Answer& answer) {
-    std::string text = "{";
+std::string JsonMembers(const Answer& answer) {
+    std::string text;
     for (const Key& k : Keys()) {
-        if (text.size() > 1) text += ", ";
+        if (!text.empty()) text += ", ";
         text += JsonString(k.name) + ": " + JsonValue(k, answer);
+        // The inactivity timeout's former key, kept for one release.
+        if (std::string_view(k.name) == "inactivity") text += ", \"timeout\": " + JsonValue(k, answer);
     }
-    return text + "}";
+    return text;
+}
+
+std::string JsonObject(const Answer& answer) { return "{" + JsonMembers(answer) + "}"; }
+
+std::string JsonHead(const std::string& format) {
+    return "\"format\": " + JsonString("orvalis-" + format) + ", \"version\": " + std::to_string(kJsonVersion);
 }
 
 void WriteJson(std::ostream& out, const std::vector<Answer>& answers) {

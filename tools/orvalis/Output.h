@@ -30,13 +30,23 @@ void WriteTable(std::ostream& out, const std::vector<Answer>& answers);
 // 4180 quoting.
 void WriteExport(std::ostream& out, const std::vector<Answer>& answers);
 // CSV for scripts: the keys of ShowKeys() as the header row, each cell the
-// JSON value (a string without its quotes), no byte order mark.
+// JSON value (a string without its quotes) as it is (no formula guard),
+// quoted as RFC 4180 says, lines ended by LF, no byte order mark.
 void WriteCsv(std::ostream& out, const std::vector<Answer>& answers);
+// One line of that CSV.
+std::string ScriptCsvLine(const std::vector<std::string>& fields);
 // A JSON array of objects, one per answer, with the keys of ShowKeys().
 void WriteJson(std::ostream& out, const std::vector<Answer>& answers);
 // One answer as a JSON object on one line: numbers as numbers, dhcp as a
-// boolean, every other value a string.
+// boolean, every other value a string; the inactivity timeout under its
+// former key "timeout" too (for one release).
 std::string JsonObject(const Answer& answer);
+// The same members without the braces.
+std::string JsonMembers(const Answer& answer);
+// The members that open every JSON document that is an object:
+// "format": "orvalis-<format>", "version": kJsonVersion.
+inline constexpr int kJsonVersion = 1;
+std::string JsonHead(const std::string& format);
 // Every field of one answer as "key: value" lines, values Shown().
 void WriteShow(std::ostream& out, const Answer& answer);
 

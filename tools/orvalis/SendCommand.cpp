@@ -188,7 +188,7 @@ int Send(Context& c) {
     }
 
     LineConnection connection;
-    connection.Connect(host, port, kConnectTime);
+    connection.Connect(host, port, c.Has("wait") ? wait : kConnectTime);
     LinePrinter printer(c.out, json);
     const bool verbose = c.Has("verbose");
     bool open = true;
@@ -213,7 +213,8 @@ int Send(Context& c) {
     };
     if (played) {
         const bool completed = Play(c, connection, *played, prefix, ending, printer, open);
-        if (open) read(false);
+        // A run that failed ends at once; one that completed hears the board out.
+        if (open && completed) read(false);
         printer.Finish();
         return completed ? kSuccess : kBoardFailed;
     }

@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"mac_mixed_separators", &ParseMac, "00:1A-2B:3C:4D:5E", nullptr},
         ValueCase{"mac_other_separator", &ParseMac, "00.1A.2B.3C.4D.5E", nullptr},
         ValueCase{"mac_eleven_digits", &ParseMac, "001A2B3C4D5", nullptr},
+        ValueCase{"mac_dotted_groups", &ParseMac, "001a.2b3c.4d02", "00:1A:2B:3C:4D:02"},
+        ValueCase{"mac_dotted_misplaced", &ParseMac, "001a2.b3c.4d02", nullptr},
+        ValueCase{"mac_dotted_not_hex", &ParseMac, "001a.2b3c.4d0g", nullptr},
+        ValueCase{"mac_dotted_colons", &ParseMac, "001a:2b3c:4d02", nullptr},
         ValueCase{"mac_bare_not_hex", &ParseMac, "001A2B3C4D5X", nullptr},
         ValueCase{"dhcp_true", &ParseOnOff, "true", "1"}, ValueCase{"dhcp_false", &ParseOnOff, "false", "0"},
         ValueCase{"mac_three_digits", &ParseMac, "00:1A:2B:3C:4D:5E0", nullptr},
@@ -258,8 +262,9 @@ TEST(Json, EscapesBoardTextsAndKeepsNumbersNumeric) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
     ASSERT_EQ(boards.size(), 2);
     EXPECT_EQ(boards[0].toObject()["board_code"].toString(), QString::fromUtf8("a\"b\\c\x01\xC3\xA9\xE2\x82\xAC"));
-    EXPECT_TRUE(boards[0].toObject()["timeout"].isDouble());
-    EXPECT_EQ(boards[0].toObject()["timeout"].toInt(), 120);
+    EXPECT_TRUE(boards[0].toObject()["inactivity"].isDouble());
+    EXPECT_EQ(boards[0].toObject()["inactivity"].toInt(), 120);
+    EXPECT_EQ(boards[0].toObject()["timeout"].toInt(), 120) << "the former key, kept for one release";
     EXPECT_EQ(boards[1].toObject()["mode"].toString(), "2") << "a code without a name";
     EXPECT_EQ(boards[1].toObject()["adapter"].toString(), "wlan0");
     std::ostringstream empty;

@@ -144,9 +144,11 @@ TEST_F(OrvalisEndToEnd, DiscoverAsJsonGivesEveryFieldWithStableKeys) {
     EXPECT_EQ(c["mask"].toString(), "255.0.0.0");
     EXPECT_EQ(c["port"].toInt(), 502);
     const QStringList keys{"mac",         "ip",          "mask",           "gateway",  "port",   "mode", "remote_ip",
-                           "remote_port", "dhcp",        "timeout",        "firmware", "serial", "date", "board_code",
+                           "remote_port", "dhcp",        "inactivity",     "firmware", "serial", "date", "board_code",
                            "baud_code",   "parity_code", "data_bits_code", "delay",    "adapter"};
-    for (const auto& v : boards) EXPECT_EQ(v.toObject().keys().size(), keys.size());
+    // And the inactivity timeout's former key, for one release.
+    for (const auto& v : boards) EXPECT_EQ(v.toObject().keys().size(), keys.size() + 1);
+    EXPECT_EQ(a["timeout"], a["inactivity"]);
     for (const QString& k : keys) EXPECT_TRUE(a.contains(k)) << k.toStdString();
 }
 
@@ -154,8 +156,10 @@ TEST_F(OrvalisEndToEnd, RepeatMergesTheAnswersOfEachBoard) {
     StartPeer(kBoards, {"--twice"});
     const Outcome once = Orvalis({"discover", "--timeout", "0.5", "--format", "json"});
     EXPECT_EQ(QJsonDocument::fromJson(once.out.toUtf8()).array().size(), 6) << "one row per reply";
-    const Outcome merged = Orvalis({"discover", "--timeout", "0.5", "--format", "json", "--repeat", "2"});
+    // The second request goes out 1 s after the first, within the wait.
+    const Outcome merged = Orvalis({"discover", "--timeout", "1.5", "--format", "json", "--repeat", "2"});
     ASSERT_EQ(merged.status, 0);
+    EXPECT_LT(merged.ms, 1500 + 300) << "the wait bounds the repeated requests";
     EXPECT_EQ(QJsonDocument::fromJson(merged.out.toUtf8()).array().size(), 3);
     EXPECT_EQ(Received(*peer).count("4b542d584c"), 3) << "one request, then two";
 }
@@ -204,7 +208,7 @@ TEST_F(OrvalisEndToEnd, ShowPrintsEveryFieldOfOneBoard) {
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 19);
     for (const char* line : {"mac: 00:1A:2B:00:00:03", "ip: 10.0.0.50", "mask: 255.0.0.0", "gateway: 10.0.0.1",
-                             "port: 502", "serial: 1000", "date: 01/01/24", "board_code: ORV", "timeout: 5"})
+                             "port: 502", "serial: 1000", "date: 01/01/24", "board_code: ORV", "inactivity: 5"})
         EXPECT_TRUE(lines.contains(line)) << line;
     const Outcome absent = Orvalis({"show", "00:1A:2B:00:00:09", "--find", "0.5"});
     EXPECT_EQ(absent.status, 1);
@@ -539,16 +543,17 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              const QJsonArray boards = Json(run).array();
              ASSERT_EQ(boards.size(), 3);
              EXPECT_TRUE(boards[1].toObject()["dhcp"].isBool());
-             EXPECT_TRUE(boards[0].toObject()["timeout"].isDouble());
+             EXPECT_TRUE(boards[0].toObject()["inactivity"].isDouble());
          }},
         {"discover csv: the JSON keys, no byte order mark",
          {"discover", "--wait", "0.5", "--format", "csv"},
          {},
          0,
          [](const Outcome& run) {
-             const QStringList lines = run.out.split("\r\n", Qt::SkipEmptyParts);
+             EXPECT_FALSE(run.out.contains('\r')) << "lines end in LF";
+             const QStringList lines = run.out.split("\n", Qt::SkipEmptyParts);
              ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
-             EXPECT_TRUE(lines[0].startsWith("mac,ip,mask,gateway,port,mode,remote_ip,remote_port,dhcp,timeout,"))
+             EXPECT_TRUE(lines[0].startsWith("mac,ip,mask,gateway,port,mode,remote_ip,remote_port,dhcp,inactivity,"))
                  << lines[0].toStdString();
              EXPECT_TRUE(
                  lines[2].startsWith("00:1A:2B:00:00:02,192.168.0.12,255.255.255.0,192.168.0.1,2051,client,"
@@ -582,7 +587,9 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              const QJsonObject board = Json(run).object();
              EXPECT_EQ(board["mac"].toString(), "00:1A:2B:00:00:03");
              EXPECT_EQ(board["port"].toInt(), 502);
-             EXPECT_EQ(board.keys().size(), 19);
+             EXPECT_EQ(board.keys().size(), 22) << "19 keys, the former timeout, format and version";
+             EXPECT_EQ(board["format"].toString(), "orvalis-board");
+             EXPECT_EQ(board["version"].toInt(), 1);
          }},
         {"show, MAC as twelve digits",
          {"show", "001a2b000003", "--wait", "1"},
@@ -598,6 +605,8 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              EXPECT_EQ(result["mac"].toString(), "00:1A:2B:00:00:01");
              EXPECT_EQ(result["order"].toString(), "RESET");
              EXPECT_EQ(result["sent"].toBool(), true);
+             EXPECT_EQ(result["format"].toString(), "orvalis-order");
+             EXPECT_EQ(result["version"].toInt(), 1);
          }},
         {"set --inactivity, json",
          {"set", "00:1A:2B:00:00:02", "--inactivity", "7", "-f", "json"},
@@ -609,7 +618,7 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              const QJsonObject r = results[0].toObject();
              EXPECT_EQ(r["mac"].toString(), "00:1A:2B:00:00:02");
              EXPECT_EQ(r["found"].toBool(), true);
-             EXPECT_EQ(r["changed"].toString(), "timeout 5 -> 7");
+             EXPECT_EQ(r["changed"].toString(), "inactivity 5 -> 7");
              EXPECT_EQ(r["verified"].toBool(), true);
          }},
         {"set --timeout, the old name",
@@ -617,7 +626,7 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
          {},
          0,
          [](const Outcome& run) {
-             EXPECT_THAT(run.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +timeout 7 -> 8 +yes"));
+             EXPECT_THAT(run.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +inactivity 7 -> 8 +yes"));
          }},
         {"apply - : semicolons on standard input, dry run as json",
          {"apply", "-", "-n", "-f", "json"},
@@ -759,6 +768,171 @@ TEST_F(OrvalisEndToEnd, AHundredThousandRowsInAFewSeconds) {
     EXPECT_THAT(run.out.toStdString(), ::testing::StartsWith("00:1A:2B:00:00:01 4b542d5844"));
     EXPECT_EQ(run.out.count('\n'), 1);
     EXPECT_LT(run.ms, 5000);
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------- as a script author meets it
+
+// kBoards and one whose code a spreadsheet would take for a formula.
+const QByteArray kWithFormula = R"([
+  {"mac": "00:1A:2B:00:00:01", "ip": "192.168.0.11", "serial": 11, "harid": "Caf\u00e9 \"A\""},
+  {"mac": "00:1A:2B:00:00:02", "ip": "192.168.0.12", "serial": 12, "mode": 1, "dhcp": 1,
+   "remote_ip": "192.168.0.5", "remote_port": 9000, "firmware": 1203},
+  {"mac": "00:1A:2B:00:00:03", "ip": "10.0.0.50", "mask": "255.0.0.0", "gateway": "10.0.0.1", "port": 502},
+  {"mac": "00:1A:2B:00:00:04", "ip": "192.168.0.14", "harid": "=1+2"}
+])";
+
+TEST_F(OrvalisEndToEnd, ShortOptionsCombineAndFormatsSayWhatTheyAre) {
+    StartPeer(kWithFormula);
+    const std::vector<Form> forms{
+        {"-qv: quiet and verbose at once",
+         {"discover", "-qv", "-w", "0.3"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("sent 5 bytes on every adapter"));
+             EXPECT_THAT(run.err.toStdString(), ::testing::Not(HasSubstr("boards answered")));
+             EXPECT_EQ(run.out.count('\n'), 5);
+         }},
+        {"-e2 -w5: values attached to their letters",
+         {"discover", "-e2", "-w5", "-fjson"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_GE(Json(run).array().size(), 2);
+             EXPECT_LT(run.ms, 2000) << "ended by -e2, not by -w5";
+         }},
+        {"-qnfjson: flags, then one that takes the rest as its value",
+         {"apply", "-", "-qnfjson"},
+         "mac,port\n00:1A:2B:00:00:01,2100\n",
+         0,
+         [](const Outcome& run) {
+             EXPECT_EQ(Json(run).array().size(), 1);
+             EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+         }},
+        {"an unknown letter among known ones",
+         {"discover", "-qx"},
+         {},
+         2,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'x'"));
+             EXPECT_TRUE(run.out.isEmpty());
+         }},
+        {"--adapter lo, the name the ADAPTER column prints",
+         {"discover", "--adapter", "lo", "-w", "0.3", "-q"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QStringList rows = run.out.split('\n', Qt::SkipEmptyParts).mid(1);
+             ASSERT_EQ(rows.size(), 4) << run.out.toStdString();
+             for (const QString& row : rows) EXPECT_TRUE(row.endsWith(" lo")) << row.toStdString();
+         }},
+        {"-alo",
+         {"discover", "-alo", "-w0.3", "-fjson"},
+         {},
+         0,
+         [](const Outcome& run) { EXPECT_EQ(Json(run).array().size(), 4); }},
+        {"-f csv: LF, no byte order mark, cells as they are",
+         {"discover", "-w", "0.3", "-f", "csv"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_FALSE(run.outBytes.contains('\r'));
+             EXPECT_FALSE(run.outBytes.startsWith("\xEF\xBB\xBF"));
+             EXPECT_EQ(run.outBytes.count('\n'), 5);
+             EXPECT_TRUE(run.outBytes.contains(",=1+2,")) << run.out.toStdString();
+             EXPECT_TRUE(run.outBytes.contains(",\"Caf\xC3\xA9 \"\"A\"\"\",")) << "RFC 4180 quoting";
+         }},
+        {"-f export: CR LF, byte order mark, formula guard",
+         {"discover", "-w", "0.3", "-f", "export"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_TRUE(run.outBytes.startsWith("\xEF\xBB\xBF"));
+             EXPECT_EQ(run.outBytes.count("\r\n"), 5);
+             EXPECT_EQ(run.outBytes.count('\n'), 5) << "every line ends in CR LF";
+             EXPECT_TRUE(run.outBytes.contains(",'=1+2,")) << run.out.toStdString();
+         }},
+        {"the dotted MAC form",
+         {"show", "001a.2b00.0003", "-fjson"},
+         {},
+         0,
+         [](const Outcome& run) { EXPECT_EQ(Json(run).object()["mac"].toString(), "00:1A:2B:00:00:03"); }},
+        {"a dotted MAC with groups misplaced",
+         {"show", "001a2.b00.0003"},
+         {},
+         2,
+         [](const Outcome& run) { EXPECT_THAT(run.err.toStdString(), HasSubstr("is not a MAC address")); }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        const Outcome run = Orvalis(form.args, 30000, form.input.isEmpty() ? nullptr : &form.input);
+        EXPECT_EQ(run.status, form.status) << run.err.toStdString();
+        form.check(run);
+    }
+}
+
+// With no board at all, -w bounds each command, however many waits it has
+// inside (the find and the verification of set, the repeated requests...).
+TEST_F(OrvalisEndToEnd, WaitBoundsTheWholeCommand) {
+    struct Bound {
+        QStringList args;
+        QByteArray input;
+        qint64 limitMs;
+    };
+    const std::vector<Bound> bounds{
+        {{"discover", "-w", "1"}, {}, 1000},
+        {{"discover", "-w", "1", "-r", "4"}, {}, 1000},
+        {{"discover", "-e", "3", "-w", "0.7"}, {}, 700},
+        {{"show", "00:1A:2B:00:00:09", "-w", "1"}, {}, 1000},
+        {{"restart", "00:1A:2B:00:00:09", "-w", "1"}, {}, 1000},
+        {{"factory", "00:1A:2B:00:00:09", "--yes", "-w", "1"}, {}, 1000},
+        {{"set", "00:1A:2B:00:00:09", "--port", "3001", "--wait", "1"}, {}, 1000},
+        {{"set", "00:1A:2B:00:00:09", "--port", "3001", "--wait", "1", "--find", "5"}, {}, 1000},
+        {{"apply", "-", "-w", "1"}, "mac,port\n00:1A:2B:00:00:09,3001\n", 1000},
+        {{"apply", "-", "-n", "-w", "0.6"}, "mac,port\n00:1A:2B:00:00:09,3001\n", 600},
+        // No route answers 10.9.9.9 inside the namespace: the connection's wait.
+        {{"send", "10.9.9.9", "X", "-w", "1"}, {}, 1000},
+    };
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.args.join(' ').toStdString());
+        const Outcome run = Orvalis(b.args, 30000, b.input.isEmpty() ? nullptr : &b.input);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_GE(run.ms, b.limitMs - 50);
+        EXPECT_LE(run.ms, b.limitMs + 300);
+    }
+}
+
+TEST_F(OrvalisEndToEnd, AFailedSequenceWaitEndsAtOnce) {
+    StartPeer();
+    const QString file = dir.filePath("sequencias.json");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kSequences);
+    f.close();
+    // "Sem resposta" waits 300 ms for an answer that never comes; the
+    // default second of silence after it is not waited.
+    const Outcome late = Orvalis(
+        {"send", "127.0.0.1:" + QString::number(peer->tcpPort), "--sequence", file, "Sem resposta"});
+    EXPECT_EQ(late.status, 1) << late.err.toStdString();
+    EXPECT_GE(late.ms, 300);
+    EXPECT_LE(late.ms, 300 + 200);
+}
+
+// The system's reason after a colon, on one line.
+TEST(OrvalisErrors, ASocketErrorIsOneLineWithTheSystemsReason) {
+    QProcess process;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("NETNS_NO_ROUTE", "1");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ORVALIS_NETNS), {QStringLiteral(ORVALIS_PROGRAM), "discover", "-w", "0.3"});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              "orvalis discover: cannot send: Network is unreachable\n");
 }
 
 }  // namespace
