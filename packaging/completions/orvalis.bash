@@ -9,12 +9,12 @@ _orvalis_macs() {
 _orvalis_options() {
     local common="--quiet --verbose --help"
     case $1 in
-    discover) echo "--wait --expect --format --repeat --adapter $common" ;;
+    discover) echo "--wait --expect --format --repeat --adapter --fields --no-header --watch --interval $common" ;;
     show | restart) echo "--wait --format $common" ;;
     factory) echo "--yes --wait --format $common" ;;
     set) echo "--ip --mask --gateway --port --mode --remote-ip --remote-port --dhcp --inactivity --wait --find --format $common" ;;
     apply) echo "--dry-run --wait --find --format $common" ;;
-    send) echo "--crlf --no-crlf --wait --format --sequence --submac $common" ;;
+    send) echo "--crlf --no-crlf --wait --format --sequence --submac --hex --send-hex $common" ;;
     esac
 }
 
@@ -36,7 +36,7 @@ _orvalis() {
     case $prev in
     -f | --format)
         if [ "$command" = discover ]; then
-            COMPREPLY=($(compgen -W "table csv json export" -- "$cur"))
+            COMPREPLY=($(compgen -W "table csv json jsonl export" -- "$cur"))
         else
             COMPREPLY=($(compgen -W "table json" -- "$cur"))
         fi
@@ -45,8 +45,14 @@ _orvalis() {
     --mode) COMPREPLY=($(compgen -W "server client" -- "$cur")); return ;;
     --dhcp) COMPREPLY=($(compgen -W "on off" -- "$cur")); return ;;
     -a | --adapter) COMPREPLY=($(compgen -W "$(ls /sys/class/net 2>/dev/null)" -- "$cur")); return ;;
+    --fields)
+        local keys="mac ip mask gateway port mode remote_ip remote_port dhcp inactivity firmware serial date"
+        keys="$keys board_code baud_code parity_code data_bits_code delay adapter"
+        COMPREPLY=($(compgen -P "${cur%"${cur##*,}"}" -W "$keys" -- "${cur##*,}"))
+        return
+        ;;
     -w | --wait | --find | -e | --expect | -r | --repeat | --ip | --mask | --gateway | --port | --remote-ip | \
-        --remote-port | --inactivity)
+        --remote-port | --inactivity | --interval | --send-hex)
         return
         ;;
     esac

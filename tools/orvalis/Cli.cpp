@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include <QCommandLineParser>
@@ -14,6 +15,7 @@
 #include "orvalis/SendCommand.h"
 #include "orvalis/Settings.h"
 #include "orvalis/Values.h"
+#include "orvalis/Watch.h"
 
 #ifndef ORVALIS_VERSION
 #define ORVALIS_VERSION "0"
@@ -69,7 +71,8 @@ namespace {
 
 int Discover(Context& c) {
     if (!c.Positional().empty()) throw UsageError("discover takes no arguments");
-    const std::string format = c.Format({"table", "csv", "json", "export"});
+    const bool watch = c.Has("watch");
+    const std::string format = c.Format({"table", "csv", "json", "jsonl", "export"});
     const int repeat = c.Has("repeat") ? ParseCount("option --repeat", c.Value("repeat")) : 1;
     // -w bounds the whole search, the repeated requests within it; without
     // it each request is followed by the usual wait.
@@ -77,9 +80,27 @@ int Discover(Context& c) {
     const std::size_t expect = c.Has("expect")
                                    ? static_cast<std::size_t>(ParseCount("option --expect", c.Value("expect")))
                                    : 0;
+    const bool tabular = format == "table" || format == "csv";
+    if ((c.Has("fields") || c.Has("no-header")) && !tabular)
+        throw UsageError("--fields and --no-header go with the table and csv formats");
+    const auto fields = c.Has("fields") ? std::optional(ParseFields("option --fields", c.Value("fields")))
+                                        : std::nullopt;
+    if (watch) {
+        if (format != "table" && format != "jsonl") throw UsageError("--watch writes the table or jsonl format");
+        if (c.Has("expect") || c.Has("repeat"))
+            throw UsageError("--watch searches again by itself: no --expect or --repeat");
+    } else if (c.Has("interval")) {
+        throw UsageError("--interval goes with --watch");
+    }
     Discovery d;
     if (c.Has("adapter")) d.KeepToAdapter(c.Value("adapter"));
     c.Open(d);
+    if (watch) {
+        const std::vector<std::string> watched{"mac", "ip", "port", "mode", "adapter"};
+        return Watch(c, d,
+                     {format, c.Seconds("interval", kWatchInterval), c.Has("wait") ? std::optional(wait) : std::nullopt,
+                      fields.value_or(watched), !c.Has("no-header")});
+    }
     std::vector<Answer> answers;
     std::set<std::string> macs;
     d.Request();
@@ -92,14 +113,20 @@ int Discover(Context& c) {
         },
         kRequestEvery, repeat - 1);
     if (repeat > 1) answers = MergedByMac(answers);
-    if (format == "json")
+    const bool header = !c.Has("no-header");
+    if (format == "json") {
         WriteJson(c.out, answers);
-    else if (format == "csv")
-        WriteCsv(c.out, answers);
-    else if (format == "export")
+    } else if (format == "jsonl") {
+        for (const Answer& a : answers) c.out << "{" << JsonHead("board") << ", " << JsonMembers(a) << "}\n";
+    } else if (format == "csv") {
+        WriteCsv(c.out, answers, fields.value_or(ShowKeys()), header);
+    } else if (format == "export") {
         WriteExport(c.out, answers);
-    else
-        WriteTable(c.out, answers);
+    } else if (fields) {
+        WriteTable(c.out, answers, *fields, header);
+    } else {
+        WriteTable(c.out, answers, header);
+    }
     c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
     if (macs.size() < expect) {
         c.Note("expected " + std::to_string(expect) + ", " + std::to_string(macs.size()) + " answered");
@@ -164,23 +191,35 @@ std::vector<Option> SetOptions() {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"discover",
-         "discover [-w S] [-e N] [-f table|csv|json|export] [-a NAME] [-r N]",
+         "discover [-w S] [-e N] [-f table|csv|json|jsonl|export] [-a NAME] [-r N] [--fields LIST] "
+         "[--no-header]\n"
+         "discover --watch [--interval S] [-w S] [-f table|jsonl] [-a NAME] [--fields LIST] [--no-header]",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
          "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
-         "the adapter it came in on. Exit status 1 when no board answered.",
+         "the adapter it came in on. Exit status 1 when no board answered.\n"
+         "With --watch, searches again every S seconds of --interval and prints a line as each board\n"
+         "appears, changes (IP, port or mode) or goes silent (no answer to two searches), with the\n"
+         "time and the event (appeared, changed, silent), until Ctrl+C (exit status 0), the end of -w\n"
+         "S when given, or a reader of its output that has gone.",
          {{"wait", "S", "collect replies for S seconds (default 3)", 'w', "timeout"},
           {"expect", "N",
            "end as soon as N distinct boards answered; exit status 1 when fewer answered within S seconds", 'e'},
           {"format", "FORMAT",
-           "table (aligned, for people), csv (the JSON keys as its header), json (an array of objects) or "
-           "export (as OrvalisConfig's list export)",
+           "table (aligned, for people), csv (for scripts: the JSON keys as its header, LF, cells as they "
+           "are), json (an array of objects), jsonl (one object a line) or export (for spreadsheets: as "
+           "OrvalisConfig's list export, CR LF, a byte order mark, formulas guarded)",
            'f'},
           {"repeat", "N",
            "send N requests 1 s apart (those within S seconds) and merge the replies by MAC address; S is "
            "then 3 + N - 1 unless given",
            'r'},
-          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'}},
+          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'},
+          {"fields", "LIST",
+           "the table's or csv's columns: JSON keys joined by commas (mac,ip,port...), in that order"},
+          {"no-header", nullptr, "no header row in the table or csv"},
+          {"watch", nullptr, "search again and again and print each board that appears, changes or goes silent"},
+          {"interval", "S", "with --watch: search every S seconds (default 3)"}},
          &Discover},
         {"show",
          "show MAC [-w S] [-f table|json]",
@@ -228,7 +267,8 @@ const std::vector<Command>& Commands() {
           kFormatTable},
          &ApplyFile},
         {"send",
-         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] LINE...|-\n"
+         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] [--hex] [--send-hex BYTES]... "
+         "[LINE...|-]\n"
          "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",
          "send command lines to a board's console",
          "Opens one TCP connection to HOST (port 2051 unless given), sends each LINE followed by CR LF\n"
@@ -247,7 +287,12 @@ const std::vector<Command>& Commands() {
            'w'},
           {"format", "FORMAT", "table (time and line, the default) or json (an array of {time, line})", 'f'},
           {"sequence", "FILE", "play the sequence NAME of the sequences file FILE"},
-          {"submac", "PREFIX", "with --sequence: send PREFIX; before each line of the sequence"}},
+          {"submac", "PREFIX", "with --sequence: send PREFIX; before each line of the sequence"},
+          {"hex", nullptr,
+           "show each line received in hexadecimal too, its ending included, beside the text (its control "
+           "characters escaped)"},
+          {"send-hex", "BYTES",
+           "send a line given as hexadecimal bytes (\"42 39 3B\"), after the LINEs; may be given again"}},
          &Send},
     };
     return commands;

@@ -19,6 +19,7 @@ namespace orvalis::cli {
 
 inline constexpr std::chrono::milliseconds kFindTime = std::chrono::seconds(3);  // how long a board may take to answer
 inline constexpr std::chrono::milliseconds kRequestEvery = std::chrono::seconds(1);
+inline constexpr std::chrono::milliseconds kWatchInterval = std::chrono::seconds(3);  // discover --watch's searches
 
 struct Option {
     const char* name;

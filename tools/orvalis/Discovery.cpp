@@ -162,10 +162,16 @@ bool Discovery::Collect(std::chrono::milliseconds limit, const std::function<boo
     });
     deadline.start(limit);
     if (every.count() > 0 && repeats > 0) again.start(every);
+    loop_ = &loop;
     loop.exec();
+    loop_ = nullptr;
     onAnswer_ = nullptr;
     if (!error.empty()) throw Failure(error);
     return done_;
+}
+
+void Discovery::Interrupt() {
+    if (loop_) loop_->quit();
 }
 
 std::vector<Answer> MergedByMac(const std::vector<Answer>& answers) {

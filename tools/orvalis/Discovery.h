@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QEventLoop>
 #include <QObject>
 
 #include "orvalis/Output.h"
@@ -54,6 +55,9 @@ public:
     // `repeats` times at most. Returns whether onAnswer ended it.
     bool Collect(std::chrono::milliseconds limit, const std::function<bool(const Answer&)>& onAnswer,
                  std::chrono::milliseconds every = std::chrono::milliseconds(0), int repeats = 0);
+    // Ends the Collect under way (from a handler of its event loop) as if
+    // its limit had passed.
+    void Interrupt();
 
 private:
     void Received(const std::string& datagram, const config::Arrival& arrival);
@@ -68,6 +72,7 @@ private:
     std::function<bool(const Answer&)> onAnswer_;
     std::function<void(const std::string&)> trace_;
     bool done_ = false;
+    QEventLoop* loop_ = nullptr;  // the Collect under way
 };
 
 // A socket error's text on one line, as the command line prints it after a

@@ -6,6 +6,7 @@
 #include "protocol/BoardCsv.h"
 #include "settings/ConfigControls.h"
 #include "orvalis/Settings.h"
+#include "orvalis/Values.h"
 #include "text/Windows1252.h"
 
 namespace orvalis::cli {
@@ -67,6 +68,12 @@ std::string Field(const Key& k, const Answer& a) {
     return json.front() == '"' ? k.value(a) : json;
 }
 
+const Key* KeyNamed(const std::string& name) {
+    for (const Key& k : Keys())
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
 // Number of characters of UTF-8 text, for the alignment.
 std::size_t Width(const std::string& utf8) {
     std::size_t n = 0;
@@ -103,14 +110,7 @@ std::string ScriptCsvLine(const std::vector<std::string>& fields) {
     return line + '\n';
 }
 
-void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) {
-    out << ScriptCsvLine(ShowKeys());
-    for (const Answer& a : answers) {
-        std::vector<std::string> fields;
-        for (const Key& k : Keys()) fields.push_back(Field(k, a));
-        out << ScriptCsvLine(fields);
-    }
-}
+void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) { WriteCsv(out, answers, ShowKeys(), true); }
 
 std::string JsonString(const std::string& utf8) {
     std::string out = "\"";
@@ -140,20 +140,12 @@ std::vector<std::string> ShowKeys() {
     return names;
 }
 
-void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
-    const std::vector<std::string> header{"MAC",    "IP",   "MASK", "GATEWAY",  "PORT",
-                                          "REMOTE", "MODE", "DHCP", "FIRMWARE", "ADAPTER"};
-    std::vector<std::vector<std::string>> rows{header};
-    for (const Answer& a : answers) {
-        const Tparametros& r = a.record;
-        rows.push_back({r.MACAdd, r.LocIPAdd, r.SubNetMas, r.GatIPAdd, r.LocPor, r.RemIPAdd + ":" + r.RemPor,
-                        ValueText(Setting::Mode, r.OpeMod), ValueText(Setting::Dhcp, r.DHCP), Firmware(r),
-                        AdapterName(a).empty() ? "-" : AdapterName(a)});
-    }
-    std::vector<std::size_t> widths(header.size(), 0);
+void WriteAligned(std::ostream& out, std::vector<std::vector<std::string>> rows) {
+    std::vector<std::size_t> widths;
     for (auto& row : rows)
         for (std::size_t k = 0; k < row.size(); ++k) {
             row[k] = Shown(row[k]);
+            if (widths.size() <= k) widths.push_back(0);
             widths[k] = std::max(widths[k], Width(row[k]));
         }
     for (const auto& row : rows) {
@@ -163,6 +155,70 @@ void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
             if (k + 1 < row.size()) line += std::string(widths[k] - Width(row[k]) + 2, ' ');
         }
         out << line << '\n';
+    }
+}
+
+void WriteTable(std::ostream& out, const std::vector<Answer>& answers, bool header) {
+    std::vector<std::vector<std::string>> rows;
+    if (header)
+        rows.push_back({"MAC", "IP", "MASK", "GATEWAY", "PORT", "REMOTE", "MODE", "DHCP", "FIRMWARE", "ADAPTER"});
+    for (const Answer& a : answers) {
+        const Tparametros& r = a.record;
+        rows.push_back({r.MACAdd, r.LocIPAdd, r.SubNetMas, r.GatIPAdd, r.LocPor, r.RemIPAdd + ":" + r.RemPor,
+                        ValueText(Setting::Mode, r.OpeMod), ValueText(Setting::Dhcp, r.DHCP), Firmware(r),
+                        AdapterName(a).empty() ? "-" : AdapterName(a)});
+    }
+    WriteAligned(out, std::move(rows));
+}
+
+std::string Upper(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+std::vector<std::string> ParseFields(const std::string& where, const std::string& list) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, end - start);
+        if (!KeyNamed(name)) {
+            std::string known;
+            for (const Key& k : Keys()) known += (known.empty() ? "" : ", ") + std::string(k.name);
+            Refuse(where, name, "a field (" + known + ")");
+        }
+        fields.push_back(name);
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::string ShowValue(const Answer& answer, const std::string& key) { return KeyNamed(key)->value(answer); }
+
+std::string CsvValue(const Answer& answer, const std::string& key) { return Field(*KeyNamed(key), answer); }
+
+void WriteTable(std::ostream& out, const std::vector<Answer>& answers, const std::vector<std::string>& keys,
+                bool header) {
+    std::vector<std::vector<std::string>> rows;
+    if (header) {
+        rows.emplace_back();
+        for (const std::string& k : keys) rows.back().push_back(Upper(k));
+    }
+    for (const Answer& a : answers) {
+        rows.emplace_back();
+        for (const std::string& k : keys) rows.back().push_back(ShowValue(a, k));
+    }
+    WriteAligned(out, std::move(rows));
+}
+
+void WriteCsv(std::ostream& out, const std::vector<Answer>& answers, const std::vector<std::string>& keys,
+              bool header) {
+    if (header) out << ScriptCsvLine(keys);
+    for (const Answer& a : answers) {
+        std::vector<std::string> fields;
+        for (const std::string& k : keys) fields.push_back(CsvValue(a, k));
+        out << ScriptCsvLine(fields);
     }
 }
 

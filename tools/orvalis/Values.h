@@ -22,7 +22,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum ExitStatus : int { kSuccess = 0, kBoardFailed = 1, kBadUsage = 2 };
+// kReaderGone is no exit status of its own: a command whose reader of
+// standard output has gone (a closed pipe) and that ends for it, which the
+// program then ends as a success, without a message.
+enum ExitStatus : int { kSuccess = 0, kBoardFailed = 1, kBadUsage = 2, kReaderGone = 3 };
 
 // "option --ip: '300.1.2.3' is not ..." (where names the option, a CSV cell...).
 [[noreturn]] void Refuse(const std::string& where, const std::string& value, const std::string& what);

@@ -2,7 +2,10 @@
 // board peer; each case runs in a private network namespace of its own
 // (scripts/netns), loopback its only adapter.
 
+#include <csignal>
 #include <functional>
+
+#include <sys/types.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -654,7 +657,7 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
          {},
          2,
          [](const Outcome& run) {
-             EXPECT_THAT(run.err.toStdString(), HasSubstr("'xml' is not a format (table, csv, json or export)"));
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'xml' is not a format (table, csv, json, jsonl or export)"));
          }},
         {"send - : the lines of standard input, as json",
          {"send", console, "-", "-w", "0.3", "-f", "json"},
@@ -787,7 +790,74 @@ const QByteArray kWithFormula = R"([
 
 TEST_F(OrvalisEndToEnd, ShortOptionsCombineAndFormatsSayWhatTheyAre) {
     StartPeer(kWithFormula);
+    const QString console = "127.0.0.1:" + QString::number(peer->tcpPort);
     const std::vector<Form> forms{
+        {"send --hex: each line's bytes beside its text, the ending too",
+         {"send", console, "--hex", "-w", "0.3", "B91B95;L;ES;"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.out.toStdString(),
+                         ::testing::MatchesRegex("[0-9:.]{12} B91B95;ES;[01]+;[01]+;  \\[42 39 31 42 39 35 3B 45 53 "
+                                                 "3B( 3[01])+ 3B( 3[01])+ 3B 0D 0A\\]\n"));
+         }},
+        {"send --send-hex, as json with the bytes",
+         {"send", console, "--send-hex", "42 39 31 42 39 35 3b4c3b45533b", "-w", "0.3", "-f", "json", "--hex"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QJsonArray lines = Json(run).array();
+             ASSERT_EQ(lines.size(), 1);
+             EXPECT_TRUE(lines[0].toObject()["line"].toString().startsWith("B91B95;ES;"));
+             EXPECT_TRUE(lines[0].toObject()["hex"].toString().endsWith(" 3B 0D 0A"));
+         }},
+        {"send --send-hex with half a byte",
+         {"send", console, "--send-hex", "42 3"},
+         {},
+         2,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'42 3' is not bytes in hexadecimal"));
+         }},
+        {"discover --fields and --no-header",
+         {"discover", "-w", "0.3", "-q", "--fields", "ip,mac", "--no-header"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.out.toStdString(), ::testing::StartsWith("192.168.0.11  00:1A:2B:00:00:01\n"));
+             EXPECT_EQ(run.out.count('\n'), 4);
+         }},
+        {"discover csv --fields",
+         {"discover", "-w", "0.3", "-q", "-f", "csv", "--fields", "mac,dhcp"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.out.toStdString(), ::testing::StartsWith("mac,dhcp\n00:1A:2B:00:00:01,false\n"));
+         }},
+        {"--fields checked against the known keys",
+         {"discover", "--fields", "mac,colour"},
+         {},
+         2,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'colour' is not a field (mac, ip, mask"));
+         }},
+        {"--fields with json",
+         {"discover", "--fields", "mac", "-f", "json"},
+         {},
+         2,
+         [](const Outcome& run) { EXPECT_THAT(run.err.toStdString(), HasSubstr("table and csv")); }},
+        {"-f jsonl: one object a line, each saying what it is",
+         {"discover", "-w", "0.3", "-f", "jsonl"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QList<QByteArray> lines = run.outBytes.trimmed().split('\n');
+             ASSERT_EQ(lines.size(), 4);
+             for (const QByteArray& line : lines) {
+                 const QJsonObject o = QJsonDocument::fromJson(line).object();
+                 EXPECT_EQ(o["format"].toString(), "orvalis-board");
+                 EXPECT_EQ(o["version"].toInt(), 1);
+             }
+         }},
         {"-qv: quiet and verbose at once",
          {"discover", "-qv", "-w", "0.3"},
          {},
@@ -933,6 +1003,119 @@ TEST(OrvalisErrors, ASocketErrorIsOneLineWithTheSystemsReason) {
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
               "orvalis discover: cannot send: Network is unreachable\n");
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------- discover --watch
+
+// A process whose standard output is read a line at a time as it comes.
+class Lines {
+public:
+    explicit Lines(QProcess& process) : process_(process) {}
+    // The next line within limitMs; empty when none came.
+    QByteArray Next(int limitMs = 10000) {
+        QTest::qWaitFor(
+            [&] {
+                buffer_ += process_.readAllStandardOutput();
+                return buffer_.contains('\n') || process_.state() == QProcess::NotRunning;
+            },
+            limitMs);
+        buffer_ += process_.readAllStandardOutput();
+        const qsizetype end = buffer_.indexOf('\n');
+        if (end < 0) return {};
+        const QByteArray line = buffer_.left(end);
+        buffer_.remove(0, end + 1);
+        return line;
+    }
+    // "event MAC" of the next line, a JSON object of the watch.
+    QString NextEvent(QJsonObject* object = nullptr) {
+        const QJsonObject o = QJsonDocument::fromJson(Next()).object();
+        if (object) *object = o;
+        return o["event"].toString() + " " + o["mac"].toString();
+    }
+
+private:
+    QProcess& process_;
+    QByteArray buffer_;
+};
+
+class OrvalisWatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        simulator.start(QStringLiteral(ORVALIS_SIMULATOR),
+                        {"--boards", "2", "--restart-silence", "1500", "--console-port", "0", "--quiet"});
+        Lines out(simulator);
+        ASSERT_TRUE(out.Next(10000).startsWith("ready")) << "the simulator did not start";
+    }
+    void TearDown() override {
+        simulator.kill();
+        simulator.waitForFinished();
+    }
+    QProcess simulator;
+};
+
+const QString kFirst = "00:1A:2B:B9:1B:95";
+const QString kSecond = "00:1A:2B:3C:4D:02";
+
+TEST_F(OrvalisWatch, TellsEachBoardThatAppearsChangesOrGoesSilentAsItHappens) {
+    // The write that `orvalis set 00:1A:2B:B9:1B:95 --ip 192.168.0.171` sends,
+    // taken before the watch holds the reply port; another program sends it
+    // while the watch runs.
+    const QByteArray change = "mac,ip\n00:1A:2B:B9:1B:95,192.168.0.171\n";
+    const Outcome dry = Orvalis({"apply", "-", "--dry-run", "-q", "-w", "2"}, 30000, &change);
+    ASSERT_EQ(dry.status, 0) << dry.err.toStdString();
+    const QByteArray write = QByteArray::fromHex(dry.out.section(' ', 1).trimmed().toLatin1());
+    ASSERT_EQ(write.size(), 65);
+
+    QProcess watch;
+    watch.start(QStringLiteral(ORVALIS_PROGRAM), {"discover", "--watch", "--interval", "0.3", "-f", "jsonl"});
+    Lines events(watch);
+    QJsonObject first;
+    EXPECT_EQ(events.NextEvent(&first), "appeared " + kFirst);
+    EXPECT_EQ(first["format"].toString(), "orvalis-watch");
+    EXPECT_EQ(first["version"].toInt(), 1);
+    EXPECT_EQ(first["ip"].toString(), "192.168.0.101");
+    EXPECT_FALSE(first["time"].toString().isEmpty());
+    EXPECT_EQ(events.NextEvent(), "appeared " + kSecond);
+
+    // The second board restarted: silent for 1.5 s, more than two searches.
+    orvalis::config::testsupport::UdpPeer other;
+    other.SendTo(49400, QByteArray("RESET" + QByteArray::fromHex("001A2B3C4D02")).toStdString());
+    EXPECT_EQ(events.NextEvent(), "silent " + kSecond);
+    EXPECT_EQ(events.NextEvent(), "appeared " + kSecond);
+
+    other.SendTo(49400, write.toStdString());
+    QJsonObject changed;
+    EXPECT_EQ(events.NextEvent(&changed), "changed " + kFirst);
+    EXPECT_EQ(changed["change"].toString(), "ip 192.168.0.101 -> 192.168.0.171");
+    EXPECT_EQ(changed["ip"].toString(), "192.168.0.171");
+
+    // Ctrl+C ends it, as a success.
+    ASSERT_EQ(::kill(static_cast<pid_t>(watch.processId()), SIGINT), 0);
+    ASSERT_TRUE(watch.waitForFinished(5000));
+    EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(watch.exitCode(), 0);
+}
+
+TEST_F(OrvalisWatch, AReaderThatHasGoneEndsItAsASuccess) {
+    // Both boards appear at once, after which nothing changes: the watch
+    // sees by itself that head has gone.
+    for (const char* format : {"table", "jsonl"}) {
+        QProcess pipe;
+        QElapsedTimer clock;
+        clock.start();
+        pipe.start(
+            QStringLiteral("bash"),
+            {"-c", "set -o pipefail; \"$0\" discover --watch --interval 0.3 -f $1 | head -2", ORVALIS_PROGRAM, format});
+        ASSERT_TRUE(pipe.waitForFinished(10000)) << format;
+        EXPECT_EQ(pipe.exitCode(), 0) << format << ": " << pipe.readAllStandardError().toStdString();
+        EXPECT_EQ(pipe.readAllStandardOutput().count('\n'), 2) << format;
+        EXPECT_TRUE(pipe.readAllStandardError().isEmpty()) << format;
+        EXPECT_LT(clock.elapsed(), 3000) << format;
+    }
 }
 
 }  // namespace
