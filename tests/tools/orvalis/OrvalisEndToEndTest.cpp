@@ -1119,3 +1119,21 @@ TEST_F(OrvalisWatch, AReaderThatHasGoneEndsItAsASuccess) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line with a control byte and a Windows-1252 letter: --hex shows both.
+TEST_F(OrvalisEndToEnd, SendHexShowsControlAndWindows1252Bytes) {
+    StartPeer();
+    QProcess send;
+    send.start(QStringLiteral(ORVALIS_PROGRAM),
+               {"send", "127.0.0.1:" + QString::number(peer->tcpPort), "--hex", "-w", "1", "B91B95;L;ES;"});
+    ASSERT_TRUE(peer->WaitLogged("tcp line B91B95;L;ES;"));
+    ASSERT_TRUE(peer->Command("unsolicited A\x01\xC3\xA9"));  // A, 01, é (E9 in Windows-1252)
+    ASSERT_TRUE(send.waitForFinished(10000));
+    EXPECT_EQ(send.exitCode(), 0);
+    const QString out = QString::fromUtf8(send.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QString::fromUtf8(" A\\x01\xC3\xA9  [41 01 E9 0D 0A]\n"))) << out.toStdString();
+}
+
+}  // namespace
