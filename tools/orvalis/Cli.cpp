@@ -202,7 +202,7 @@ const std::vector<Command>& Commands() {
          "appears, changes (IP, port or mode) or goes silent (no answer to two searches), with the\n"
          "time and the event (appeared, changed, silent), until Ctrl+C (exit status 0), the end of -w\n"
          "S when given, or a reader of its output that has gone.",
-         {{"wait", "S", "collect replies for S seconds (default 3)", 'w', "timeout"},
+         {{"wait", "S", "collect replies for S seconds (default 3); with --watch, end after S seconds", 'w', "timeout"},
           {"expect", "N",
            "end as soon as N distinct boards answered; exit status 1 when fewer answered within S seconds", 'e'},
           {"format", "FORMAT",
