@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 NETNS := scripts/netns
 
-.PHONY: deps deps-run build build-run build-asan test test-default test-asan test-windows windows run run-manager run-reconnect clean fuzz bench
+.PHONY: deps deps-run deps-package build build-run build-asan test test-default test-asan test-windows windows run run-manager run-reconnect clean fuzz bench
 
 deps:
 	scripts/install-deps test
@@ -11,6 +11,10 @@ deps:
 # What building and running the programs needs, and nothing else.
 deps-run:
 	scripts/install-deps run
+
+# That and what making the Debian package needs.
+deps-package:
+	scripts/install-deps package
 
 build: deps
 	cmake --preset default
@@ -57,9 +61,9 @@ run-manager: build-run
 # Both, OrvalisManager connected to the simulator's console and reconnecting:
 # "Re-iniciar" on the first board (MAC ending in B9:1B:95) in OrvalisConfig
 # drops the console's connection, and it comes back by itself.
-run-reconnect: build
-	$(NETNS) scripts/with-simulator sh -c 'build/default/config/discovery/OrvalisConfig & config=$$!; \
-	  build/default/manager/OrvalisManager --reconnect --connect 127.0.0.1; kill $$config 2>/dev/null; wait'
+run-reconnect: build-run
+	$(NETNS) scripts/with-simulator sh -c 'build/run/config/discovery/OrvalisConfig & config=$$!; \
+	  build/run/manager/OrvalisManager --reconnect --connect 127.0.0.1; kill $$config 2>/dev/null; wait'
 
 clean:
 	rm -rf build
@@ -68,12 +72,12 @@ clean:
 # check: unpacked into a throw-away root, each program started and closed.
 .PHONY: package package-test bench
 
-package: deps
+package: deps-package
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	cd build/release && cpack -G DEB
 
-package-test: package
+package-test: deps package
 	scripts/package-test
 
 # libFuzzer runs, each target for FUZZ_SECONDS, FUZZ_JOBS targets at a time

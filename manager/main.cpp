@@ -14,10 +14,10 @@ namespace {
 namespace app = orvalis::app;
 
 const char* const kDescription =
-    "The operator's console for one Orvalis board over TCP. \"Abrir\" connects to the address\n"
-    "and port typed in the window (2051 by default), the buttons send the board's command\n"
-    "lines, and every byte sent and received is logged. It connects to nothing by itself and\n"
-    "sends no broadcast.";
+    "The operator's console for one Orvalis board over TCP. \"Abrir\" connects to the\n"
+    "address and port typed in the window (2051 by default), the buttons send the\n"
+    "board's command lines, and every byte sent and received is logged. It connects\n"
+    "to nothing by itself and sends no broadcast.";
 
 // The console's command line: the common options; --log FILE, the traffic
 // log kept in FILE from the start; --reconnect, opening again by itself;

@@ -12,11 +12,11 @@
 namespace {
 
 const char* const kDescription =
-    "Finds the Orvalis boards on the local network segment and edits their network settings.\n"
-    "At start and at each \"Atualizar\" it broadcasts a discovery request to UDP port 49400\n"
-    "(255.255.255.255) and lists the boards that answer on UDP port 49401; \"Enviar\",\n"
-    "\"Re-iniciar\" and \"Padr\u00e3o\" broadcast a board's new settings, a restart order or a\n"
-    "return to factory settings to port 49400.";
+    "Finds the Orvalis boards on the local network segment and edits their network\n"
+    "settings. At start and at each \"Atualizar\" it broadcasts a discovery request to\n"
+    "UDP port 49400 (255.255.255.255) and lists the boards that answer on UDP port\n"
+    "49401; \"Enviar\", \"Re-iniciar\" and \"Padr\u00e3o\" broadcast a board's new settings,\n"
+    "a restart order or a return to factory settings to port 49400.";
 
 }  // namespace
 

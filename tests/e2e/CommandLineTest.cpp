@@ -248,6 +248,8 @@ TEST_P(CommandLine, PrintsEndsAndSendsNothing) {
     const QString& output = run.out;
     const QString& error = run.err;
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.output)).match(output).hasMatch()) << output.toStdString();
+    // The help fits a terminal of 80 columns.
+    for (const QString& line : output.split(u'\n')) EXPECT_LE(line.size(), 80) << line.toStdString();
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.error)).match(error).hasMatch()) << error.toStdString();
 
     // Whatever the program sent on loopback is already queued by the time it

@@ -6,6 +6,7 @@
 #include "protocol/BoardCsv.h"
 #include "settings/ConfigControls.h"
 #include "orvalis/Settings.h"
+#include "orvalis/OptionValues.h"
 #include "text/Windows1252.h"
 
 namespace orvalis::cli {
@@ -36,7 +37,7 @@ const std::vector<Key>& Keys() {
         {"remote_ip", Json::String, [](const Answer& a) { return a.record.RemIPAdd; }},
         {"remote_port", Json::Number, [](const Answer& a) { return a.record.RemPor; }},
         {"dhcp", Json::Boolean, [](const Answer& a) { return ValueText(Setting::Dhcp, a.record.DHCP); }},
-        {"timeout", Json::Number, [](const Answer& a) { return a.record.ConTim; }},
+        {"inactivity", Json::Number, [](const Answer& a) { return a.record.ConTim; }},
         {"firmware", Json::String, [](const Answer& a) { return Firmware(a.record); }},
         {"serial", Json::Number, [](const Answer& a) { return a.record.SerialNumber; }},
         {"date", Json::String, [](const Answer& a) { return a.record.Date; }},
@@ -67,6 +68,12 @@ std::string Field(const Key& k, const Answer& a) {
     return json.front() == '"' ? k.value(a) : json;
 }
 
+const Key* KeyNamed(const std::string& name) {
+    for (const Key& k : Keys())
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
 // Number of characters of UTF-8 text, for the alignment.
 std::size_t Width(const std::string& utf8) {
     std::size_t n = 0;
@@ -87,14 +94,23 @@ void WriteExport(std::ostream& out, const std::vector<Answer>& answers) {
     for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin));
 }
 
-void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) {
-    out << config::CsvLine(ShowKeys());
-    for (const Answer& a : answers) {
-        std::vector<std::string> fields;
-        for (const Key& k : Keys()) fields.push_back(Field(k, a));
-        out << config::CsvLine(fields);
+std::string ScriptCsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += ',';
+        const std::string& f = fields[i];
+        if (f.find_first_of(",\"\r\n") == std::string::npos) {
+            line += f;
+            continue;
+        }
+        line += '"';
+        for (char c : f) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+        line += '"';
     }
+    return line + '\n';
 }
+
+void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) { WriteCsv(out, answers, ShowKeys(), true); }
 
 std::string JsonString(const std::string& utf8) {
     std::string out = "\"";
@@ -124,20 +140,12 @@ std::vector<std::string> ShowKeys() {
     return names;
 }
 
-void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
-    const std::vector<std::string> header{"MAC",    "IP",   "MASK", "GATEWAY",  "PORT",
-                                          "REMOTE", "MODE", "DHCP", "FIRMWARE", "ADAPTER"};
-    std::vector<std::vector<std::string>> rows{header};
-    for (const Answer& a : answers) {
-        const Tparametros& r = a.record;
-        rows.push_back({r.MACAdd, r.LocIPAdd, r.SubNetMas, r.GatIPAdd, r.LocPor, r.RemIPAdd + ":" + r.RemPor,
-                        ValueText(Setting::Mode, r.OpeMod), ValueText(Setting::Dhcp, r.DHCP), Firmware(r),
-                        AdapterName(a).empty() ? "-" : AdapterName(a)});
-    }
-    std::vector<std::size_t> widths(header.size(), 0);
+void WriteAligned(std::ostream& out, std::vector<std::vector<std::string>> rows) {
+    std::vector<std::size_t> widths;
     for (auto& row : rows)
         for (std::size_t k = 0; k < row.size(); ++k) {
             row[k] = Shown(row[k]);
+            if (widths.size() <= k) widths.push_back(0);
             widths[k] = std::max(widths[k], Width(row[k]));
         }
     for (const auto& row : rows) {
@@ -150,13 +158,85 @@ void WriteTable(std::ostream& out, const std::vector<Answer>& answers) {
     }
 }
 
-std::string JsonObject(const Answer& answer) {
-    std::string text = "{";
-    for (const Key& k : Keys()) {
-        if (text.size() > 1) text += ", ";
-        text += JsonString(k.name) + ": " + JsonValue(k, answer);
+void WriteTable(std::ostream& out, const std::vector<Answer>& answers, bool header) {
+    std::vector<std::vector<std::string>> rows;
+    if (header)
+        rows.push_back({"MAC", "IP", "MASK", "GATEWAY", "PORT", "REMOTE", "MODE", "DHCP", "FIRMWARE", "ADAPTER"});
+    for (const Answer& a : answers) {
+        const Tparametros& r = a.record;
+        rows.push_back({r.MACAdd, r.LocIPAdd, r.SubNetMas, r.GatIPAdd, r.LocPor, r.RemIPAdd + ":" + r.RemPor,
+                        ValueText(Setting::Mode, r.OpeMod), ValueText(Setting::Dhcp, r.DHCP), Firmware(r),
+                        AdapterName(a).empty() ? "-" : AdapterName(a)});
     }
-    return text + "}";
+    WriteAligned(out, std::move(rows));
+}
+
+std::string Upper(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+std::vector<std::string> ParseFields(const std::string& where, const std::string& list) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, end - start);
+        if (!KeyNamed(name)) {
+            std::string known;
+            for (const Key& k : Keys()) known += (known.empty() ? "" : ", ") + std::string(k.name);
+            Refuse(where, name, "a field (" + known + ")");
+        }
+        fields.push_back(name);
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::string ShowValue(const Answer& answer, const std::string& key) { return KeyNamed(key)->value(answer); }
+
+std::string CsvValue(const Answer& answer, const std::string& key) { return Field(*KeyNamed(key), answer); }
+
+void WriteTable(std::ostream& out, const std::vector<Answer>& answers, const std::vector<std::string>& keys,
+                bool header) {
+    std::vector<std::vector<std::string>> rows;
+    if (header) {
+        rows.emplace_back();
+        for (const std::string& k : keys) rows.back().push_back(Upper(k));
+    }
+    for (const Answer& a : answers) {
+        rows.emplace_back();
+        for (const std::string& k : keys) rows.back().push_back(ShowValue(a, k));
+    }
+    WriteAligned(out, std::move(rows));
+}
+
+void WriteCsv(std::ostream& out, const std::vector<Answer>& answers, const std::vector<std::string>& keys,
+              bool header) {
+    if (header) out << ScriptCsvLine(keys);
+    for (const Answer& a : answers) {
+        std::vector<std::string> fields;
+        for (const std::string& k : keys) fields.push_back(CsvValue(a, k));
+        out << ScriptCsvLine(fields);
+    }
+}
+
+std::string JsonMembers(const Answer& answer) {
+    std::string text;
+    for (const Key& k : Keys()) {
+        if (!text.empty()) text += ", ";
+        text += JsonString(k.name) + ": " + JsonValue(k, answer);
+        // The inactivity timeout's former key, kept for one release.
+        if (std::string_view(k.name) == "inactivity") text += ", \"timeout\": " + JsonValue(k, answer);
+    }
+    return text;
+}
+
+std::string JsonObject(const Answer& answer) { return "{" + JsonMembers(answer) + "}"; }
+
+std::string JsonHead(const std::string& format) {
+    return "\"format\": " + JsonString("orvalis-" + format) + ", \"version\": " + std::to_string(kJsonVersion);
 }
 
 void WriteJson(std::ostream& out, const std::vector<Answer>& answers) {

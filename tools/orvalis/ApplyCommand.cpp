@@ -16,7 +16,7 @@ namespace {
 using std::chrono::milliseconds;
 using namespace std::chrono_literals;
 
-constexpr milliseconds kVerifyTime = 10s;  // how long a board may take to show a write
+using Clock = std::chrono::steady_clock;
 
 // Asks every second until each board shows its changes or `limit` is over;
 // returns the MAC addresses that did.
@@ -88,13 +88,17 @@ void WriteResults(const Context& c, const std::vector<Result>& results, bool dry
 }
 
 // Sends the writes (or prints them with dryRun), verifies, and returns the
-// results in the order of `boards`.
-std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, bool dryRun, milliseconds verifyTime) {
+// results in the order of `boards`; all of it by `deadline`.
+std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, bool dryRun,
+                          Clock::time_point deadline) {
+    const auto left = [&] {
+        return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
+    };
     Discovery d;
     c.Open(d);
     std::vector<std::string> macs;
     for (const Wanted& w : boards) macs.push_back(w.mac);
-    const auto found = Find(d, macs, c.Seconds("find", kFindTime));
+    const auto found = Find(d, macs, std::min(c.Seconds("find", kFindTime), left()));
 
     std::vector<Result> results;
     std::map<std::string, std::vector<Change>> sent;
@@ -123,12 +127,13 @@ std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, b
         sent[w.mac] = differing;
     }
     if (dryRun) return results;
+    const milliseconds verifyTime = left();
     if (!sent.empty()) {
         std::ostringstream seconds;
         seconds << verifyTime.count() / 1000.0;
         c.Note("waiting up to " + seconds.str() + " s for the new settings");
     }
-    const auto verified = Verify(d, sent, verifyTime);
+    const auto verified = verifyTime.count() > 0 ? Verify(d, sent, verifyTime) : std::vector<std::string>{};
     for (Result& r : results)
         if (sent.count(r.mac)) {
             r.verified = std::count(verified.begin(), verified.end(), r.mac) > 0;
@@ -155,10 +160,10 @@ std::vector<Change> ChangesFromOptions(const Context& c) {
 int Set(Context& c) {
     const std::string mac = OneMac(c);
     const std::vector<Change> changes = ChangesFromOptions(c);
-    const milliseconds wait = c.Seconds("wait", kVerifyTime);
+    const auto deadline = Clock::now() + c.Seconds("wait", kFindTime + kVerifyTime);
     c.Format({"table", "json"});
     if (changes.empty()) throw UsageError("nothing to change; see orvalis set --help");
-    const auto results = Apply(c, {{mac, changes}}, false, wait);
+    const auto results = Apply(c, {{mac, changes}}, false, deadline);
     WriteResults(c, results, false);
     return Status(results);
 }
@@ -166,11 +171,12 @@ int Set(Context& c) {
 int ApplyFile(Context& c) {
     const auto args = c.Positional();
     if (args.size() != 1) throw UsageError("expected one CSV file (or - for standard input); see orvalis apply --help");
-    const milliseconds wait = c.Seconds("wait", kVerifyTime);
+    const milliseconds wait = c.Seconds("wait", kFindTime + kVerifyTime);
     c.Format({"table", "json"});
     const auto boards = ReadBoards(args[0]);
     const bool dryRun = c.Has("dry-run");
-    const auto results = Apply(c, boards, dryRun, wait);
+    // The file's reading is not counted: the wait is the network's.
+    const auto results = Apply(c, boards, dryRun, Clock::now() + wait);
     WriteResults(c, results, dryRun);
     for (const Result& r : results)
         if (!r.found) return kBoardFailed;

@@ -20,14 +20,18 @@ namespace orvalis::cli {
 
 // How long a board may take to answer: as long as OrvalisConfig's wait dialog shows.
 inline constexpr std::chrono::milliseconds kFindTime{config::kAnswerWaitMs};
+// How long a board may take to show a write.
+inline constexpr std::chrono::milliseconds kVerifyTime{10000};
 inline constexpr std::chrono::milliseconds kRequestEvery = std::chrono::seconds(1);
+inline constexpr std::chrono::milliseconds kWatchInterval = std::chrono::seconds(3);  // discover --watch's searches
 
 // What a shell's completion offers for an option's value.
 enum class ValueKind {
-    Free,     // anything: nothing offered (a value name "a|b" offers a and b)
-    Words,    // one of the option's words
-    File,     // a file name
-    Adapter,  // a network adapter's name
+    Free,      // anything: nothing offered (a value name "a|b" offers a and b)
+    Words,     // one of the option's words
+    File,      // a file name
+    Adapter,   // a network adapter's name
+    WordList,  // the option's words joined by commas, each once
 };
 
 struct Option {

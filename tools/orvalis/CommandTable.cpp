@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "orvalis/SendCommand.h"
 #include "orvalis/Settings.h"
 #include "orvalis/OptionValues.h"
+#include "orvalis/Watch.h"
 
 #ifndef ORVALIS_VERSION
 #define ORVALIS_VERSION "0"
@@ -71,20 +73,41 @@ namespace {
 
 int Discover(Context& c) {
     if (!c.Positional().empty()) throw UsageError("discover takes no arguments");
-    const milliseconds wait = c.Seconds("wait", kFindTime);
-    const std::string format = c.Format({"table", "csv", "json", "export"});
+    const bool watch = c.Has("watch");
+    const std::string format = c.Format({"table", "csv", "json", "jsonl", "export"});
     const int repeat = c.Has("repeat") ? ParseCount("option --repeat", c.Value("repeat")) : 1;
+    // -w bounds the whole search, the repeated requests within it; without
+    // it each request is followed by the usual wait.
+    const milliseconds wait = c.Seconds("wait", kFindTime + (repeat - 1) * kRequestEvery);
     const std::size_t expect = c.Has("expect")
                                    ? static_cast<std::size_t>(ParseCount("option --expect", c.Value("expect")))
                                    : 0;
+    const bool tabular = format == "table" || format == "csv";
+    if ((c.Has("fields") || c.Has("no-header")) && !tabular)
+        throw UsageError("--fields and --no-header go with the table and csv formats");
+    const auto fields = c.Has("fields") ? std::optional(ParseFields("option --fields", c.Value("fields")))
+                                        : std::nullopt;
+    if (watch) {
+        if (format != "table" && format != "jsonl") throw UsageError("--watch writes the table or jsonl format");
+        if (c.Has("expect") || c.Has("repeat"))
+            throw UsageError("--watch searches again by itself: no --expect or --repeat");
+    } else if (c.Has("interval")) {
+        throw UsageError("--interval goes with --watch");
+    }
     Discovery d;
     if (c.Has("adapter")) d.KeepToAdapter(c.Value("adapter"));
     c.Open(d);
+    if (watch) {
+        const std::vector<std::string> watched{"mac", "ip", "port", "mode", "adapter"};
+        return Watch(c, d,
+                     {format, c.Seconds("interval", kWatchInterval), c.Has("wait") ? std::optional(wait) : std::nullopt,
+                      fields.value_or(watched), !c.Has("no-header")});
+    }
     std::vector<Answer> answers;
     std::set<std::string> macs;
     d.Request();
     d.Collect(
-        wait + (repeat - 1) * kRequestEvery,
+        wait,
         [&](const Answer& a) {
             answers.push_back(a);
             macs.insert(a.record.MACAdd);
@@ -92,14 +115,20 @@ int Discover(Context& c) {
         },
         kRequestEvery, repeat - 1);
     if (repeat > 1) answers = MergedByMac(answers);
-    if (format == "json")
+    const bool header = !c.Has("no-header");
+    if (format == "json") {
         WriteJson(c.out, answers);
-    else if (format == "csv")
-        WriteCsv(c.out, answers);
-    else if (format == "export")
+    } else if (format == "jsonl") {
+        for (const Answer& a : answers) c.out << "{" << JsonHead("board") << ", " << JsonMembers(a) << "}\n";
+    } else if (format == "csv") {
+        WriteCsv(c.out, answers, fields.value_or(ShowKeys()), header);
+    } else if (format == "export") {
         WriteExport(c.out, answers);
-    else
-        WriteTable(c.out, answers);
+    } else if (fields) {
+        WriteTable(c.out, answers, *fields, header);
+    } else {
+        WriteTable(c.out, answers, header);
+    }
     c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
     if (macs.size() < expect) {
         c.Note("expected " + std::to_string(expect) + ", " + std::to_string(macs.size()) + " answered");
@@ -115,7 +144,7 @@ int Show(Context& c) {
     c.Open(d);
     const Answer board = FindOne(c, d, mac);
     if (json)
-        c.out << JsonObject(board) << '\n';
+        c.out << "{" << JsonHead("board") << ", " << JsonMembers(board) << "}\n";
     else
         WriteShow(c.out, board);
     return kSuccess;
@@ -129,8 +158,8 @@ int Order(Context& c, std::string_view command) {
     const Answer board = FindOne(c, d, mac);
     d.Broadcast(config::AsBytes(BuildOrder(board.record, command)), config::InterfaceOf(board.origin));
     if (json)
-        c.out << "{\"mac\": " << JsonString(mac) << ", \"order\": " << JsonString(std::string(command))
-              << ", \"sent\": true}\n";
+        c.out << "{" << JsonHead("order") << ", \"mac\": " << JsonString(mac)
+              << ", \"order\": " << JsonString(std::string(command)) << ", \"sent\": true}\n";
     c.Note("sent " + std::string(command) + " to " + mac);
     return kSuccess;
 }
@@ -153,6 +182,16 @@ namespace {
 const Option kFormatTable{"format",    "FORMAT", "table (the default) or json (one object per result)",
                           'f',         nullptr,  ValueKind::Words,
                           "table json"};
+// The keys --fields takes, as the words of its completion.
+const char* FieldWords() {
+    static const std::string words = [] {
+        std::string text;
+        for (const std::string& key : ShowKeys()) text += (text.empty() ? "" : " ") + key;
+        return text;
+    }();
+    return words.c_str();
+}
+
 // " (default S)" for a wait of `time`, in seconds as the options take them.
 std::string DefaultSeconds(milliseconds time) {
     std::ostringstream text;
@@ -169,8 +208,11 @@ Option FindOption(const char* who) { return {"wait", "S", FindHelp(who), 'w', "f
 std::vector<Option> SetOptions() {
     std::vector<Option> options;
     for (const SettingInfo& s : Settings()) options.push_back({s.name, s.valueName, s.description, 0, s.alias});
-    options.push_back({"wait", "S", "wait up to S seconds for the board to show the new settings (default 10)", 'w'});
-    options.push_back({"find", "S", FindHelp("the board", " first")});
+    options.push_back({"wait", "S",
+                       "end within S seconds in all: the board's answer, then its new settings" +
+                           DefaultSeconds(kFindTime + kVerifyTime),
+                       'w'});
+    options.push_back({"find", "S", "of those, " + FindHelp("the board", " first")});
     options.push_back(kFormatTable);
     return options;
 }
@@ -180,21 +222,39 @@ std::vector<Option> SetOptions() {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"discover",
-         "discover [-w S] [-e N] [-f table|csv|json|export] [-a NAME] [-r N]",
+         "discover [-w S] [-e N] [-f table|csv|json|jsonl|export] [-a NAME] [-r N] [--fields LIST] "
+         "[--no-header]\n"
+         "discover --watch [--interval S] [-w S] [-f table|jsonl] [-a NAME] [--fields LIST] [--no-header]",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
          "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
-         "the adapter it came in on. Exit status 1 when no board answered.",
-         {{"wait", "S", "collect replies for S seconds" + DefaultSeconds(kFindTime), 'w', "timeout"},
+         "the adapter it came in on. Exit status 1 when no board answered.\n"
+         "With --watch, searches again every S seconds of --interval and prints a line as each board\n"
+         "appears, changes (IP, port or mode) or goes silent (no answer to two searches), with the\n"
+         "time and the event (appeared, changed, silent), until Ctrl+C (exit status 0), the end of -w\n"
+         "S when given, or a reader of its output that has gone.",
+         {{"wait", "S",
+           "collect replies for S seconds" + DefaultSeconds(kFindTime) + "; with --watch, end after S seconds", 'w',
+           "timeout"},
           {"expect", "N",
            "end as soon as N distinct boards answered; exit status 1 when fewer answered within S seconds", 'e'},
           {"format", "FORMAT",
-           "table (aligned, for people), csv (the JSON keys as its header), json (an array of objects) or "
-           "export (as OrvalisConfig's list export)",
-           'f', nullptr, ValueKind::Words, "table csv json export"},
-          {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address", 'r'},
+           "table (aligned, for people), csv (for scripts: the JSON keys as its header, LF, cells as they "
+           "are), json (an array of objects), jsonl (one object a line) or export (for spreadsheets: as "
+           "OrvalisConfig's list export, CR LF, a byte order mark, formulas guarded)",
+           'f', nullptr, ValueKind::Words, "table csv json jsonl export"},
+          {"repeat", "N",
+           "send N requests 1 s apart (those within S seconds) and merge the replies by MAC address; S is "
+           "then " +
+               std::to_string(kFindTime.count() / 1000) + " + N - 1 unless given",
+           'r'},
           {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a', nullptr,
-           ValueKind::Adapter}},
+           ValueKind::Adapter},
+          {"fields", "LIST", "the table's or csv's columns: JSON keys joined by commas (mac,ip,port...), in that order",
+           0, nullptr, ValueKind::WordList, FieldWords()},
+          {"no-header", nullptr, "no header row in the table or csv"},
+          {"watch", nullptr, "search again and again and print each board that appears, changes or goes silent"},
+          {"interval", "S", "with --watch: search every S seconds" + DefaultSeconds(kWatchInterval)}},
          &Discover},
         {"show",
          "show MAC [-w S] [-f table|json]",
@@ -240,14 +300,18 @@ const std::vector<Command>& Commands() {
          "failed. With --dry-run it discovers the boards, prints each write datagram as MAC and hex, and\n"
          "sends no write. Input beyond 16 MiB is refused.",
          {{"dry-run", nullptr, "print the write datagrams as hex; send none", 'n'},
-          {"wait", "S", "wait up to S seconds for the boards to show the new settings (default 10)", 'w'},
-          {"find", "S", FindHelp("the boards", " first")},
+          {"wait", "S",
+           "end within S seconds in all: the boards' answers, then their new settings" +
+               DefaultSeconds(kFindTime + kVerifyTime),
+           'w'},
+          {"find", "S", "of those, " + FindHelp("the boards", " first")},
           kFormatTable},
          &ApplyFile,
          Operand::File},
         {"send",
-         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] LINE...|-\n"
-         "       orvalis send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",
+         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] [--hex] [--send-hex BYTES]... "
+         "[LINE...|-]\n"
+         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",
          "send command lines to a board's console",
          "Opens one TCP connection to HOST (port 2051 unless given), sends each LINE followed by CR LF\n"
          "and, after each, waits for the board's answer; prints every line the board sends with the time\n"
@@ -259,11 +323,19 @@ const std::vector<Command>& Commands() {
          "connection failed, 2 when FILE cannot be read or holds no sequence NAME.",
          {{"crlf", nullptr, "end each line with CR LF (the default)"},
           {"no-crlf", nullptr, "send each line as given"},
-          {"wait", "S", "close after S seconds of silence (default 1)", 'w'},
+          {"wait", "S",
+           "close after S seconds of silence (default 1); give up connecting after S seconds too "
+           "when given (else 10)",
+           'w'},
           {"format", "FORMAT", "table (time and line, the default) or json (an array of {time, line})", 'f', nullptr,
            ValueKind::Words, "table json"},
           {"sequence", "FILE", "play the sequence NAME of the sequences file FILE", 0, nullptr, ValueKind::File},
-          {"submac", "PREFIX", "with --sequence: send PREFIX; before each line of the sequence"}},
+          {"submac", "PREFIX", "with --sequence: send PREFIX; before each line of the sequence"},
+          {"hex", nullptr,
+           "show each line received in hexadecimal too, its ending included, beside the text (its control "
+           "characters escaped)"},
+          {"send-hex", "BYTES",
+           "send a line given as hexadecimal bytes (\"42 39 3B\"), after the LINEs; may be given again"}},
          &Send,
          Operand::HostThenLines},
     };
@@ -338,8 +410,16 @@ std::string OptionsHelp(const std::vector<Option>& options) {
 std::string CommandHelp(const Command& command) {
     std::vector<Option> options = command.options;
     options.insert(options.end(), CommonOptions().begin(), CommonOptions().end());
-    return "Usage: orvalis " + Wrapped(command.synopsis, 15, 17) + "\n\n" + Wrapped(command.description, 0, 0) +
-           "\n\n" + OptionsHelp(options);
+    // One usage form a line (or more, wrapped), each under the first.
+    std::string usage;
+    const std::string synopsis = command.synopsis;
+    for (std::size_t start = 0; start <= synopsis.size();) {
+        const std::size_t end = std::min(synopsis.find('\n', start), synopsis.size());
+        usage += (usage.empty() ? "Usage: orvalis " : "\n       orvalis ") +
+                 Wrapped(synopsis.substr(start, end - start), 15, 17);
+        start = end + 1;
+    }
+    return usage + "\n\n" + Wrapped(command.description, 0, 0) + "\n\n" + OptionsHelp(options);
 }
 
 std::string ProgramHelp() {
@@ -372,7 +452,8 @@ void AddOption(QCommandLineParser& parser, const Option& o) {
 
 int RunCommand(const Command& command, const QStringList& arguments, std::ostream& out, std::ostream& err) {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // GNU style: "-qv" is -q -v, "-e5" and "-fjson" carry their value.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     for (const Option& o : CommonOptions()) AddOption(parser, o);
     for (const Option& o : command.options) AddOption(parser, o);
     if (!parser.parse(arguments))

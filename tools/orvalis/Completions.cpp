@@ -104,6 +104,10 @@ std::string Bash() {
             if (!choices.empty())
                 s << "        " << pattern << ") COMPREPLY=($(compgen -W \"" << Joined(choices)
                   << "\" -- \"$cur\")); return ;;\n";
+            else if (o.value == ValueKind::WordList)
+                // Each word after the last comma, the list so far kept in front.
+                s << "        " << pattern << ") COMPREPLY=($(compgen -P \"${cur%\"${cur##*,}\"}\" -W \""
+                  << Joined(Split(o.words, ' ')) << "\" -- \"${cur##*,}\")); return ;;\n";
             else if (o.value == ValueKind::File)
                 s << "        " << pattern << ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
             else if (o.value == ValueKind::Adapter)
@@ -153,6 +157,8 @@ std::string ZshOption(const Option& o) {
         std::string action;
         if (!choices.empty())
             action = "(" + Joined(choices) + ")";
+        else if (o.value == ValueKind::WordList)
+            action = "_values -s , " + std::string(o.valueName) + " " + Joined(Split(o.words, ' '));
         else if (o.value == ValueKind::File)
             action = "_files";
         else if (o.value == ValueKind::Adapter)
@@ -236,6 +242,12 @@ std::string Fish() {
                 const std::vector<std::string> choices = Choices(o);
                 if (!choices.empty())
                     s << " -x -a " << Quoted(Joined(choices), true);
+                else if (o.value == ValueKind::WordList)
+                    // fish offers whole tokens: the list so far, then each word.
+                    s << " -x -a "
+                      << Quoted("(string replace -r '[^,]*$' '' -- (commandline -ct)){" +
+                                    Joined(Split(o.words, ' '), ",") + "}",
+                                true);
                 else if (o.value == ValueKind::File)
                     s << " -r -F";
                 else if (o.value == ValueKind::Adapter)

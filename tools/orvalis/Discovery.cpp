@@ -1,5 +1,7 @@
 #include "orvalis/Discovery.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -31,31 +33,59 @@ void Discovery::Open() {
             throw Failure("UDP port " + port +
                           " is already in use: another program listens for the boards' replies "
                           "(is OrvalisConfig running? close it and try again)");
-        throw Failure("cannot listen on UDP port " + port + ": " + e.what());
+        throw Failure("cannot listen on UDP port " + port + ": " + Reason(e));
     }
 }
 
 void Discovery::KeepToAdapter(const std::string& name) {
+    // Every adapter the ADAPTER column may name, loopback too: a broadcast
+    // adapter gets the request as a broadcast on it, any other (loopback)
+    // gets it sent out of it alone.
     std::vector<config::NetworkAdapter> all;
     try {
-        all = config::BroadcastAdapters(config::ListAdapters());
+        all = config::ListAdapters();
     } catch (const config::SocketError& e) {
-        throw Failure(std::string("cannot list the adapters: ") + e.what());
+        throw Failure("cannot list the adapters: " + Reason(e));
     }
-    std::string names;
+    std::vector<std::string> names;
     for (const auto& a : all) {
         if (a.name == name) {
             only_ = a;
+            const auto broadcast = config::BroadcastAdapters(all);
+            onlyBroadcasts_ = std::any_of(broadcast.begin(), broadcast.end(),
+                                          [&](const config::NetworkAdapter& b) { return b.index == a.index; });
             return;
         }
-        names += (names.empty() ? "" : ", ") + a.name;
+        if (std::find(names.begin(), names.end(), a.name) == names.end()) names.push_back(a.name);
     }
-    throw UsageError("option --adapter: '" + name + "' is not an adapter that can broadcast (" +
-                     (names.empty() ? std::string("there is none") : "there are " + names) + ")");
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    throw UsageError("option --adapter: '" + name + "' is not an adapter of this PC (" +
+                     (list.empty() ? std::string("there is none") : "there are " + list) + ")");
 }
 
 void Discovery::Request() {
+    if (only_ && !onlyBroadcasts_) {
+        if (trace_)
+            trace_("sent " + std::to_string(config::kDiscoveryRequest.size()) + " bytes on adapter " +
+                   std::to_string(only_->index) + ": " + Hex(config::kDiscoveryRequest));
+        try {
+            sender_.SendVia(config::kDiscoveryRequest, *only_);
+        } catch (const config::SocketError& e) {
+            throw Failure("cannot send: " + Reason(e));
+        }
+        return;
+    }
     Broadcast(config::kDiscoveryRequest, only_ ? std::optional<std::uint32_t>(only_->index) : std::nullopt);
+}
+
+std::string Reason(const config::SocketError& error) {
+    std::string text = error.what();
+    if (const auto end = text.find("\r\n"); end != std::string::npos) text.erase(0, end + 2);
+    for (auto& ch : text)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
 }
 
 std::string Hex(std::string_view bytes) {
@@ -76,7 +106,7 @@ void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t
     try {
         sender_.Send(datagram, interfaceIndex);
     } catch (const config::SocketError& e) {
-        throw Failure(std::string("cannot send: ") + e.what());
+        throw Failure("cannot send: " + Reason(e));
     }
 }
 
@@ -127,10 +157,16 @@ bool Discovery::Collect(std::chrono::milliseconds limit, const std::function<boo
     });
     deadline.start(limit);
     if (every.count() > 0 && repeats > 0) again.start(every);
+    loop_ = &loop;
     loop.exec();
+    loop_ = nullptr;
     onAnswer_ = nullptr;
     if (!error.empty()) throw Failure(error);
     return done_;
+}
+
+void Discovery::Interrupt() {
+    if (loop_) loop_->quit();
 }
 
 std::vector<Answer> MergedByMac(const std::vector<Answer>& answers) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QEventLoop>
 #include <QObject>
 
 #include "orvalis/AnswerFormats.h"
@@ -31,9 +32,10 @@ public:
     // throws Failure saying so.
     void Open();
 
-    // Keeps to the broadcast adapter of that name: requests go out on it
-    // alone and only the answers that arrive on it count. Throws UsageError
-    // naming the adapters there are when there is none of that name.
+    // Keeps to the adapter of that name (any the ADAPTER column names,
+    // loopback too): requests go out on it alone and only the answers that
+    // arrive on it count. Throws UsageError naming the adapters there are
+    // when there is none of that name.
     void KeepToAdapter(const std::string& name);
 
     // Broadcasts the discovery request: on every broadcast adapter, or on
@@ -53,6 +55,9 @@ public:
     // `repeats` times at most. Returns whether onAnswer ended it.
     bool Collect(std::chrono::milliseconds limit, const std::function<bool(const Answer&)>& onAnswer,
                  std::chrono::milliseconds every = std::chrono::milliseconds(0), int repeats = 0);
+    // Ends the Collect under way (from a handler of its event loop) as if
+    // its limit had passed.
+    void Interrupt();
 
 private:
     void Received(const std::string& datagram, const config::Arrival& arrival);
@@ -63,10 +68,17 @@ private:
     std::uint16_t replyPort_;
     config::AdapterDirectory adapters_;
     std::optional<config::NetworkAdapter> only_;
+    bool onlyBroadcasts_ = false;  // only_ is an adapter that can broadcast
     std::function<bool(const Answer&)> onAnswer_;
     std::function<void(const std::string&)> trace_;
     bool done_ = false;
+    QEventLoop* loop_ = nullptr;  // the Collect under way
 };
+
+// A socket error's text on one line, as the command line prints it after a
+// colon: the system's reason ("Network is unreachable") without the error
+// box's "Socket Error # 101" line and full stop.
+std::string Reason(const config::SocketError& error);
 
 // Bytes as lower-case hexadecimal digits.
 std::string Hex(std::string_view bytes);

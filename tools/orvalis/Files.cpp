@@ -92,14 +92,16 @@ int RunOnStandardStreams(const QStringList& arguments) {
     const int status = Run(arguments, out, err);
     out.flush();
     err.tie(nullptr);
-    if (!buffer.Failed() && out) {
+    // A watch whose reader has gone ends as a success; a full disk does not.
+    const bool readerGone = status == kReaderGone && (!buffer.Failed() || buffer.Error() == EPIPE);
+    if (readerGone || (!buffer.Failed() && out)) {
         err.flush();
-        return status;
+        return readerGone ? kSuccess : status;
     }
     err << "orvalis: cannot write to standard output: " << std::strerror(buffer.Failed() ? buffer.Error() : EIO)
         << '\n';
     err.flush();
-    return status == kSuccess ? kBoardFailed : status;
+    return status == kSuccess || status == kReaderGone ? kBoardFailed : status;
 }
 
 }  // namespace orvalis::cli

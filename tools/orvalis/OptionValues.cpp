@@ -61,12 +61,17 @@ void Refuse(const std::string& where, const std::string& value, const std::strin
 }
 
 std::string ParseMac(const std::string& where, const std::string& text) {
-    // Twelve digits alone, or six pairs joined by ':' or by '-' (not both).
+    // Twelve digits alone, six pairs joined by ':' or by '-' (not both), or
+    // three groups of four joined by '.' (as switches print them).
     std::string digits;
     bool ok = false;
     if (text.size() == 12) {
         digits = text;
         ok = true;
+    } else if (text.size() == 14) {
+        ok = text[4] == '.' && text[9] == '.';
+        for (std::size_t k = 0; k < text.size() && ok; ++k)
+            if (k % 5 != 4) digits.push_back(text[k]);
     } else if (text.size() == 17) {
         const char separator = text[2];
         ok = separator == ':' || separator == '-';
@@ -78,7 +83,10 @@ std::string ParseMac(const std::string& where, const std::string& text) {
         }
     }
     ok = ok && std::all_of(digits.begin(), digits.end(), IsHex);
-    if (!ok) Refuse(where, text, "a MAC address (six pairs of hexadecimal digits, joined by ':' or '-' or not joined)");
+    if (!ok)
+        Refuse(where, text,
+               "a MAC address (six pairs of hexadecimal digits, joined by ':' or '-' or not joined, or "
+               "three groups of four joined by '.')");
     std::string mac;
     for (std::size_t k = 0; k < digits.size(); ++k) {
         if (k && k % 2 == 0) mac.push_back(':');

@@ -22,14 +22,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum ExitStatus : int { kSuccess = 0, kBoardFailed = 1, kBadUsage = 2 };
+// kReaderGone is no exit status of its own: a command whose reader of
+// standard output has gone (a closed pipe) and that ends for it, which the
+// program then ends as a success, without a message.
+enum ExitStatus : int { kSuccess = 0, kBoardFailed = 1, kBadUsage = 2, kReaderGone = 3 };
 
 // "option --ip: '300.1.2.3' is not ..." (where names the option, a CSV cell...).
 [[noreturn]] void Refuse(const std::string& where, const std::string& value, const std::string& what);
 
-// Six pairs of hexadecimal digits, joined by ":" or by "-" or not joined
-// (either case); the result is in the decoder's form, upper-case
-// (00:1A:2B:3C:4D:5E).
+// Six pairs of hexadecimal digits, joined by ":" or by "-" or not joined,
+// or three groups of four joined by "." (001a.2b3c.4d5e), either case; the
+// result is in the decoder's form, upper-case (00:1A:2B:3C:4D:5E).
 std::string ParseMac(const std::string& where, const std::string& text);
 
 // Four decimal groups 0..255 joined by "."; the result in the decoder's form

@@ -1,6 +1,7 @@
 #include "orvalis/SendCommand.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -29,11 +30,45 @@ using namespace std::chrono_literals;
 constexpr milliseconds kConnectTime = 10s;
 constexpr std::uint16_t kConsolePort = 2051;
 
+// Bytes as pairs of upper-case hexadecimal digits, a space between pairs.
+std::string SpacedHex(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char b : bytes) {
+        if (!hex.empty()) hex += ' ';
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
+// "42 39 3B" (or "42393B", either case) as its bytes: groups of whole
+// pairs of digits, a space or more between groups.
+std::string BytesOfHex(const std::string& where, const std::string& text) {
+    std::string bytes;
+    bool ok = true;
+    std::size_t start = 0;
+    while (ok && start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string group = text.substr(start, end - start);
+        ok = group.size() % 2 == 0 && std::all_of(group.begin(), group.end(), [](char ch) {
+                 return std::isxdigit(static_cast<unsigned char>(ch));
+             });
+        for (std::size_t k = 0; ok && k < group.size(); k += 2)
+            bytes += static_cast<char>(std::stoi(group.substr(k, 2), nullptr, 16));
+        start = end + 1;
+    }
+    if (!ok || bytes.empty()) Refuse(where, text, "bytes in hexadecimal (pairs of digits, such as 42 39 3B)");
+    return bytes;
+}
+
 // The board's text as lines with the time each began to arrive: "time text"
-// lines, or with json an array of {"time", "line"} objects.
+// lines, or with json an array of {"time", "line"} objects; with hex each
+// line's bytes too, its ending included ("time text  [42 39 0D 0A]", the
+// text's control characters escaped; "hex" in JSON).
 class LinePrinter {
 public:
-    LinePrinter(std::ostream& out, bool json) : out_(out), json_(json) {}
+    LinePrinter(std::ostream& out, bool json, bool hex = false) : out_(out), json_(json), hex_(hex) {}
     // Returns how many whole lines the bytes completed.
     int Take(const std::string& bytes) {
         int lines = 0;
@@ -42,6 +77,7 @@ public:
                 began_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")).toStdString();
                 started_ = true;
             }
+            raw_.push_back(ch);
             if (ch == '\n') {
                 if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
                 Print();
@@ -61,9 +97,13 @@ private:
     void Print() {
         if (json_)
             out_ << (printed_ ? ",\n  " : "[\n  ") << "{\"time\": " << JsonString(began_)
-                 << ", \"line\": " << JsonString(Utf8(pending_)) << "}" << std::flush;
+                 << ", \"line\": " << JsonString(Utf8(pending_))
+                 << (hex_ ? ", \"hex\": " + JsonString(SpacedHex(raw_)) : std::string()) << "}" << std::flush;
+        else if (hex_)
+            out_ << began_ << ' ' << Shown(Utf8(pending_)) << "  [" << SpacedHex(raw_) << "]\n" << std::flush;
         else
             out_ << began_ << ' ' << Utf8(pending_) << '\n' << std::flush;
+        raw_.clear();
         if (!out_) throw Failure("cannot write to standard output");
         printed_ = true;
         pending_.clear();
@@ -71,6 +111,8 @@ private:
     }
     std::ostream& out_;
     bool json_;
+    bool hex_;
+    std::string raw_;  // the line's bytes as they came
     bool printed_ = false;
     std::string pending_;
     std::string began_;
@@ -150,7 +192,10 @@ int Send(Context& c) {
     const bool playing = c.Has("sequence");
     if (playing && args.size() != 2)
         throw UsageError("expected HOST[:PORT] and the NAME of a sequence of --sequence FILE; see orvalis send --help");
-    if (args.size() < 2) throw UsageError("expected HOST[:PORT] and at least one LINE; see orvalis send --help");
+    const QStringList hexLines = c.parser.values(QStringLiteral("send-hex"));
+    if (playing && !hexLines.isEmpty()) throw UsageError("--send-hex and --sequence exclude each other");
+    if (args.size() < (hexLines.isEmpty() ? 2u : 1u))
+        throw UsageError("expected HOST[:PORT] and at least one LINE (or --send-hex); see orvalis send --help");
     const bool json = c.Format({"table", "json"}) == "json";
     if (c.Has("crlf") && c.Has("no-crlf")) throw UsageError("--crlf and --no-crlf exclude each other");
     const milliseconds wait = c.Seconds("wait", 1s);
@@ -165,11 +210,13 @@ int Send(Context& c) {
                                                : "";
     if (c.Has("submac") && !playing) throw UsageError("--submac goes with --sequence");
     const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[1])) : std::nullopt;
-    // "-" stands for the lines of standard input (without --sequence).
+    // "-" stands for the lines of standard input (without --sequence); the
+    // lines of --send-hex come after them, as their bytes.
     std::vector<std::string> lines;
+    auto asBytes = [](const std::string& line) { return app::ToWindows1252(QString::fromStdString(line)); };
     for (std::size_t k = 1; !playing && k < args.size(); ++k) {
         if (args[k] != "-") {
-            lines.push_back(args[k]);
+            lines.push_back(asBytes(args[k]));
             continue;
         }
         const std::string text = ReadInput("-");
@@ -179,14 +226,15 @@ int Send(Context& c) {
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(start, end - start);
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(std::move(line));
+            lines.push_back(asBytes(line));
             start = end + 1;
         }
     }
+    for (const QString& hex : hexLines) lines.push_back(BytesOfHex("option --send-hex", hex.toStdString()));
 
     LineConnection connection;
-    connection.Connect(host, port, kConnectTime);
-    LinePrinter printer(c.out, json);
+    connection.Connect(host, port, c.Has("wait") ? wait : kConnectTime);
+    LinePrinter printer(c.out, json, c.Has("hex"));
     const bool verbose = c.Has("verbose");
     bool open = true;
     // Reads until a whole line has come (when untilLine) or `wait` passes
@@ -210,12 +258,13 @@ int Send(Context& c) {
     };
     if (played) {
         const bool completed = Play(c, connection, *played, prefix, ending, printer, open);
-        if (open) read(false);
+        // A run that failed ends at once; one that completed hears the board out.
+        if (open && completed) read(false);
         printer.Finish();
         return completed ? kSuccess : kBoardFailed;
     }
     for (std::size_t k = 0; k < lines.size() && open; ++k) {
-        const std::string bytes = app::ToWindows1252(QString::fromStdString(lines[k])) + ending;
+        const std::string bytes = lines[k] + ending;
         if (verbose) c.Trace("sent " + std::to_string(bytes.size()) + " bytes: " + Hex(bytes));
         connection.Send(bytes);
         read(true);

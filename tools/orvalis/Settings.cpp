@@ -157,8 +157,8 @@ std::string Describe(const Tparametros& reported, const std::vector<Change>& cha
     for (const Change& c : changes) {
         const SettingInfo& info = InfoOf(c.setting);
         if (!text.empty()) text += ", ";
-        text += std::string(info.alias ? info.alias : info.name) + " " + ValueText(c.setting, reported.*info.field) +
-                " -> " + ValueText(c.setting, c.value);
+        text += std::string(info.name) + " " + ValueText(c.setting, reported.*info.field) + " -> " +
+                ValueText(c.setting, c.value);
     }
     return text;
 }

@@ -4,6 +4,8 @@
 // segment B (foreign to both adapters, answering by broadcast) and one on
 // both segments.
 
+#include <set>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,7 +81,22 @@ TEST_F(TwoAdapters, AdapterKeepsToOneLink) {
     const Outcome unknown = Orvalis({"discover", "--adapter", "wlan9"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_THAT(unknown.err.toStdString(),
-                HasSubstr("'wlan9' is not an adapter that can broadcast (there are lan-a, lan-b)"));
+                HasSubstr("'wlan9' is not an adapter of this PC (there are lo, lan-a, lan-b)"));
+}
+
+// Every adapter name the ADAPTER column prints is one --adapter takes, and
+// lists exactly the rows that named it.
+TEST_F(TwoAdapters, EveryPrintedAdapterNameIsAccepted) {
+    const std::vector<std::string> all = Rows();
+    std::set<std::string> names;
+    for (const std::string& row : all) names.insert(row.substr(18, row.find(' ', 18) - 18));
+    ASSERT_EQ(names, (std::set<std::string>{"lan-a", "lan-b"}));
+    for (const std::string& name : names) {
+        std::vector<std::string> expected;
+        for (const std::string& row : all)
+            if (row.find(" " + name + " ") != std::string::npos) expected.push_back(row);
+        EXPECT_EQ(Rows({"--adapter", QString::fromStdString(name)}), expected) << name;
+    }
 }
 
 TEST_F(TwoAdapters, SetReachesTheForeignBoardOnItsOwnLinkOnly) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "orvalis/AnswerFormats.h"
 #include "orvalis/Settings.h"
 #include "orvalis/OptionValues.h"
+#include "orvalis/Watch.h"
 
 namespace orvalis::cli {
 namespace {
@@ -86,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"mac_mixed_separators", &ParseMac, "00:1A-2B:3C:4D:5E", nullptr},
         ValueCase{"mac_other_separator", &ParseMac, "00.1A.2B.3C.4D.5E", nullptr},
         ValueCase{"mac_eleven_digits", &ParseMac, "001A2B3C4D5", nullptr},
+        ValueCase{"mac_dotted_groups", &ParseMac, "001a.2b3c.4d02", "00:1A:2B:3C:4D:02"},
+        ValueCase{"mac_dotted_misplaced", &ParseMac, "001a2.b3c.4d02", nullptr},
+        ValueCase{"mac_dotted_not_hex", &ParseMac, "001a.2b3c.4d0g", nullptr},
+        ValueCase{"mac_dotted_colons", &ParseMac, "001a:2b3c:4d02", nullptr},
         ValueCase{"mac_bare_not_hex", &ParseMac, "001A2B3C4D5X", nullptr},
         ValueCase{"dhcp_true", &ParseOnOff, "true", "1"}, ValueCase{"dhcp_false", &ParseOnOff, "false", "0"},
         ValueCase{"mac_three_digits", &ParseMac, "00:1A:2B:3C:4D:5E0", nullptr},
@@ -258,8 +264,9 @@ TEST(Json, EscapesBoardTextsAndKeepsNumbersNumeric) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
     ASSERT_EQ(boards.size(), 2);
     EXPECT_EQ(boards[0].toObject()["board_code"].toString(), QString::fromUtf8("a\"b\\c\x01\xC3\xA9\xE2\x82\xAC"));
-    EXPECT_TRUE(boards[0].toObject()["timeout"].isDouble());
-    EXPECT_EQ(boards[0].toObject()["timeout"].toInt(), 120);
+    EXPECT_TRUE(boards[0].toObject()["inactivity"].isDouble());
+    EXPECT_EQ(boards[0].toObject()["inactivity"].toInt(), 120);
+    EXPECT_EQ(boards[0].toObject()["timeout"].toInt(), 120) << "the former key, kept for one release";
     EXPECT_EQ(boards[1].toObject()["mode"].toString(), "2") << "a code without a name";
     EXPECT_EQ(boards[1].toObject()["adapter"].toString(), "wlan0");
     std::ostringstream empty;
@@ -427,6 +434,99 @@ TEST_F(BigInput, BeyondTheLimitIsRefusedInOneLine) {
         EXPECT_EQ(std::string(e.what()), path + ": more than 16 MiB; refused");
     }
     EXPECT_EQ(ReadInput(Write("at-limit.csv", std::string(kMaxInputBytes, 'y'))).size(), kMaxInputBytes);
+}
+
+// ---------------------------------------------------------------- watch
+
+// A watch's input: an answer of the search under way, or the search's end
+// (no answer).
+struct WatchStep {
+    std::optional<Answer> answer;
+};
+
+struct WatchCase {
+    const char* name;
+    std::vector<WatchStep> steps;
+    std::vector<std::string> events;  // "event MAC adapter [change]", in order
+};
+
+Answer Board(const std::string& adapter = "eth0", const std::string& ip = "") {
+    auto a = AnswerOf(config::testsupport::ReplyA(), adapter);
+    if (!ip.empty()) a.record.LocIPAdd = ip;
+    return a;
+}
+
+const WatchStep kEnd{};
+
+std::vector<std::string> Played(const std::vector<WatchStep>& steps) {
+    WatchState state;
+    std::vector<std::string> seen;
+    for (const WatchStep& step : steps)
+        for (const Event& e : step.answer ? state.Answered(*step.answer) : state.SearchEnded())
+            seen.push_back(std::string(EventName(e.kind)) + " " + e.board.record.MACAdd + " " + AdapterName(e.board) +
+                           (e.change.empty() ? "" : " " + e.change));
+    return seen;
+}
+
+TEST(WatchStateTest, TellsAppearedChangedAndSilent) {
+    const std::string a = "appeared 00:1A:2B:3C:4D:5E eth0";
+    const std::string silent = "silent 00:1A:2B:3C:4D:5E eth0";
+    Answer otherPort = Board();
+    otherPort.record.LocPor = "3001";
+    Answer otherSerial = Board();
+    otherSerial.record.SerialNumber = "77";
+    const std::vector<WatchCase> cases{
+        {"an answer to every search: one event", {{Board()}, kEnd, {Board()}, kEnd, {Board()}, kEnd}, {a}},
+        {"twice in one search (a board that answers twice)", {{Board()}, {Board()}, kEnd}, {a}},
+        {"one search missed is no silence", {{Board()}, kEnd, kEnd, {Board()}, kEnd, kEnd, {Board()}}, {a}},
+        {"two searches missed: silent once, then appeared again",
+         {{Board()}, kEnd, kEnd, kEnd, kEnd, kEnd, {Board()}, kEnd},
+         {a, silent, a}},
+        {"silent counts searches, not answers of others",
+         {{Board()}, kEnd, {Board("eth1")}, kEnd, {Board("eth1")}, kEnd},
+         {a, "appeared 00:1A:2B:3C:4D:5E eth1", silent}},
+        {"a new IP address",
+         {{Board()}, kEnd, {Board("eth0", "10.1.1.1")}, kEnd, {Board("eth0", "10.1.1.1")}},
+         {a, "changed 00:1A:2B:3C:4D:5E eth0 ip 192.168.0.10 -> 10.1.1.1"}},
+        {"a new port", {{Board()}, {otherPort}}, {a, "changed 00:1A:2B:3C:4D:5E eth0 port 2051 -> 3001"}},
+        {"another field is no change", {{Board()}, {otherSerial}, kEnd}, {a}},
+        {"the same MAC on two adapters is two boards",
+         {{Board()}, {Board("eth1")}},
+         {a, "appeared 00:1A:2B:3C:4D:5E eth1"}},
+    };
+    for (const WatchCase& c : cases) EXPECT_EQ(Played(c.steps), c.events) << c.name;
+}
+
+// ---------------------------------------------------------------- fields
+
+TEST(Fields, ChooseTheColumnsOfTheTableAndTheCsv) {
+    using namespace config::testsupport;
+    const std::vector<Answer> answers{AnswerOf(ReplyA(), "eth0"), AnswerOf(ReplyB())};
+    EXPECT_EQ(ParseFields("option --fields", "ip,mac,dhcp"), (std::vector<std::string>{"ip", "mac", "dhcp"}));
+    for (const char* bad : {"ip,,mac", "IP", "remote-ip", "", "ip,timeout"})
+        EXPECT_THROW(ParseFields("option --fields", bad), UsageError) << bad;
+    std::ostringstream table, bare, csv;
+    WriteTable(table, answers, {"ip", "dhcp"}, true);
+    WriteTable(bare, answers, {"ip", "dhcp"}, false);
+    WriteCsv(csv, answers, {"dhcp", "mac"}, false);
+    EXPECT_EQ(table.str(), "IP            DHCP\n192.168.0.10  off\n10.0.0.7      on\n");
+    EXPECT_EQ(bare.str(), "192.168.0.10  off\n10.0.0.7      on\n");
+    EXPECT_EQ(csv.str(), "false,00:1A:2B:3C:4D:5E\ntrue,0A:0B:0C:0D:0E:0F\n");
+}
+
+TEST(CsvFormat, IsForScriptsAndTheExportForSpreadsheets) {
+    using namespace config::testsupport;
+    auto formula = AnswerOf(ReplyA());
+    formula.record.HarID = "=1+2";
+    std::ostringstream csv, exported;
+    WriteCsv(csv, {formula});
+    WriteExport(exported, {formula});
+    EXPECT_EQ(csv.str().find('\r'), std::string::npos) << "LF";
+    EXPECT_THAT(csv.str(), HasSubstr(",=1+2,")) << "unaltered";
+    EXPECT_NE(csv.str().substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(exported.str().substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_THAT(exported.str(), HasSubstr(",'=1+2,")) << "the formula guard";
+    EXPECT_THAT(exported.str(), ::testing::EndsWith("\r\n"));
 }
 
 }  // namespace

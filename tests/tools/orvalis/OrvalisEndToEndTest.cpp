@@ -2,7 +2,10 @@
 // board peer; each case runs in a private network namespace of its own
 // (scripts/netns), loopback its only adapter.
 
+#include <csignal>
 #include <functional>
+
+#include <sys/types.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -119,9 +122,11 @@ TEST_F(OrvalisEndToEnd, DiscoverAsJsonGivesEveryFieldWithStableKeys) {
     EXPECT_EQ(c["mask"].toString(), "255.0.0.0");
     EXPECT_EQ(c["port"].toInt(), 502);
     const QStringList keys{"mac",         "ip",          "mask",           "gateway",  "port",   "mode", "remote_ip",
-                           "remote_port", "dhcp",        "timeout",        "firmware", "serial", "date", "board_code",
+                           "remote_port", "dhcp",        "inactivity",     "firmware", "serial", "date", "board_code",
                            "baud_code",   "parity_code", "data_bits_code", "delay",    "adapter"};
-    for (const auto& v : boards) EXPECT_EQ(v.toObject().keys().size(), keys.size());
+    // And the inactivity timeout's former key, for one release.
+    for (const auto& v : boards) EXPECT_EQ(v.toObject().keys().size(), keys.size() + 1);
+    EXPECT_EQ(a["timeout"], a["inactivity"]);
     for (const QString& k : keys) EXPECT_TRUE(a.contains(k)) << k.toStdString();
 }
 
@@ -129,8 +134,10 @@ TEST_F(OrvalisEndToEnd, RepeatMergesTheAnswersOfEachBoard) {
     StartPeer(kBoards, {"--twice"});
     const Outcome once = Orvalis({"discover", "--timeout", "0.5", "--format", "json"});
     EXPECT_EQ(QJsonDocument::fromJson(once.out.toUtf8()).array().size(), 6) << "one row per reply";
-    const Outcome merged = Orvalis({"discover", "--timeout", "0.5", "--format", "json", "--repeat", "2"});
+    // The second request goes out 1 s after the first, within the wait.
+    const Outcome merged = Orvalis({"discover", "--timeout", "1.5", "--format", "json", "--repeat", "2"});
     ASSERT_EQ(merged.status, 0);
+    EXPECT_LT(merged.ms, 1500 + 300) << "the wait bounds the repeated requests";
     EXPECT_EQ(QJsonDocument::fromJson(merged.out.toUtf8()).array().size(), 3);
     EXPECT_EQ(Received(*peer).count("4b542d584c"), 3) << "one request, then two";
 }
@@ -179,7 +186,7 @@ TEST_F(OrvalisEndToEnd, ShowPrintsEveryFieldOfOneBoard) {
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 19);
     for (const char* line : {"mac: 00:1A:2B:00:00:03", "ip: 10.0.0.50", "mask: 255.0.0.0", "gateway: 10.0.0.1",
-                             "port: 502", "serial: 1000", "date: 01/01/24", "board_code: ORV", "timeout: 5"})
+                             "port: 502", "serial: 1000", "date: 01/01/24", "board_code: ORV", "inactivity: 5"})
         EXPECT_TRUE(lines.contains(line)) << line;
     const Outcome absent = Orvalis({"show", "00:1A:2B:00:00:09", "--find", "0.5"});
     EXPECT_EQ(absent.status, 1);
@@ -522,16 +529,17 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              const QJsonArray boards = Json(run).array();
              ASSERT_EQ(boards.size(), 3);
              EXPECT_TRUE(boards[1].toObject()["dhcp"].isBool());
-             EXPECT_TRUE(boards[0].toObject()["timeout"].isDouble());
+             EXPECT_TRUE(boards[0].toObject()["inactivity"].isDouble());
          }},
         {"discover csv: the JSON keys, no byte order mark",
          {"discover", "--wait", "0.5", "--format", "csv"},
          {},
          0,
          [](const Outcome& run) {
-             const QStringList lines = run.out.split("\r\n", Qt::SkipEmptyParts);
+             EXPECT_FALSE(run.out.contains('\r')) << "lines end in LF";
+             const QStringList lines = run.out.split("\n", Qt::SkipEmptyParts);
              ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
-             EXPECT_TRUE(lines[0].startsWith("mac,ip,mask,gateway,port,mode,remote_ip,remote_port,dhcp,timeout,"))
+             EXPECT_TRUE(lines[0].startsWith("mac,ip,mask,gateway,port,mode,remote_ip,remote_port,dhcp,inactivity,"))
                  << lines[0].toStdString();
              EXPECT_TRUE(
                  lines[2].startsWith("00:1A:2B:00:00:02,192.168.0.12,255.255.255.0,192.168.0.1,2051,client,"
@@ -565,7 +573,9 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              const QJsonObject board = Json(run).object();
              EXPECT_EQ(board["mac"].toString(), "00:1A:2B:00:00:03");
              EXPECT_EQ(board["port"].toInt(), 502);
-             EXPECT_EQ(board.keys().size(), 19);
+             EXPECT_EQ(board.keys().size(), 22) << "19 keys, the former timeout, format and version";
+             EXPECT_EQ(board["format"].toString(), "orvalis-board");
+             EXPECT_EQ(board["version"].toInt(), 1);
          }},
         {"show, MAC as twelve digits",
          {"show", "001a2b000003", "--wait", "1"},
@@ -581,6 +591,8 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              EXPECT_EQ(result["mac"].toString(), "00:1A:2B:00:00:01");
              EXPECT_EQ(result["order"].toString(), "RESET");
              EXPECT_EQ(result["sent"].toBool(), true);
+             EXPECT_EQ(result["format"].toString(), "orvalis-order");
+             EXPECT_EQ(result["version"].toInt(), 1);
          }},
         {"set --inactivity, json",
          {"set", "00:1A:2B:00:00:02", "--inactivity", "7", "-f", "json"},
@@ -592,7 +604,7 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              const QJsonObject r = results[0].toObject();
              EXPECT_EQ(r["mac"].toString(), "00:1A:2B:00:00:02");
              EXPECT_EQ(r["found"].toBool(), true);
-             EXPECT_EQ(r["changed"].toString(), "timeout 5 -> 7");
+             EXPECT_EQ(r["changed"].toString(), "inactivity 5 -> 7");
              EXPECT_EQ(r["verified"].toBool(), true);
          }},
         {"set --timeout, the old name",
@@ -600,7 +612,7 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
          {},
          0,
          [](const Outcome& run) {
-             EXPECT_THAT(run.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +timeout 7 -> 8 +yes"));
+             EXPECT_THAT(run.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +inactivity 7 -> 8 +yes"));
          }},
         {"apply - : semicolons on standard input, dry run as json",
          {"apply", "-", "-n", "-f", "json"},
@@ -628,7 +640,7 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
          {},
          2,
          [](const Outcome& run) {
-             EXPECT_THAT(run.err.toStdString(), HasSubstr("'xml' is not a format (table, csv, json or export)"));
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'xml' is not a format (table, csv, json, jsonl or export)"));
          }},
         {"send - : the lines of standard input, as json",
          {"send", console, "-", "-w", "0.3", "-f", "json"},
@@ -742,6 +754,369 @@ TEST_F(OrvalisEndToEnd, AHundredThousandRowsInAFewSeconds) {
     EXPECT_THAT(run.out.toStdString(), ::testing::StartsWith("00:1A:2B:00:00:01 4b542d5844"));
     EXPECT_EQ(run.out.count('\n'), 1);
     EXPECT_LT(run.ms, 5000);
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------- as a script author meets it
+
+// kBoards and one whose code a spreadsheet would take for a formula.
+const QByteArray kWithFormula = R"([
+  {"mac": "00:1A:2B:00:00:01", "ip": "192.168.0.11", "serial": 11, "harid": "Caf\u00e9 \"A\""},
+  {"mac": "00:1A:2B:00:00:02", "ip": "192.168.0.12", "serial": 12, "mode": 1, "dhcp": 1,
+   "remote_ip": "192.168.0.5", "remote_port": 9000, "firmware": 1203},
+  {"mac": "00:1A:2B:00:00:03", "ip": "10.0.0.50", "mask": "255.0.0.0", "gateway": "10.0.0.1", "port": 502},
+  {"mac": "00:1A:2B:00:00:04", "ip": "192.168.0.14", "harid": "=1+2"}
+])";
+
+TEST_F(OrvalisEndToEnd, ShortOptionsCombineAndFormatsSayWhatTheyAre) {
+    StartPeer(kWithFormula);
+    const QString console = "127.0.0.1:" + QString::number(peer->tcpPort);
+    const std::vector<Form> forms{
+        {"send --hex: each line's bytes beside its text, the ending too",
+         {"send", console, "--hex", "-w", "0.3", "B91B95;L;ES;"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.out.toStdString(),
+                         ::testing::MatchesRegex("[0-9:.]{12} B91B95;ES;[01]+;[01]+;  \\[42 39 31 42 39 35 3B 45 53 "
+                                                 "3B( 3[01])+ 3B( 3[01])+ 3B 0D 0A\\]\n"));
+         }},
+        {"send --send-hex, as json with the bytes",
+         {"send", console, "--send-hex", "42 39 31 42 39 35 3b4c3b45533b", "-w", "0.3", "-f", "json", "--hex"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QJsonArray lines = Json(run).array();
+             ASSERT_EQ(lines.size(), 1);
+             EXPECT_TRUE(lines[0].toObject()["line"].toString().startsWith("B91B95;ES;"));
+             EXPECT_TRUE(lines[0].toObject()["hex"].toString().endsWith(" 3B 0D 0A"));
+         }},
+        {"send --send-hex with half a byte",
+         {"send", console, "--send-hex", "42 3"},
+         {},
+         2,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'42 3' is not bytes in hexadecimal"));
+         }},
+        {"discover --fields and --no-header",
+         {"discover", "-w", "0.3", "-q", "--fields", "ip,mac", "--no-header"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.out.toStdString(), ::testing::StartsWith("192.168.0.11  00:1A:2B:00:00:01\n"));
+             EXPECT_EQ(run.out.count('\n'), 4);
+         }},
+        {"discover csv --fields",
+         {"discover", "-w", "0.3", "-q", "-f", "csv", "--fields", "mac,dhcp"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.out.toStdString(), ::testing::StartsWith("mac,dhcp\n00:1A:2B:00:00:01,false\n"));
+         }},
+        {"--fields checked against the known keys",
+         {"discover", "--fields", "mac,colour"},
+         {},
+         2,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'colour' is not a field (mac, ip, mask"));
+         }},
+        {"--fields with json",
+         {"discover", "--fields", "mac", "-f", "json"},
+         {},
+         2,
+         [](const Outcome& run) { EXPECT_THAT(run.err.toStdString(), HasSubstr("table and csv")); }},
+        {"-f jsonl: one object a line, each saying what it is",
+         {"discover", "-w", "0.3", "-f", "jsonl"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QList<QByteArray> lines = run.outBytes.trimmed().split('\n');
+             ASSERT_EQ(lines.size(), 4);
+             for (const QByteArray& line : lines) {
+                 const QJsonObject o = QJsonDocument::fromJson(line).object();
+                 EXPECT_EQ(o["format"].toString(), "orvalis-board");
+                 EXPECT_EQ(o["version"].toInt(), 1);
+             }
+         }},
+        {"-qv: quiet and verbose at once",
+         {"discover", "-qv", "-w", "0.3"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("sent 5 bytes on every adapter"));
+             EXPECT_THAT(run.err.toStdString(), ::testing::Not(HasSubstr("boards answered")));
+             EXPECT_EQ(run.out.count('\n'), 5);
+         }},
+        {"-e2 -w5: values attached to their letters",
+         {"discover", "-e2", "-w5", "-fjson"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_GE(Json(run).array().size(), 2);
+             EXPECT_LT(run.ms, 2000) << "ended by -e2, not by -w5";
+         }},
+        {"-qnfjson: flags, then one that takes the rest as its value",
+         {"apply", "-", "-qnfjson"},
+         "mac,port\n00:1A:2B:00:00:01,2100\n",
+         0,
+         [](const Outcome& run) {
+             EXPECT_EQ(Json(run).array().size(), 1);
+             EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+         }},
+        {"an unknown letter among known ones",
+         {"discover", "-qx"},
+         {},
+         2,
+         [](const Outcome& run) {
+             EXPECT_THAT(run.err.toStdString(), HasSubstr("'x'"));
+             EXPECT_TRUE(run.out.isEmpty());
+         }},
+        {"--adapter lo, the name the ADAPTER column prints",
+         {"discover", "--adapter", "lo", "-w", "0.3", "-q"},
+         {},
+         0,
+         [](const Outcome& run) {
+             const QStringList rows = run.out.split('\n', Qt::SkipEmptyParts).mid(1);
+             ASSERT_EQ(rows.size(), 4) << run.out.toStdString();
+             for (const QString& row : rows) EXPECT_TRUE(row.endsWith(" lo")) << row.toStdString();
+         }},
+        {"-alo",
+         {"discover", "-alo", "-w0.3", "-fjson"},
+         {},
+         0,
+         [](const Outcome& run) { EXPECT_EQ(Json(run).array().size(), 4); }},
+        {"-f csv: LF, no byte order mark, cells as they are",
+         {"discover", "-w", "0.3", "-f", "csv"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_FALSE(run.outBytes.contains('\r'));
+             EXPECT_FALSE(run.outBytes.startsWith("\xEF\xBB\xBF"));
+             EXPECT_EQ(run.outBytes.count('\n'), 5);
+             EXPECT_TRUE(run.outBytes.contains(",=1+2,")) << run.out.toStdString();
+             EXPECT_TRUE(run.outBytes.contains(",\"Caf\xC3\xA9 \"\"A\"\"\",")) << "RFC 4180 quoting";
+         }},
+        {"-f export: CR LF, byte order mark, formula guard",
+         {"discover", "-w", "0.3", "-f", "export"},
+         {},
+         0,
+         [](const Outcome& run) {
+             EXPECT_TRUE(run.outBytes.startsWith("\xEF\xBB\xBF"));
+             EXPECT_EQ(run.outBytes.count("\r\n"), 5);
+             EXPECT_EQ(run.outBytes.count('\n'), 5) << "every line ends in CR LF";
+             EXPECT_TRUE(run.outBytes.contains(",'=1+2,")) << run.out.toStdString();
+         }},
+        {"the dotted MAC form",
+         {"show", "001a.2b00.0003", "-fjson"},
+         {},
+         0,
+         [](const Outcome& run) { EXPECT_EQ(Json(run).object()["mac"].toString(), "00:1A:2B:00:00:03"); }},
+        {"a dotted MAC with groups misplaced",
+         {"show", "001a2.b00.0003"},
+         {},
+         2,
+         [](const Outcome& run) { EXPECT_THAT(run.err.toStdString(), HasSubstr("is not a MAC address")); }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        const Outcome run = Orvalis(form.args, 30000, form.input.isEmpty() ? nullptr : &form.input);
+        EXPECT_EQ(run.status, form.status) << run.err.toStdString();
+        form.check(run);
+    }
+}
+
+// With no board at all, -w bounds each command, however many waits it has
+// inside (the find and the verification of set, the repeated requests...).
+TEST_F(OrvalisEndToEnd, WaitBoundsTheWholeCommand) {
+    struct Bound {
+        QStringList args;
+        QByteArray input;
+        qint64 limitMs;
+    };
+    const std::vector<Bound> bounds{
+        {{"discover", "-w", "1"}, {}, 1000},
+        {{"discover", "-w", "1", "-r", "4"}, {}, 1000},
+        {{"discover", "-e", "3", "-w", "0.7"}, {}, 700},
+        {{"show", "00:1A:2B:00:00:09", "-w", "1"}, {}, 1000},
+        {{"restart", "00:1A:2B:00:00:09", "-w", "1"}, {}, 1000},
+        {{"factory", "00:1A:2B:00:00:09", "--yes", "-w", "1"}, {}, 1000},
+        {{"set", "00:1A:2B:00:00:09", "--port", "3001", "--wait", "1"}, {}, 1000},
+        {{"set", "00:1A:2B:00:00:09", "--port", "3001", "--wait", "1", "--find", "5"}, {}, 1000},
+        {{"apply", "-", "-w", "1"}, "mac,port\n00:1A:2B:00:00:09,3001\n", 1000},
+        {{"apply", "-", "-n", "-w", "0.6"}, "mac,port\n00:1A:2B:00:00:09,3001\n", 600},
+        // No route answers 10.9.9.9 inside the namespace: the connection's wait.
+        {{"send", "10.9.9.9", "X", "-w", "1"}, {}, 1000},
+    };
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.args.join(' ').toStdString());
+        const Outcome run = Orvalis(b.args, 30000, b.input.isEmpty() ? nullptr : &b.input);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_GE(run.ms, b.limitMs - 50);
+        EXPECT_LE(run.ms, b.limitMs + 300);
+    }
+}
+
+TEST_F(OrvalisEndToEnd, AFailedSequenceWaitEndsAtOnce) {
+    StartPeer();
+    const QString file = dir.filePath("sequencias.json");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kSequences);
+    f.close();
+    // "Sem resposta" waits 300 ms for an answer that never comes; the
+    // default second of silence after it is not waited.
+    const Outcome late = Orvalis(
+        {"send", "127.0.0.1:" + QString::number(peer->tcpPort), "--sequence", file, "Sem resposta"});
+    EXPECT_EQ(late.status, 1) << late.err.toStdString();
+    EXPECT_GE(late.ms, 300);
+    EXPECT_LE(late.ms, 300 + 200);
+}
+
+// The system's reason after a colon, on one line.
+TEST(OrvalisErrors, ASocketErrorIsOneLineWithTheSystemsReason) {
+    QProcess process;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("NETNS_NO_ROUTE", "1");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ORVALIS_NETNS), {QStringLiteral(ORVALIS_PROGRAM), "discover", "-w", "0.3"});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              "orvalis discover: cannot send: Network is unreachable\n");
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------- discover --watch
+
+// A process whose standard output is read a line at a time as it comes.
+class Lines {
+public:
+    explicit Lines(QProcess& process) : process_(process) {}
+    // The next line within limitMs; empty when none came.
+    QByteArray Next(int limitMs = 10000) {
+        QTest::qWaitFor(
+            [&] {
+                buffer_ += process_.readAllStandardOutput();
+                return buffer_.contains('\n') || process_.state() == QProcess::NotRunning;
+            },
+            limitMs);
+        buffer_ += process_.readAllStandardOutput();
+        const qsizetype end = buffer_.indexOf('\n');
+        if (end < 0) return {};
+        const QByteArray line = buffer_.left(end);
+        buffer_.remove(0, end + 1);
+        return line;
+    }
+    // "event MAC" of the next line, a JSON object of the watch.
+    QString NextEvent(QJsonObject* object = nullptr) {
+        const QJsonObject o = QJsonDocument::fromJson(Next()).object();
+        if (object) *object = o;
+        return o["event"].toString() + " " + o["mac"].toString();
+    }
+
+private:
+    QProcess& process_;
+    QByteArray buffer_;
+};
+
+class OrvalisWatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        simulator.start(QStringLiteral(ORVALIS_SIMULATOR),
+                        {"--boards", "2", "--restart-silence", "1500", "--console-port", "0", "--quiet"});
+        Lines out(simulator);
+        ASSERT_TRUE(out.Next(10000).startsWith("ready")) << "the simulator did not start";
+    }
+    void TearDown() override {
+        simulator.kill();
+        simulator.waitForFinished();
+    }
+    QProcess simulator;
+};
+
+const QString kFirst = "00:1A:2B:B9:1B:95";
+const QString kSecond = "00:1A:2B:3C:4D:02";
+
+TEST_F(OrvalisWatch, TellsEachBoardThatAppearsChangesOrGoesSilentAsItHappens) {
+    // The write that `orvalis set 00:1A:2B:B9:1B:95 --ip 192.168.0.171` sends,
+    // taken before the watch holds the reply port; another program sends it
+    // while the watch runs.
+    const QByteArray change = "mac,ip\n00:1A:2B:B9:1B:95,192.168.0.171\n";
+    const Outcome dry = Orvalis({"apply", "-", "--dry-run", "-q", "-w", "2"}, 30000, &change);
+    ASSERT_EQ(dry.status, 0) << dry.err.toStdString();
+    const QByteArray write = QByteArray::fromHex(dry.out.section(' ', 1).trimmed().toLatin1());
+    ASSERT_EQ(write.size(), 65);
+
+    QProcess watch;
+    watch.start(QStringLiteral(ORVALIS_PROGRAM), {"discover", "--watch", "--interval", "0.3", "-f", "jsonl"});
+    Lines events(watch);
+    QJsonObject first;
+    EXPECT_EQ(events.NextEvent(&first), "appeared " + kFirst);
+    EXPECT_EQ(first["format"].toString(), "orvalis-watch");
+    EXPECT_EQ(first["version"].toInt(), 1);
+    EXPECT_EQ(first["ip"].toString(), "192.168.0.101");
+    EXPECT_FALSE(first["time"].toString().isEmpty());
+    EXPECT_EQ(events.NextEvent(), "appeared " + kSecond);
+
+    // The second board restarted: silent for 1.5 s, more than two searches.
+    orvalis::config::testsupport::UdpPeer other;
+    other.SendTo(49400, QByteArray("RESET" + QByteArray::fromHex("001A2B3C4D02")).toStdString());
+    EXPECT_EQ(events.NextEvent(), "silent " + kSecond);
+    EXPECT_EQ(events.NextEvent(), "appeared " + kSecond);
+
+    other.SendTo(49400, write.toStdString());
+    QJsonObject changed;
+    EXPECT_EQ(events.NextEvent(&changed), "changed " + kFirst);
+    EXPECT_EQ(changed["change"].toString(), "ip 192.168.0.101 -> 192.168.0.171");
+    EXPECT_EQ(changed["ip"].toString(), "192.168.0.171");
+
+    // Ctrl+C ends it, as a success.
+    ASSERT_EQ(::kill(static_cast<pid_t>(watch.processId()), SIGINT), 0);
+    ASSERT_TRUE(watch.waitForFinished(5000));
+    EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(watch.exitCode(), 0);
+}
+
+TEST_F(OrvalisWatch, AReaderThatHasGoneEndsItAsASuccess) {
+    // Both boards appear at once, after which nothing changes: the watch
+    // sees by itself that head has gone.
+    for (const char* format : {"table", "jsonl"}) {
+        QProcess pipe;
+        QElapsedTimer clock;
+        clock.start();
+        pipe.start(
+            QStringLiteral("bash"),
+            {"-c", "set -o pipefail; \"$0\" discover --watch --interval 0.3 -f $1 | head -2", ORVALIS_PROGRAM, format});
+        ASSERT_TRUE(pipe.waitForFinished(10000)) << format;
+        EXPECT_EQ(pipe.exitCode(), 0) << format << ": " << pipe.readAllStandardError().toStdString();
+        EXPECT_EQ(pipe.readAllStandardOutput().count('\n'), 2) << format;
+        EXPECT_TRUE(pipe.readAllStandardError().isEmpty()) << format;
+        EXPECT_LT(clock.elapsed(), 3000) << format;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A line with a control byte and a Windows-1252 letter: --hex shows both.
+TEST_F(OrvalisEndToEnd, SendHexShowsControlAndWindows1252Bytes) {
+    StartPeer();
+    QProcess send;
+    send.start(QStringLiteral(ORVALIS_PROGRAM),
+               {"send", "127.0.0.1:" + QString::number(peer->tcpPort), "--hex", "-w", "1", "B91B95;L;ES;"});
+    ASSERT_TRUE(peer->WaitLogged("tcp line B91B95;L;ES;"));
+    ASSERT_TRUE(peer->Command("unsolicited A\x01\xC3\xA9"));  // A, 01, é (E9 in Windows-1252)
+    ASSERT_TRUE(send.waitForFinished(10000));
+    EXPECT_EQ(send.exitCode(), 0);
+    const QString out = QString::fromUtf8(send.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QString::fromUtf8(" A\\x01\xC3\xA9  [41 01 E9 0D 0A]\n"))) << out.toStdString();
 }
 
 }  // namespace
