@@ -32,7 +32,7 @@ import subprocess
 import sys
 import tempfile
 
-from wintest import (START_MENU, UNINSTALL_KEY, WINE_RUN, pe_resource_types, prefix, reg_key_exists, reg_value,
+from wintest import (START_MENU, UNINSTALL_KEY, WINE_RUN, hardening, pe_resource_types, prefix, reg_key_exists, reg_value,
                      unix_path, version_strings, wait_for, wine, wine_env)
 
 USER_FILE = "notes of the user.txt"
@@ -243,7 +243,25 @@ def install(a, failures):
               "%s: LegalCopyright is %r" % (program, version_strings(exe).get("LegalCopyright")), failures)
         check("041604b0".encode("utf-16-le") in data.lower() or "041604B0".encode("utf-16-le") in data,
               program + ": the version texts are not in pt-BR (041604B0)", failures)
-        check(b"libssp-0.dll" in data, program + " is not built with the stack protector", failures)
+
+    # The programs, Qt's DLLs and its plugins carry the same hardening: each
+    # file the stack protector, and Qt's the checked functions of
+    # _FORTIFY_SOURCE (a Qt built without it imports none of them; the
+    # programs, built with it too, hand every copy to the string classes and
+    # need none). The MinGW runtime's own DLLs are the compiler's.
+    runtime = {"libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "libssp-0.dll"}
+    binaries = sorted(p for p in target.rglob("*") if p.suffix.lower() in (".exe", ".dll")
+                      and p.name.lower() not in runtime and p.name != "Uninstall.exe")
+    check(any(p.name == "Qt6Core.dll" for p in binaries), "Qt6Core.dll not installed", failures)
+    checked = set()
+    for binary in binaries:
+        protected, functions = hardening(binary)
+        check(protected, "%s is not built with the stack protector (no __stack_chk_fail from libssp-0.dll)"
+              % binary.relative_to(target), failures)
+        if binary.suffix.lower() == ".dll":
+            checked |= functions
+    check(checked, "Qt's DLLs are not built with _FORTIFY_SOURCE (none imports a __*_chk function "
+          "from libssp-0.dll)", failures)
 
     menu = unix_path(START_MENU)
     for name, program in a.shortcut:

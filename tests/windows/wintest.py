@@ -67,33 +67,91 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orval
 START_MENU = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Orvalis"
 
 
+class _Pe:
+    """The headers of a PE file, enough to find what its data directories
+    point at."""
+
+    def __init__(self, path):
+        import struct
+        self.path = path
+        self.data = data = pathlib.Path(path).read_bytes()
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        assert data[pe:pe + 4] == b"PE\0\0", path
+        self.sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+        optional = pe + 24
+        self.pe64 = struct.unpack_from("<H", data, optional)[0] == 0x20B
+        self.directories = optional + (112 if self.pe64 else 96)
+        self.table = optional + optional_size
+
+    def directory(self, index):
+        import struct
+        return struct.unpack_from("<I", self.data, self.directories + index * 8)[0]
+
+    def offset(self, rva):
+        """The file offset of a relative virtual address."""
+        import struct
+        for i in range(self.sections):
+            size, start, _, raw = struct.unpack_from("<IIII", self.data, self.table + i * 40 + 8)
+            if start <= rva < start + size:
+                return raw + rva - start
+        raise AssertionError("no section of %s holds the address 0x%x" % (self.path, rva))
+
+    def text(self, rva):
+        at = self.offset(rva)
+        return self.data[at:self.data.index(b"\0", at)].decode("ascii", "replace")
+
+
 def pe_resource_types(path):
     """The resource type numbers at the top of a PE file's resource tree
     (3 icon, 14 icon group, 16 version, 24 manifest)."""
     import struct
-    data = pathlib.Path(path).read_bytes()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    assert data[pe:pe + 4] == b"PE\0\0", path
-    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
-    optional = pe + 24
-    magic = struct.unpack_from("<H", data, optional)[0]
-    directories = optional + (112 if magic == 0x20B else 96)
-    resource_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
+    pe = _Pe(path)
+    resource_rva = pe.directory(2)
     if resource_rva == 0:
         return set()
-    table = optional + optional_size
-    for i in range(sections):
-        size, rva, _, raw = struct.unpack_from("<IIII", data, table + i * 40 + 8)
-        if rva <= resource_rva < rva + size:
-            root = raw + resource_rva - rva
-            break
-    else:
-        raise AssertionError("no section holds the resources of " + str(path))
-    named, numbered = struct.unpack_from("<HH", data, root + 12)
+    root = pe.offset(resource_rva)
+    named, numbered = struct.unpack_from("<HH", pe.data, root + 12)
     types = set()
     for i in range(named, named + numbered):
-        types.add(struct.unpack_from("<I", data, root + 16 + 8 * i)[0])
+        types.add(struct.unpack_from("<I", pe.data, root + 16 + 8 * i)[0])
     return types
+
+
+def pe_imports(path):
+    """What a PE file imports by name, as {DLL name in lower case: {function names}}."""
+    import struct
+    pe = _Pe(path)
+    imports = {}
+    descriptor_rva = pe.directory(1)
+    if descriptor_rva == 0:
+        return imports
+    at = pe.offset(descriptor_rva)
+    entry, flag = (8, 1 << 63) if pe.pe64 else (4, 1 << 31)
+    while True:
+        lookup, _, _, name, thunks = struct.unpack_from("<IIIII", pe.data, at)
+        if name == 0:
+            return imports
+        names = imports.setdefault(pe.text(name).lower(), set())
+        row = pe.offset(lookup or thunks)
+        while True:
+            value = struct.unpack_from("<Q" if pe.pe64 else "<I", pe.data, row)[0]
+            if value == 0:
+                break
+            if not value & flag:
+                names.add(pe.text((value & 0x7FFFFFFF) + 2))
+            row += entry
+        at += 20
+
+
+def hardening(path):
+    """What a PE file shows of the build's hardening, as (stack protector,
+    checked functions): whether it imports __stack_chk_fail from libssp-0.dll,
+    and which of _FORTIFY_SOURCE's checked functions (__memcpy_chk and the
+    like) it imports from there. A file built with _FORTIFY_SOURCE imports
+    none where the compiler could prove every size, so the second is only
+    telling over a set of files built alike."""
+    ssp = pe_imports(path).get("libssp-0.dll", set())
+    return "__stack_chk_fail" in ssp, {n for n in ssp if n.endswith("_chk") and not n.startswith("__stack_chk")}
 
 
 def version_strings(path):
