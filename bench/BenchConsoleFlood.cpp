@@ -55,7 +55,8 @@
 #include "app/ErrorBox.h"
 #include "windows/LogView.h"
 #include "windows/LogViewAccessible.h"
-#include "platform/Memory.h"
+#include "platform/LogBlocks.h"
+#include "system/Memory.h"
 #include "windows/untPrincipal.h"
 
 using namespace orvalis::manager;
@@ -467,7 +468,7 @@ int LineSoak(TForm1& form, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::system::ReturnLargeBuffersToTheSystem();
     orvalis::manager::UseLargePagesForTheLog();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

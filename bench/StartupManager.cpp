@@ -3,12 +3,13 @@
 
 #include "StartupProbe.h"
 #include "app/Translations.h"
-#include "platform/Memory.h"
+#include "platform/LogBlocks.h"
+#include "system/Memory.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/untPrincipal.h"
 
 int main(int argc, char** argv) {
-    orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::system::ReturnLargeBuffersToTheSystem();
     orvalis::manager::UseLargePagesForTheLog();  // as the program does
     QApplication app(argc, argv);
     orvalis::app::LoadQtTranslations();

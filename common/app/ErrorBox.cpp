@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "text/FullStop.h"
 
 namespace orvalis::app {

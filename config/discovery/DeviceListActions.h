@@ -43,9 +43,6 @@ public:
     // Replaces the file dialog (nullptr: the dialog again); tests use it so
     // that no modal dialog blocks them.
     static void SetFileChooser(FileChooser chooser);
-    // Where the user's choices are kept: an INI file of that name, or (empty)
-    // the user's settings of the program; tests give a file of their own.
-    static void SetSettingsFile(const QString& path);
 
     QMenu* Menu = nullptr;
     QAction* Copiar = nullptr;

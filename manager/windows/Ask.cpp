@@ -21,7 +21,7 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
     switch (question) {
     case Question::SaveFile:
     case Question::LogFile: {
-        const QString kind = QStringLiteral("OrvalisManager/registro");
+        const QString kind = QStringLiteral("OrvalisManager/log");
         const QString chosen = QFileDialog::getSaveFileName(
             parent, caption, app::StartPath(kind, suggestion), QStringLiteral("Texto (*.txt *.log);;Todos (*)"),
             nullptr, question == Question::LogFile ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options());
@@ -30,7 +30,7 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
     }
     case Question::ImportSequences:
     case Question::ExportSequences: {
-        const QString kind = QStringLiteral("OrvalisManager/sequencias");
+        const QString kind = QStringLiteral("OrvalisManager/sequences");
         const QString filter = QStringLiteral("Sequ\u00eancias (*.json);;Todos (*)");
         const QString start = app::StartPath(kind, suggestion);
         const QString chosen = question == Question::ImportSequences

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include "BoardPeer.h"
+#include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "settings/MaskedEdit.h"
 #include "common/ConfigQuestion.h"
@@ -46,7 +47,7 @@ protected:
     bool answer = false;  // to every question
 
     void SetUp() override {
-        DeviceListActions::SetSettingsFile(settings.filePath("OrvalisConfig.ini"));
+        app::SetSettingsFolder(settings.path());
         app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
         SetQuestionAnswerer([this](const QString& text) {
             questions.push_back(text);
@@ -56,7 +57,7 @@ protected:
     void TearDown() override {
         SetQuestionAnswerer(nullptr);
         app::SetErrorBoxObserver(nullptr);
-        DeviceListActions::SetSettingsFile({});
+        app::SetSettingsFolder({});
     }
     QString Status() { return forms->frmPrincipal.StatusText1->text(); }
     // Settings a checked write finds nothing to say about, for a board that

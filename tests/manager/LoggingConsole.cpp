@@ -11,7 +11,8 @@
 
 #include <cstdio>
 
-#include "platform/Memory.h"
+#include "platform/LogBlocks.h"
+#include "system/Memory.h"
 #include "app/ErrorBox.h"
 #include "windows/LogView.h"
 #include "windows/untPrincipal.h"
@@ -20,7 +21,7 @@ using namespace orvalis::manager;
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
-    ReturnLargeBuffersToTheSystem();
+    orvalis::system::ReturnLargeBuffersToTheSystem();
     UseLargePagesForTheLog();
     QApplication app(argc, argv);
     orvalis::app::SetErrorBoxObserver([](const QString&, const QString& text) {

@@ -7,7 +7,7 @@
 #include "../support/WithinReach.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "windows/Ask.h"
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"

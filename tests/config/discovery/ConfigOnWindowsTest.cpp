@@ -10,6 +10,7 @@
 #include "../../support/OnWindows.h"
 #include "../../support/WithinReach.h"
 #include "../protocol/UdpPeer.h"
+#include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
@@ -39,13 +40,13 @@ class ConfigOnWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         QApplication::setFont(ProgramFont());
-        DeviceListActions::SetSettingsFile(settings.filePath(QStringLiteral("OrvalisConfig.ini")));
+        app::SetSettingsFolder(settings.path());
         app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
     }
     void TearDown() override {
         forms.reset();
         app::SetErrorBoxObserver(nullptr);
-        DeviceListActions::SetSettingsFile({});
+        app::SetSettingsFolder({});
     }
     // The program's windows, their requests to `board` on loopback, the
     // answers awaited at `replyPort`.

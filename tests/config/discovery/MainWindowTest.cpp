@@ -37,6 +37,7 @@
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
 #include "discovery/StatusText.h"
+#include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "discovery/untAguarde.h"
 #include "discovery/untPrincipal.h"
@@ -65,7 +66,7 @@ protected:
     QTemporaryDir settings;  // the user's choices, kept apart from the real user's
 
     void SetUp() override {
-        DeviceListActions::SetSettingsFile(settings.filePath("OrvalisConfig.ini"));
+        app::SetSettingsFolder(settings.path());
         app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, "Orvalis Line, Ethernet Config");
             errors.push_back(text);
@@ -73,7 +74,7 @@ protected:
     }
     void TearDown() override {
         app::SetErrorBoxObserver(nullptr);
-        DeviceListActions::SetSettingsFile({});
+        app::SetSettingsFolder({});
     }
 
     void Make(std::uint16_t replyPort = 0) {

@@ -15,7 +15,7 @@
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
 #include "app/ErrorBox.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "text/FullStop.h"
 #include "protocol/UdpEndpoints.h"
 #include "UdpReceiver.h"

@@ -9,7 +9,7 @@
 
 #include "settings/MaskedEdit.h"
 #include "settings/MaskedText.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 
 namespace orvalis::config {
 namespace {
