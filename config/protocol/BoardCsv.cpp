@@ -1,5 +1,6 @@
 #include "protocol/BoardCsv.h"
 
+#include "text/Ipv4Text.h"
 #include "text/Windows1252.h"
 
 namespace orvalis::config {
@@ -85,7 +86,7 @@ std::vector<std::string> BoardCsvFields(const Tparametros& b, const ReplyOrigin&
     } else {
         fields.insert(fields.end(), 2, std::string());
     }
-    fields.push_back(origin.sourceAddress != 0 ? Dotted(origin.sourceAddress) : std::string());
+    fields.push_back(origin.sourceAddress != 0 ? text::Ipv4Text(origin.sourceAddress) : std::string());
     fields.push_back(origin.time.time_since_epoch().count() != 0 ? LocalTimeText(origin.time) : std::string());
     return fields;
 }

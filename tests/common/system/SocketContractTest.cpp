@@ -108,9 +108,9 @@ std::string BroadcastLoopsBack() {
     DatagramSocket sender;
     if (const int error = sender.Open()) return Failure("open", error);
     if (const int error = sender.EnableBroadcast()) return Failure("broadcast", error);
-    const std::optional<std::uint32_t> everyone = ParseIpv4("255.255.255.255");
-    if (everyone != kLimitedBroadcast) return "255.255.255.255 not parsed";
-    if (std::string failed = Send(sender, "KT-XL", {*everyone, board.port}); !failed.empty()) return failed;
+    const LookupResult everyone = Resolve("255.255.255.255");
+    if (everyone.code != 0 || everyone.address != kLimitedBroadcast) return "255.255.255.255 not looked up";
+    if (std::string failed = Send(sender, "KT-XL", {everyone.address, board.port}); !failed.empty()) return failed;
     std::string bytes;
     const std::string seen = NextDatagram(board.socket, &bytes);
     return seen + " '" + bytes + "'";
