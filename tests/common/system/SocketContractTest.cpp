@@ -420,6 +420,17 @@ std::string FullSendBufferDrainedInOrder() {
            (firstWrong == kTotal ? " in order" : ", the first wrong at " + std::to_string(firstWrong));
 }
 
+// Four groups of digits that are no address: the resolver would read
+// "010.001.002.003" as octal (8.1.2.3), and is not asked.
+std::string LeadingZeroAndLargeGroup() {
+    std::string seen;
+    for (const char* text : {"010.001.002.003", "127.0.0.01", "1.2.3.256"}) {
+        const LookupResult r = Resolve(text);
+        seen += std::string(", ") + text + " gives " + std::to_string(r.code);
+    }
+    return seen;
+}
+
 std::string LookUp() {
     const LookupResult dotted = Resolve("127.0.0.1");
     const LookupResult named = Resolve("localhost");
@@ -429,7 +440,8 @@ std::string LookUp() {
                                                                               : "dotted lost") +
            (named.code == 0 && (named.address >> 24) == 127 ? ", localhost is loopback"
                                                             : ", " + ErrorText(named.code)) +
-           ", no..such gives " + std::to_string(none.code) + (ErrorText(none.code).empty() ? ", no text" : "");
+           ", no..such gives " + std::to_string(none.code) + (ErrorText(none.code).empty() ? ", no text" : "") +
+           LeadingZeroAndLargeGroup();
 }
 
 // ------------------------------------------------------ signals and waits
@@ -566,7 +578,11 @@ const ContractCase kCases[] = {
     {"FullSendBufferDrainedInOrder", FullSendBufferDrainedInOrder,
      [] { return std::string("the socket filled up, 8388608 bytes arrived in order"); }},
     {"LookUp", LookUp,
-     [] { return "dotted stands for itself, localhost is loopback, no..such gives " + Number(kHostNotFound); }},
+     [] {
+         const std::string none = Number(kHostNotFound);
+         return "dotted stands for itself, localhost is loopback, no..such gives " + none + ", 010.001.002.003 gives " +
+                none + ", 127.0.0.01 gives " + none + ", 1.2.3.256 gives " + none;
+     }},
     {"SignalsDuringAWaitNeitherEndNorShortenIt", SignalsDuringAWait,
      [] { return std::string("timed out at its limit, ready when the answer came"); }},
     {"TerminationRequestWakes", TerminationRequestWakes,
