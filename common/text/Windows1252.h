@@ -32,6 +32,10 @@ constexpr char16_t Character1252(unsigned char byte) {
 // surrogate among them: a character beyond U+FFFF gives one "?" per unit).
 char Byte1252(char16_t unit);
 
+// What opens a UTF-8 text file written for Windows' Notepad and spreadsheet
+// tools, which without it read the file in the code page.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The bytes as UTF-8, each byte one character.
 std::string Utf8From1252(std::string_view bytes);
 

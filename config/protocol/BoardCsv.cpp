@@ -92,7 +92,7 @@ std::vector<std::string> BoardCsvFields(const Tparametros& b, const ReplyOrigin&
 }
 
 std::string BoardCsv(const DeviceState& state) {
-    std::string csv(kUtf8Bom);
+    std::string csv(text::kUtf8ByteOrderMark);
     csv += CsvLine(BoardCsvHeader());
     for (int slot = 1; slot <= state.TotalEquipamentos && slot <= TEquipamentos::kSlots; ++slot)
         csv += CsvLine(BoardCsvFields(state.Equipamentos[slot], state.Origens[slot]));
