@@ -628,5 +628,28 @@ TEST(SettledConnect, AFailedAttemptWithoutAPendingErrorIsRefused) {
         EXPECT_EQ(SettledConnect(r.failed, r.pending), r.outcome) << "failed " << r.failed << ", pending " << r.pending;
 }
 
+// A socket moved takes its handle along and leaves none behind; moved onto
+// an open one, it holds the moved handle in place of its own.
+template <class Socket>
+void MovesItsHandle() {
+    Socket a, b;
+    ASSERT_EQ(a.Open(), 0);
+    ASSERT_EQ(b.Open(), 0);
+    const Handle held = a.NativeHandle();
+    Socket c(std::move(a));
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_EQ(c.NativeHandle(), held);
+    b = std::move(c);
+    EXPECT_FALSE(c.IsOpen());
+    EXPECT_EQ(b.NativeHandle(), held);
+    b = std::move(b);  // onto itself: nothing changes
+    EXPECT_EQ(b.NativeHandle(), held);
+}
+
+TEST(OwnedHandle, SocketsMoveTheirHandle) {
+    MovesItsHandle<StreamSocket>();
+    MovesItsHandle<DatagramSocket>();
+}
+
 }  // namespace
 }  // namespace orvalis::system
