@@ -52,7 +52,7 @@
 #include <thread>
 
 #include "BenchSupport.h"
-#include "app/ErrorBox.h"
+#include "app/Questions.h"
 #include "windows/LogView.h"
 #include "windows/LogViewAccessible.h"
 #include "platform/LogBlocks.h"
@@ -473,7 +473,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    orvalis::app::SetErrorBoxObserver([](const QString&, const QString&) {});
+    orvalis::app::SetResponder([](const orvalis::app::Question&) { return orvalis::app::Answer{}; });
     double soakSeconds = 0, lineSoakSeconds = 0;
     int repeats = 9;
     std::size_t total = kTotal;

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
@@ -17,6 +16,7 @@
 #include "common/ConfigErrorBox.h"
 #include "protocol/ReplyOrigin.h"
 #include "app/FileFolders.h"
+#include "app/Questions.h"
 #include "qtcore/UserSettings.h"
 #include "qtcore/Text1252.h"
 
@@ -24,19 +24,13 @@ namespace orvalis::config {
 
 namespace {
 
-DeviceListActions::FileChooser& InstalledFileChooser() {
-    static DeviceListActions::FileChooser chooser;
-    return chooser;
-}
-
 const QString kCheckWritesKey = QStringLiteral("OrvalisConfig/checkWrites");
 
 QString ChooseFile(QWidget* parent) {
-    if (InstalledFileChooser()) return InstalledFileChooser()(parent);
     const QString kind = QStringLiteral("OrvalisConfig/list");
-    const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar lista"),
-                                                        app::StartPath(kind, QStringLiteral("equipamentos.csv")),
-                                                        QStringLiteral("Arquivos CSV (*.csv)"));
+    const QString chosen = app::AskSaveFile(parent, QStringLiteral("Exportar lista"),
+                                            app::StartPath(kind, QStringLiteral("equipamentos.csv")),
+                                            QStringLiteral("Arquivos CSV (*.csv)"));
     app::RememberFolder(kind, chosen);
     return chosen;
 }
@@ -47,8 +41,6 @@ QString PlainToolTip(const QString& text) {
 }
 
 }  // namespace
-
-void DeviceListActions::SetFileChooser(FileChooser chooser) { InstalledFileChooser() = std::move(chooser); }
 
 DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& state, Notes notes)
     : QObject(list), list_(list), state_(state), notes_(std::move(notes)) {

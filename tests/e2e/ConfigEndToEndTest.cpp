@@ -14,11 +14,11 @@
 
 #include <gmock/gmock.h>
 
+#include "../support/ErrorBoxes.h"
 #include "BoardPeer.h"
 #include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "settings/MaskedEdit.h"
-#include "common/ConfigQuestion.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
 #include "discovery/SingleStart.h"
@@ -48,15 +48,16 @@ protected:
 
     void SetUp() override {
         app::SetSettingsFolder(settings.path());
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
-        SetQuestionAnswerer([this](const QString& text) {
-            questions.push_back(text);
-            return answer;
-        });
+        app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { errors.push_back(text); },
+                                             [this](const app::Question& q) {
+                                                 EXPECT_EQ(q.kind, app::QuestionKind::YesNo);
+                                                 questions.push_back(q.text);
+                                                 return app::Answer{answer, {}};
+                                             }));
     }
     void TearDown() override {
-        SetQuestionAnswerer(nullptr);
-        app::SetErrorBoxObserver(nullptr);
+        app::SetResponder(nullptr);
         app::SetSettingsFolder({});
     }
     QString Status() { return forms->frmPrincipal.StatusText1->text(); }

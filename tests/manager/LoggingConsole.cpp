@@ -13,7 +13,7 @@
 
 #include "platform/LogBlocks.h"
 #include "system/Memory.h"
-#include "app/ErrorBox.h"
+#include "app/Questions.h"
 #include "windows/LogView.h"
 #include "windows/untPrincipal.h"
 
@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
     orvalis::system::ReturnLargeBuffersToTheSystem();
     UseLargePagesForTheLog();
     QApplication app(argc, argv);
-    orvalis::app::SetErrorBoxObserver([](const QString&, const QString& text) {
-        std::printf("box %s\n", text.toUtf8().constData());
+    orvalis::app::SetResponder([](const orvalis::app::Question& q) {
+        std::printf("box %s\n", q.text.toUtf8().constData());
         std::fflush(stdout);
+        return orvalis::app::Answer{};
     });
     TForm1 form;
     form.StartFileLog(QString::fromLocal8Bit(argv[1]));

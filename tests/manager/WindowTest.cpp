@@ -1,6 +1,7 @@
 // The console window Form1 on the offscreen platform, against a loopback
 // peer inside the private network namespace. The address field is always
 // set to 127.0.0.1 before "Abrir".
+#include "../support/ErrorBoxes.h"
 #include "../support/AccessibleNames.h"
 #include "ConsoleInput.h"
 #include "../support/CaptionsFit.h"
@@ -59,17 +60,18 @@ const std::string kNotConnected = "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida
 class Console : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
-            EXPECT_EQ(caption, u"Dravik Orvalis Manager"_qs);
-            boxes.push_back(text);
-        });
+        previous_ = app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString& caption, const QString& text) {
+                EXPECT_EQ(caption, u"Dravik Orvalis Manager"_qs);
+                boxes.push_back(text);
+            }));
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void TearDown() override {
         form.reset();
-        app::SetErrorBoxObserver(previous_);
+        app::SetResponder(previous_);
     }
 
     template <typename T = QWidget>
@@ -131,7 +133,7 @@ protected:
     LoopbackPeer peer;
 
 private:
-    app::ErrorBoxObserver previous_;
+    app::Responder previous_;
 };
 
 // ---- the window as it starts ----
@@ -836,15 +838,19 @@ void ChooseInLogMenu(LogView* view, const QString& caption) {
     ADD_FAILURE() << "no menu entry " << caption.toStdString();
 }
 
-// Answers the questions the console asks (file names, a text to find).
+// Answers the questions the console asks (file names, a text to find), by
+// their caption; the error boxes go on to the fixture's responder.
 class Answers {
 public:
-    explicit Answers(std::function<QString(Question)> answer)
-        : previous_(SetResponder([answer](Question q, const QString&) { return answer(q); })) {}
-    ~Answers() { SetResponder(previous_); }
+    explicit Answers(std::function<QString(const QString& caption)> answer) {
+        previous_ = app::SetResponder([this, answer](const app::Question& q) {
+            return q.kind == app::QuestionKind::Error ? previous_(q) : app::Answer{false, answer(q.caption)};
+        });
+    }
+    ~Answers() { app::SetResponder(previous_); }
 
 private:
-    Responder previous_;
+    app::Responder previous_;
 };
 
 TEST_F(Console, TabFromTheLogMovesTheFocus) {
@@ -924,7 +930,7 @@ TEST_F(Console, FindAndFindNextWrapAround) {
     for (int i = 0; i < 3; ++i) Click("btnLIGREL");  // three "not established" entries
     LogView* log = Get<LogView>("mmo1");
     QString asked = u"ESTABELECIDA"_qs;
-    Answers answers([&](Question q) { return q == Question::FindText ? asked : QString(); });
+    Answers answers([&](const QString& caption) { return caption == u"Localizar"_qs ? asked : QString(); });
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(log->SelectedText(), u"estabelecida"_qs);  // case does not matter
     EXPECT_EQ(log->CursorPosition().line, 0u);
@@ -1036,7 +1042,7 @@ TEST_F(Console, SaveAsWritesTheLogAsShown) {
     ConnectToPeer();
     peer.Send(std::string("1E;\0\xE3\r\n", 7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Entries().size() == 6; }, kWait));
-    Answers answers([&](Question q) { return q == Question::SaveFile ? path : QString(); });
+    Answers answers([&](const QString& caption) { return caption == u"Salvar como"_qs ? path : QString(); });
     ChooseInLogMenu(Get<LogView>("mmo1"), u"Salvar como…"_qs);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -1134,7 +1140,7 @@ std::string FloodOf(std::size_t size) {
 TEST_F(Console, FileLogHoldsEveryByteAndCommandInOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"console.log"_qs);
-    Answers answers([&](Question q) { return q == Question::LogFile ? path : QString(); });
+    Answers answers([&](const QString& caption) { return caption == u"Gravar em arquivo"_qs ? path : QString(); });
     LogView* log = Get<LogView>("mmo1");
     ChooseInLogMenu(log, u"Gravar em arquivo…"_qs);
     ASSERT_TRUE(form->FileLogOn());
@@ -1233,12 +1239,12 @@ TEST_F(Console, AFailingFileLogKeepsTheLogsOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"order.log"_qs);
     std::size_t arrivedWhileUp = 0;
-    const auto previous = app::SetErrorBoxObserver([&](const QString&, const QString& text) {
+    const auto previous = app::SetResponder(orvalis::testsupport::ErrorBoxes([&](const QString&, const QString& text) {
         boxes.push_back(text);
         const std::size_t before = form->Log().EntryCount();
         static_cast<void>(QTest::qWaitFor([&] { return form->Log().EntryCount() >= before + 6; }, 3000));
         arrivedWhileUp = form->Log().EntryCount() - before;
-    });
+    }));
     form->StartFileLog(path);
     ConnectToPeer();
     ASSERT_TRUE(QFile::remove(path));
@@ -1253,7 +1259,7 @@ TEST_F(Console, AFailingFileLogKeepsTheLogsOrder) {
         },
         60000);
     sender.join();
-    app::SetErrorBoxObserver(previous);
+    app::SetResponder(previous);
     ASSERT_TRUE(all);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_GE(arrivedWhileUp, 6u);  // the lines did come while the box was up
@@ -1305,11 +1311,11 @@ protected:
 
 TEST_F(FullDisk, KeepsTheOrderAndWholeLines) {
     const QString path = disk + u"/console.log"_qs;
-    const auto previous = app::SetErrorBoxObserver([&](const QString&, const QString& text) {
+    const auto previous = app::SetResponder(orvalis::testsupport::ErrorBoxes([&](const QString&, const QString& text) {
         boxes.push_back(text);
         const std::size_t before = form->Log().EntryCount();
         static_cast<void>(QTest::qWaitFor([&] { return form->Log().EntryCount() >= before + 6; }, 3000));
-    });
+    }));
     const QString box = u"Falha ao gravar o registro em \""_qs + path + u"\": No space left on device."_qs;
     form->StartFileLog(path);
     ASSERT_TRUE(form->FileLogOn());
@@ -1343,7 +1349,7 @@ TEST_F(FullDisk, KeepsTheOrderAndWholeLines) {
     EXPECT_EQ(after.back().kind, "[Txd]");
     EXPECT_EQ(after[after.size() - 2].text, u"B91B95;E;1S;L;"_qs);
     EXPECT_EQ(boxes.size(), 2u);
-    app::SetErrorBoxObserver(previous);
+    app::SetResponder(previous);
 }
 
 // The console killed in the middle of a flood, once what it had received so

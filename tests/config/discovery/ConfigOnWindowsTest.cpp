@@ -6,6 +6,7 @@
 // status texts a technician must read (no board answered, the reply port
 // held by another socket) come out of the real endpoints in their Windows
 // wording and fit the bar.
+#include "../../support/ErrorBoxes.h"
 #include "../../support/CaptionsFit.h"
 #include "../../support/OnWindows.h"
 #include "../../support/WithinReach.h"
@@ -41,11 +42,12 @@ protected:
     void SetUp() override {
         QApplication::setFont(ProgramFont());
         app::SetSettingsFolder(settings.path());
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { errors.push_back(text); }));
     }
     void TearDown() override {
         forms.reset();
-        app::SetErrorBoxObserver(nullptr);
+        app::SetResponder(nullptr);
         app::SetSettingsFolder({});
     }
     // The program's windows, their requests to `board` on loopback, the

@@ -29,6 +29,7 @@
 
 #include <gmock/gmock.h>
 
+#include "../../support/ErrorBoxes.h"
 #include "../../support/AccessibleNames.h"
 #include "../../support/CaptionsFit.h"
 #include "../../support/WithinReach.h"
@@ -67,13 +68,13 @@ protected:
 
     void SetUp() override {
         app::SetSettingsFolder(settings.path());
-        app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
+        app::SetResponder(orvalis::testsupport::ErrorBoxes([this](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, "Orvalis Line, Ethernet Config");
             errors.push_back(text);
-        });
+        }));
     }
     void TearDown() override {
-        app::SetErrorBoxObserver(nullptr);
+        app::SetResponder(nullptr);
         app::SetSettingsFolder({});
     }
 
@@ -603,10 +604,6 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    void TearDown() override {
-        DeviceListActions::SetFileChooser(nullptr);
-        MainWindowTest::TearDown();
-    }
     // Three boards that answered on loopback.
     void ThreeBoards() {
         window->btnAtualizarClick();
@@ -690,9 +687,12 @@ TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
     QTemporaryDir dir;
     QString chosen = dir.filePath("lista.csv");
     int asked = 0;
-    DeviceListActions::SetFileChooser([&](QWidget*) {
+    app::Responder boxes;  // the fixture's, for the error boxes
+    boxes = app::SetResponder([&](const app::Question& q) {
+        if (q.kind != app::QuestionKind::SaveFile) return boxes(q);
+        EXPECT_EQ(q.caption, "Exportar lista");
         ++asked;
-        return chosen;
+        return app::Answer{false, chosen};
     });
     Choose(ContextMenu(1), Actions().ExportarLista);
     ASSERT_EQ(asked, 1);
