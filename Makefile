@@ -112,11 +112,13 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	@echo "== $$(date -u '+%Y-%m-%d %H:%M UTC'), $$(nproc) cores"
+	settings=$$(mktemp -d); export ORVALIS_SETTINGS_DIR=$$settings; \
 	status=0; failed=""; for b in $(BENCHES) "bench_console_flood --soak $(SOAK_SECONDS)" "bench_console_flood --line-soak $(SOAK_SECONDS)"; do \
 	  echo "== $$b (load before:$$(uptime | sed 's/.*load average://'))"; \
 	  $(NETNS) build/bench/bench/$$b 2>/dev/null || { status=1; failed="$$failed ($$b)"; }; \
 	done; \
 	echo "== load after:$$(uptime | sed 's/.*load average://')"; \
+	rm -rf "$$settings"; \
 	if [ $$status = 0 ]; then echo "== bench: every target PASS"; else echo "== bench: FAIL in$$failed"; fi; \
 	exit $$status
 

@@ -52,10 +52,11 @@
 #include <thread>
 
 #include "BenchSupport.h"
-#include "app/ErrorBox.h"
+#include "app/Questions.h"
 #include "windows/LogView.h"
 #include "windows/LogViewAccessible.h"
-#include "platform/Memory.h"
+#include "platform/LogBlocks.h"
+#include "system/Memory.h"
 #include "windows/untPrincipal.h"
 
 using namespace orvalis::manager;
@@ -467,12 +468,12 @@ int LineSoak(TForm1& form, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::system::ReturnLargeBuffersToTheSystem();
     orvalis::manager::UseLargePagesForTheLog();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    orvalis::app::SetErrorBoxObserver([](const QString&, const QString&) {});
+    orvalis::app::SetResponder([](const orvalis::app::Question&) { return orvalis::app::Answer{}; });
     double soakSeconds = 0, lineSoakSeconds = 0;
     int repeats = 9;
     std::size_t total = kTotal;

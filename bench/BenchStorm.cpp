@@ -29,7 +29,7 @@
 #include <thread>
 
 #include "BenchSupport.h"
-#include "app/ErrorBox.h"
+#include "app/Questions.h"
 #include "discovery/Forms.h"
 #include "../tests/support/ReplyRecord.h"
 
@@ -200,8 +200,10 @@ int main(int argc, char** argv) {
                                ? qEnvironmentVariable("ORVALIS_STORM_SECONDS").toDouble()
                                : 60.0;
     std::vector<std::string> errors;
-    orvalis::app::SetErrorBoxObserver(
-        [&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
+    orvalis::app::SetResponder([&](const orvalis::app::Question& q) {
+        if (q.kind == orvalis::app::QuestionKind::Error) errors.push_back(q.text.toStdString());
+        return orvalis::app::Answer{};
+    });
 
     Sink sink;
     DeviceState state;
@@ -330,7 +332,7 @@ int main(int argc, char** argv) {
     pass &= Report("storm: records reach the handler in order", checkedRecords > 0 && outOfOrder == 0,
                    Format("%.0f records listed, %.0f out of order", static_cast<double>(checkedRecords),
                           static_cast<double>(outOfOrder)));
-    orvalis::app::SetErrorBoxObserver(nullptr);
+    orvalis::app::SetResponder(nullptr);
     window.close();
     return pass ? 0 : 1;
 }

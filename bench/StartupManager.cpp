@@ -2,12 +2,13 @@
 #include <QApplication>
 
 #include "StartupProbe.h"
-#include "platform/Memory.h"
+#include "platform/LogBlocks.h"
+#include "system/Memory.h"
 #include "windows/StartUp.h"
 #include "windows/untPrincipal.h"
 
 int main(int argc, char** argv) {
-    orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::system::ReturnLargeBuffersToTheSystem();
     orvalis::manager::UseLargePagesForTheLog();  // as the program does
     QApplication app(argc, argv);
     orvalis::manager::SetUpApplication();

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "platform/LogText.h"
 
 using namespace orvalis::manager;

@@ -3,7 +3,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Termination.h"
-#include "platform/Memory.h"
+#include "platform/LogBlocks.h"
+#include "system/Memory.h"
 #include "text/HostPort.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/StartUp.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     // Before any window or socket: --help works without a display and connects nowhere.
     const ConsoleOptions options = ReadCommandLine(argc, argv);
     if (!options.line.run) return options.line.exitStatus;
-    orvalis::manager::ReturnLargeBuffersToTheSystem();
+    orvalis::system::ReturnLargeBuffersToTheSystem();
     orvalis::manager::UseLargePagesForTheLog();
     QApplication app(argc, argv);
     orvalis::manager::SetUpApplication();

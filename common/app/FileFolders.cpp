@@ -2,19 +2,20 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+
+#include "qtcore/UserSettings.h"
 
 namespace orvalis::app {
 
 namespace {
 
-QSettings Remembered() { return QSettings(QSettings::UserScope, QStringLiteral("Orvalis"), QStringLiteral("Pastas")); }
+QString KeyOf(const QString& kind) { return QStringLiteral("Folders/") + kind; }
 
 }  // namespace
 
 QString StartPath(const QString& kind, const QString& fileName) {
-    QString folder = Remembered().value(kind).toString();
+    QString folder = UserSettings()->value(KeyOf(kind)).toString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
@@ -23,7 +24,7 @@ QString StartPath(const QString& kind, const QString& fileName) {
 
 void RememberFolder(const QString& kind, const QString& chosen) {
     if (chosen.isEmpty()) return;
-    Remembered().setValue(kind, QFileInfo(chosen).absolutePath());
+    UserSettings()->setValue(KeyOf(kind), QFileInfo(chosen).absolutePath());
 }
 
 }  // namespace orvalis::app

@@ -1,6 +1,7 @@
 #pragma once
 // Where a program's file dialogs start: in the folder the user last chose a
-// file in for that kind of file (remembered per user), else in Documents:
+// file in for that kind of file ("<program>/<kind>", remembered in the
+// user's settings), else in Documents:
 // never in the working folder, which from the Start menu is the
 // installation's (not writable for a normal user).
 

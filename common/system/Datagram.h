@@ -40,30 +40,15 @@ struct Via {
 };
 
 // Closed on destruction; movable, not copyable.
-class DatagramSocket {
+class DatagramSocket : public OwnedHandle<DatagramSocket> {
 public:
     DatagramSocket() = default;
     ~DatagramSocket();
-    DatagramSocket(DatagramSocket&& other) noexcept : handle_(other.handle_), bound_(std::move(other.bound_)) {
-        other.handle_ = kNoHandle;
-        other.bound_.clear();
-    }
-    DatagramSocket& operator=(DatagramSocket&& other) noexcept {
-        if (this != &other) {
-            Close();
-            handle_ = other.handle_;
-            other.handle_ = kNoHandle;
-            bound_ = std::move(other.bound_);
-            other.bound_.clear();
-        }
-        return *this;
-    }
-    DatagramSocket(const DatagramSocket&) = delete;
-    DatagramSocket& operator=(const DatagramSocket&) = delete;
+    // The sockets bound for SendToVia go along (a moved vector is left empty).
+    DatagramSocket(DatagramSocket&&) noexcept = default;
+    DatagramSocket& operator=(DatagramSocket&&) noexcept = default;
 
     int Open();
-    bool IsOpen() const { return handle_ != kNoHandle; }
-    Handle NativeHandle() const { return handle_; }
 
     int EnableBroadcast();
     // Binds without address reuse: a port another socket holds gives
@@ -97,7 +82,6 @@ public:
     void Close();
 
 private:
-    Handle handle_ = kNoHandle;
     // Windows only: the sockets bound to an interface's address for
     // SendToVia, one per address. Always empty on POSIX.
     struct BoundSocket {

@@ -1,18 +1,18 @@
-// Dotted addresses and the name lookup, on either system's resolver.
+// The name lookup, on either system's resolver.
 
 #include "system/Ipv4.h"
 
+#include "system/Error.h"
 #include "system/shared/SocketAddress.h"
+#include "text/Ipv4Text.h"
 
 namespace orvalis::system {
 
-std::optional<std::uint32_t> ParseIpv4(const std::string& dotted) {
-    in_addr a{};
-    if (::inet_pton(AF_INET, dotted.c_str(), &a) != 1) return std::nullopt;
-    return ntohl(a.s_addr);
-}
-
 LookupResult Resolve(const std::string& host) {
+    if (text::IsDottedDigits(host)) {
+        const std::optional<std::uint32_t> address = text::ParseIpv4(host);
+        return address ? LookupResult{0, *address} : LookupResult{kHostNotFound, 0};
+    }
     shared::StartSockets();
     addrinfo hints{};
     hints.ai_family = AF_INET;

@@ -14,25 +14,14 @@
 namespace orvalis::system {
 
 // Closed on destruction; movable, not copyable.
-class StreamSocket {
+class StreamSocket : public OwnedHandle<StreamSocket> {
 public:
     StreamSocket() = default;
     ~StreamSocket();
-    StreamSocket(StreamSocket&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
-    StreamSocket& operator=(StreamSocket&& other) noexcept {
-        if (this != &other) {
-            Close();
-            handle_ = other.handle_;
-            other.handle_ = kNoHandle;
-        }
-        return *this;
-    }
-    StreamSocket(const StreamSocket&) = delete;
-    StreamSocket& operator=(const StreamSocket&) = delete;
+    StreamSocket(StreamSocket&&) noexcept = default;
+    StreamSocket& operator=(StreamSocket&&) noexcept = default;
 
     int Open();
-    bool IsOpen() const { return handle_ != kNoHandle; }
-    Handle NativeHandle() const { return handle_; }
 
     // 0 when connected at once; WouldBlock(result) while the connection is
     // on its way: WaitWritable returns once it has settled, and
@@ -63,9 +52,6 @@ public:
     // Ends the connection with a reset instead of an orderly close.
     void Abort();
     void Close();
-
-private:
-    Handle handle_ = kNoHandle;
 };
 
 // How a connection attempt that has settled ended, on every system alike:

@@ -4,7 +4,7 @@
 // characters of 0x80-0x9F. The five bytes the code page leaves undefined
 // (81, 8D, 8F, 90, 9D) stand for the C1 controls of the same number, so that
 // every byte has a character and comes back from it. The one table of every
-// program; the QString boundary on top of it is app/Text1252.h.
+// program; the QString boundary on top of it is qtcore/Text1252.h.
 
 #include <array>
 #include <string>
@@ -31,6 +31,10 @@ constexpr char16_t Character1252(unsigned char byte) {
 // The byte of a UTF-16 unit; "?" for one the code page has no byte for (a
 // surrogate among them: a character beyond U+FFFF gives one "?" per unit).
 char Byte1252(char16_t unit);
+
+// What opens a UTF-8 text file written for Windows' Notepad and spreadsheet
+// tools, which without it read the file in the code page.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The bytes as UTF-8, each byte one character.
 std::string Utf8From1252(std::string_view bytes);

@@ -5,12 +5,10 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QSaveFile>
-#include <QSettings>
 #include <QTableWidget>
 #include <QToolTip>
 
@@ -18,36 +16,21 @@
 #include "program/ConfigErrorBox.h"
 #include "protocol/ReplyOrigin.h"
 #include "app/FileFolders.h"
-#include "app/Text1252.h"
+#include "app/Questions.h"
+#include "qtcore/UserSettings.h"
+#include "qtcore/Text1252.h"
 
 namespace orvalis::config {
 
 namespace {
 
-DeviceListActions::FileChooser& InstalledFileChooser() {
-    static DeviceListActions::FileChooser chooser;
-    return chooser;
-}
-
-QString& SettingsFile() {
-    static QString path;
-    return path;
-}
-
-std::unique_ptr<QSettings> UserSettings() {
-    if (!SettingsFile().isEmpty()) return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Orvalis"),
-                                       QStringLiteral("OrvalisConfig"));
-}
-
-const QString kCheckWritesKey = QStringLiteral("verificarEnvios");
+const QString kCheckWritesKey = QStringLiteral("OrvalisConfig/checkWrites");
 
 QString ChooseFile(QWidget* parent) {
-    if (InstalledFileChooser()) return InstalledFileChooser()(parent);
-    const QString kind = QStringLiteral("OrvalisConfig/lista");
-    const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar lista"),
-                                                        app::StartPath(kind, QStringLiteral("equipamentos.csv")),
-                                                        QStringLiteral("Arquivos CSV (*.csv)"));
+    const QString kind = QStringLiteral("OrvalisConfig/list");
+    const QString chosen = app::AskSaveFile(parent, QStringLiteral("Exportar lista"),
+                                            app::StartPath(kind, QStringLiteral("equipamentos.csv")),
+                                            QStringLiteral("Arquivos CSV (*.csv)"));
     app::RememberFolder(kind, chosen);
     return chosen;
 }
@@ -58,10 +41,6 @@ QString PlainToolTip(const QString& text) {
 }
 
 }  // namespace
-
-void DeviceListActions::SetFileChooser(FileChooser chooser) { InstalledFileChooser() = std::move(chooser); }
-
-void DeviceListActions::SetSettingsFile(const QString& path) { SettingsFile() = path; }
 
 DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& state, Notes notes)
     : QObject(list), list_(list), state_(state), notes_(std::move(notes)) {
@@ -84,8 +63,9 @@ DeviceListActions::DeviceListActions(QTableWidget* list, const DeviceState& stat
     VerificarEnvios = new QAction(QStringLiteral("Verificar envios"), list);
     VerificarEnvios->setObjectName("VerificarEnvios");
     VerificarEnvios->setCheckable(true);
-    VerificarEnvios->setChecked(UserSettings()->value(kCheckWritesKey, false).toBool());
-    connect(VerificarEnvios, &QAction::toggled, this, [](bool on) { UserSettings()->setValue(kCheckWritesKey, on); });
+    VerificarEnvios->setChecked(app::UserSettings()->value(kCheckWritesKey, false).toBool());
+    connect(VerificarEnvios, &QAction::toggled, this,
+            [](bool on) { app::UserSettings()->setValue(kCheckWritesKey, on); });
     Menu->addSeparator();
     Menu->addAction(VerificarEnvios);
     list->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -27,8 +27,6 @@ class DeviceListActions : public QObject {
 public:
     // Lines every tooltip ends with (UTF-8): adapters a send did not reach.
     using Notes = std::function<std::vector<std::string>()>;
-    // Asks where to save; an empty name cancels.
-    using FileChooser = std::function<QString(QWidget* parent)>;
 
     DeviceListActions(QTableWidget* list, const DeviceState& state, Notes notes);
 
@@ -39,13 +37,6 @@ public:
     // The tooltip of a list row (1 = first row below the title), as plain
     // text; empty when there is nothing to say.
     QString RowToolTip(int row) const;
-
-    // Replaces the file dialog (nullptr: the dialog again); tests use it so
-    // that no modal dialog blocks them.
-    static void SetFileChooser(FileChooser chooser);
-    // Where the user's choices are kept: an INI file of that name, or (empty)
-    // the user's settings of the program; tests give a file of their own.
-    static void SetSettingsFile(const QString& path);
 
     QMenu* Menu = nullptr;
     QAction* Copiar = nullptr;

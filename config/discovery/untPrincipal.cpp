@@ -27,7 +27,7 @@
 #include "system/PortHolder.h"
 #include "text/Windows1252.h"
 #include "app/ScreenFit.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "discovery/untAguarde.h"
 
 namespace orvalis::config {

@@ -38,12 +38,6 @@ std::optional<NetworkAdapter> FindAdapter(const std::vector<NetworkAdapter>& all
 // True when address lies in the adapter's subnet.
 bool InSubnet(std::uint32_t address, const NetworkAdapter& adapter);
 
-// "192.168.0.10" (groups may carry blanks around their digits, as the
-// dialog's masked fields store them) to host byte order; nullopt when it is
-// no address.
-std::optional<std::uint32_t> ParseDotted(std::string_view text);
-std::string Dotted(std::uint32_t address);
-
 // "192.168.10.1/24"; the prefix is left out for a mask that is not one.
 std::string AdapterAddressText(const NetworkAdapter& adapter);
 // "eth0 192.168.10.1/24".

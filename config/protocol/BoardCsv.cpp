@@ -1,5 +1,6 @@
 #include "protocol/BoardCsv.h"
 
+#include "text/Ipv4Text.h"
 #include "text/Windows1252.h"
 
 namespace orvalis::config {
@@ -85,13 +86,13 @@ std::vector<std::string> BoardCsvFields(const Tparametros& b, const ReplyOrigin&
     } else {
         fields.insert(fields.end(), 2, std::string());
     }
-    fields.push_back(origin.sourceAddress != 0 ? Dotted(origin.sourceAddress) : std::string());
+    fields.push_back(origin.sourceAddress != 0 ? text::Ipv4Text(origin.sourceAddress) : std::string());
     fields.push_back(origin.time.time_since_epoch().count() != 0 ? LocalTimeText(origin.time) : std::string());
     return fields;
 }
 
 std::string BoardCsv(const DeviceState& state) {
-    std::string csv(kUtf8Bom);
+    std::string csv(text::kUtf8ByteOrderMark);
     csv += CsvLine(BoardCsvHeader());
     for (int slot = 1; slot <= state.TotalEquipamentos && slot <= TEquipamentos::kSlots; ++slot)
         csv += CsvLine(BoardCsvFields(state.Equipamentos[slot], state.Origins[slot]));

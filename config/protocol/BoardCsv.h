@@ -17,8 +17,6 @@
 
 namespace orvalis::config {
 
-inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 // One field, quoted when it holds a comma, a double quote, CR or LF.
 std::string CsvField(std::string_view utf8);
 // The fields joined by commas and ended by CR LF.

@@ -7,6 +7,7 @@
 #include "protocol/FieldText.h"
 #include "protocol/UdpEndpoints.h"
 #include "text/IntegerText.h"
+#include "text/Ipv4Text.h"
 
 namespace orvalis::config {
 
@@ -20,8 +21,8 @@ std::string Decimal(unsigned value) { return std::to_string(value); }
 unsigned Word(const std::uint8_t* r, std::size_t offset) { return r[offset] + 256u * r[offset + 1]; }
 
 std::string Dotted(const std::uint8_t* r, std::size_t offset) {
-    return Decimal(r[offset]) + "." + Decimal(r[offset + 1]) + "." + Decimal(r[offset + 2]) + "." +
-           Decimal(r[offset + 3]);
+    return text::Ipv4Text((std::uint32_t{r[offset]} << 24) | (std::uint32_t{r[offset + 1]} << 16) |
+                          (std::uint32_t{r[offset + 2]} << 8) | r[offset + 3]);
 }
 
 std::string TwoDigits(unsigned value) {

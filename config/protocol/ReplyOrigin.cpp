@@ -4,14 +4,15 @@
 
 #include "protocol/UdpEndpoints.h"
 #include "system/LocalTime.h"
+#include "text/Ipv4Text.h"
 #include "text/Windows1252.h"
 
 namespace orvalis::config {
 
 std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
     std::string text = "Adaptador: " + (origin.adapter ? AdapterText(*origin.adapter) : std::string("desconhecido"));
-    if (origin.sourceAddress != 0) text += "\nResposta de " + Dotted(origin.sourceAddress);
-    const std::optional<std::uint32_t> ip = ParseDotted(boardIp);
+    if (origin.sourceAddress != 0) text += "\nResposta de " + text::Ipv4Text(origin.sourceAddress);
+    const std::optional<std::uint32_t> ip = text::ParseIpv4(boardIp, text::Ipv4Form::Masked);
     if (origin.adapter && ip) {
         text += "\nIP do equipamento " + text::Utf8From1252(boardIp) + ": ";
         text += InSubnet(*ip, *origin.adapter) ? "dentro da sub-rede do adaptador" : "fora da sub-rede do adaptador";

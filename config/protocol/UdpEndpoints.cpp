@@ -6,6 +6,7 @@
 #include "protocol/Adapters.h"
 #include "protocol/Handover.h"
 #include "protocol/WireTrace.h"
+#include "text/Ipv4Text.h"
 #include "system/Error.h"
 #include "system/Ipv4.h"
 
@@ -83,7 +84,7 @@ void BroadcastSender::Send(std::string_view bytes) { Send(bytes, std::nullopt); 
 
 void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> interfaceIndex) {
     Open();
-    const std::optional<std::uint32_t> address = system::ParseIpv4(host_);
+    const std::optional<std::uint32_t> address = text::ParseIpv4(host_);
     if (!address) throw SocketError(SocketErrorText(system::kNoDestination));
     std::vector<NetworkAdapter> adapters;
     if (*address == system::kLimitedBroadcast)
@@ -123,7 +124,7 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
 void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<system::Via>& via,
                                const std::string& adapterText) {
     std::size_t sent = 0;
-    const system::Endpoint to{*system::ParseIpv4(host_), port_};
+    const system::Endpoint to{*text::ParseIpv4(host_), port_};
     const int error = via ? socket_.SendToVia(bytes, to, *via, sent) : socket_.SendTo(bytes, to, sent);
     if (error != 0) {
         if (error == system::kMessageTooLong) throw SocketError("Package Size Too Big.");
@@ -135,7 +136,7 @@ void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<syste
 
 void BroadcastSender::SendVia(std::string_view bytes, const system::NetworkAdapter& adapter) {
     Open();
-    if (!system::ParseIpv4(host_)) throw SocketError(SocketErrorText(system::kNoDestination));
+    if (!text::ParseIpv4(host_)) throw SocketError(SocketErrorText(system::kNoDestination));
     SendOnce(bytes, system::Via{adapter.index, adapter.address}, AdapterText(adapter));
 }
 

@@ -4,13 +4,14 @@
 
 #include "protocol/Adapters.h"
 #include "protocol/ReplyOrigin.h"
+#include "text/Ipv4Text.h"
 
 namespace orvalis::config {
 
 std::string TraceLine(std::chrono::system_clock::time_point time, Direction direction, const std::string& adapter,
                       std::uint32_t address, std::uint16_t port, std::string_view bytes) {
     std::string line = LocalTimeText(time) + (direction == Direction::Sent ? " enviado " : " recebido ") +
-                       (adapter.empty() ? std::string("desconhecido") : adapter) + " " + Dotted(address) + ":" +
+                       (adapter.empty() ? std::string("desconhecido") : adapter) + " " + text::Ipv4Text(address) + ":" +
                        std::to_string(port) + " " + std::to_string(bytes.size());
     char hex[4];
     for (const char c : bytes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/Ipv4Text.h"
 namespace orvalis::config {
 
 namespace {
@@ -10,16 +11,8 @@ bool Leased(std::string Tparametros::*field) {
     return field == &Tparametros::LocIPAdd || field == &Tparametros::SubNetMas || field == &Tparametros::GatIPAdd;
 }
 
-bool Contiguous(std::uint32_t mask) { return (~mask & (~mask + 1)) == 0; }
-
-int PrefixLength(std::uint32_t mask) {
-    int n = 0;
-    for (std::uint32_t m = mask; m & 0x80000000u; m <<= 1) ++n;
-    return n;
-}
-
 std::string Subnet(std::uint32_t address, std::uint32_t mask) {
-    return Dotted(address & mask) + "/" + std::to_string(PrefixLength(mask));
+    return text::Ipv4Text(address & mask) + "/" + std::to_string(text::PrefixLength(mask));
 }
 
 }  // namespace
@@ -50,26 +43,30 @@ std::vector<ExpectedField> WrittenSettings(const Tparametros& r) {
 std::vector<std::string> WriteFindings(const Tparametros& record, const std::optional<NetworkAdapter>& adapter) {
     std::vector<std::string> findings;
     if (record.DHCP == "1") return findings;
-    const std::optional<std::uint32_t> ip = ParseDotted(record.LocIPAdd);
-    const std::optional<std::uint32_t> mask = ParseDotted(record.SubNetMas);
-    const std::optional<std::uint32_t> gateway = ParseDotted(record.GatIPAdd);
-    const bool maskUsable = mask && Contiguous(*mask);
-    if (mask && !maskUsable) findings.push_back("A máscara de sub-rede " + Dotted(*mask) + " não é contígua.");
+    // The record's fields in the dialog's form (blanks and leading zeros as
+    // the masked fields leave them) or the decoder's.
+    using text::Ipv4Form;
+    const std::optional<std::uint32_t> ip = text::ParseIpv4(record.LocIPAdd, Ipv4Form::Masked);
+    const std::optional<std::uint32_t> mask = text::ParseIpv4(record.SubNetMas, Ipv4Form::Masked);
+    const std::optional<std::uint32_t> gateway = text::ParseIpv4(record.GatIPAdd, Ipv4Form::Masked);
+    const bool maskUsable = mask && text::IsContiguousMask(*mask);
+    if (mask && !maskUsable) findings.push_back("A máscara de sub-rede " + text::Ipv4Text(*mask) + " não é contígua.");
     // A /31 or /32 has no network and broadcast address of its own.
-    if (ip && maskUsable && PrefixLength(*mask) <= 30) {
+    if (ip && maskUsable && text::PrefixLength(*mask) <= 30) {
         if ((*ip & ~*mask) == 0)
-            findings.push_back("O IP " + Dotted(*ip) + " é o endereço da própria rede (" + Subnet(*ip, *mask) + ").");
+            findings.push_back("O IP " + text::Ipv4Text(*ip) + " é o endereço da própria rede (" + Subnet(*ip, *mask) +
+                               ").");
         else if ((*ip | *mask) == 0xFFFFFFFFu)
-            findings.push_back("O IP " + Dotted(*ip) + " é o endereço de broadcast da própria sub-rede (" +
+            findings.push_back("O IP " + text::Ipv4Text(*ip) + " é o endereço de broadcast da própria sub-rede (" +
                                Subnet(*ip, *mask) + ").");
     }
     // 0.0.0.0: no gateway.
     if (ip && maskUsable && gateway && *gateway != 0 && (*gateway & *mask) != (*ip & *mask))
-        findings.push_back("O gateway " + Dotted(*gateway) + " está fora da sub-rede do equipamento (" +
+        findings.push_back("O gateway " + text::Ipv4Text(*gateway) + " está fora da sub-rede do equipamento (" +
                            Subnet(*ip, *mask) + ").");
     if (ip && adapter && !InSubnet(*ip, *adapter))
-        findings.push_back("O IP " + Dotted(*ip) + " está fora da sub-rede do adaptador " + AdapterText(*adapter) +
-                           " em que o equipamento respondeu.");
+        findings.push_back("O IP " + text::Ipv4Text(*ip) + " está fora da sub-rede do adaptador " +
+                           AdapterText(*adapter) + " em que o equipamento respondeu.");
     return findings;
 }
 

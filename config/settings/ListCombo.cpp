@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 
 namespace orvalis::config {
 

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 
 namespace orvalis::config {
 

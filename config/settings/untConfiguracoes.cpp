@@ -22,7 +22,7 @@
 #include "protocol/ReplyOrigin.h"
 #include "protocol/UdpEndpoints.h"
 #include "app/ScreenFit.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 
 namespace orvalis::config {
 

@@ -15,7 +15,7 @@
 
 #include <utility>
 
-#include "app/TextFiles.h"
+#include "qtcore/TextFiles.h"
 
 #include <cstdint>
 #include <functional>

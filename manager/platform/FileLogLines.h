@@ -8,7 +8,7 @@
 // The lines end as the style says: CR LF on Windows, elsewhere LF.
 #pragma once
 
-#include "app/TextFiles.h"
+#include "qtcore/TextFiles.h"
 
 #include <QByteArray>
 

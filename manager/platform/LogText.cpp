@@ -1,6 +1,6 @@
 #include "platform/LogText.h"
 
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 
 #include <array>
 

@@ -1,31 +1,26 @@
 #include "platform/RecentBoardsStore.h"
 
 #include <QByteArray>
-#include <QSettings>
 #include <QString>
+
+#include "qtcore/UserSettings.h"
 
 namespace orvalis::manager {
 
 namespace {
 
-QSettings Settings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvalis"),
-                     QStringLiteral("OrvalisManager"));
-}
-
-const QString kKey = QStringLiteral("RecentBoards/list");
+const QString kKey = QStringLiteral("OrvalisManager/recentBoards");
 
 }  // namespace
 
 RecentBoards LoadRecentBoards() {
-    const QByteArray text = Settings().value(kKey).toByteArray();
+    const QByteArray text = app::UserSettings()->value(kKey).toByteArray();
     return RecentBoards::FromText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 void SaveRecentBoards(const RecentBoards& boards) {
     const std::string text = boards.Text();
-    QSettings settings = Settings();
-    settings.setValue(kKey, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    app::UserSettings()->setValue(kKey, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace orvalis::manager

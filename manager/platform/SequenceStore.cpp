@@ -1,19 +1,18 @@
 #include "platform/SequenceStore.h"
 
-#include "app/SequenceFile.h"
-#include "app/Text1252.h"
+#include "qtcore/SequenceFile.h"
+#include "qtcore/Text1252.h"
+#include "qtcore/UserSettings.h"
 #include "core/LogEntries.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace orvalis::manager {
 
 QString SequenceStore::DefaultPath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("sequencias.json"));
+    return QDir(app::ApplicationDataFolder()).filePath(QStringLiteral("sequencias.json"));
 }
 
 QString AsideName(const QString& path) {

@@ -1,5 +1,6 @@
 // The operator's command sequences, kept in one JSON file of the user's
-// application-data folder (app/SequenceFile.h for the format): read once at
+// application-data folder (qtcore/UserSettings.h; qtcore/SequenceFile.h for the
+// format): read once at
 // start, written through on every change. A file that cannot be read is
 // never overwritten: it is moved aside under another name and reported once;
 // if it cannot be moved either, changes stay in memory.

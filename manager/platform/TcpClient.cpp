@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "text/Ipv4Text.h"
+
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -59,7 +61,7 @@ void TcpClient::Open() {
         return;
     }
 
-    if (const std::optional<std::uint32_t> address = system::ParseIpv4(host_)) {
+    if (const std::optional<std::uint32_t> address = text::ParseIpv4(host_)) {
         StartConnect(*address);
         return;
     }

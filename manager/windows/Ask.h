@@ -1,12 +1,9 @@
 // The console's questions to the operator that wait for an answer (a file
-// name, a text to find). While a responder is installed it answers instead
-// of the dialog being shown (tests install one so that no modal dialog waits
-// for a click).
+// name, a text to find): which dialog of app/Questions.h (where a test's
+// responder answers instead), its filter and the folder it starts in.
 #pragma once
 
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 
@@ -16,8 +13,5 @@ enum class Question { SaveFile, LogFile, FindText, ImportSequences, ExportSequen
 
 // The operator's answer, or an empty text when cancelled.
 QString Ask(QWidget* parent, Question question, const QString& caption, const QString& suggestion = {});
-
-using Responder = std::function<QString(Question question, const QString& caption)>;
-Responder SetResponder(Responder responder);
 
 }  // namespace orvalis::manager

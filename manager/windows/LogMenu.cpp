@@ -1,7 +1,7 @@
 #include "windows/LogMenu.h"
 
-#include "app/Text1252.h"
-#include "app/TextFiles.h"
+#include "qtcore/Text1252.h"
+#include "qtcore/TextFiles.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/LogView.h"

@@ -1,8 +1,8 @@
 #include "windows/SequenceWindow.h"
 
-#include "app/SequenceFile.h"
+#include "qtcore/SequenceFile.h"
 #include "core/LogEntries.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
 

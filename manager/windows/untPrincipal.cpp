@@ -11,7 +11,7 @@
 #include "windows/RadioGroupBox.h"
 #include "windows/SequenceWindow.h"
 #include "app/ScreenFit.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "text/IntegerText.h"
 
 #include <QAction>

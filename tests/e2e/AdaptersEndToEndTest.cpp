@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QToolTip>
 
+#include "text/Ipv4Text.h"
 #include "discovery/DeviceListActions.h"
 #include "settings/MaskedEdit.h"
 #include "Topology.h"
@@ -59,7 +60,7 @@ TEST_F(TwoAdapters, EveryBoardIsFoundAndEachRowKnowsItsAdapter) {
 
     const int foreignRow = RowOf(kForeign, "lan-b");
     ASSERT_GT(foreignRow, 0);
-    EXPECT_EQ(Dotted(state.Origins[foreignRow].sourceAddress), "10.0.0.50");
+    EXPECT_EQ(text::Ipv4Text(state.Origins[foreignRow].sourceAddress), "10.0.0.50");
     EXPECT_EQ(state.Origins[foreignRow].adapter->address, 0xAC140001u);
 
     struct TipCase {
@@ -140,8 +141,8 @@ TEST_F(TwoAdapters, ABoardOnBothSegmentsGivesOneRowPerAdapter) {
     ASSERT_GT(onB, 0);
     EXPECT_NE(onA, onB);
     EXPECT_EQ(List()->item(onA - 1, 0)->text(), List()->item(onB - 1, 0)->text());
-    EXPECT_EQ(Dotted(state.Origins[onA].sourceAddress), "192.168.10.30");
-    EXPECT_EQ(Dotted(state.Origins[onB].sourceAddress), "172.20.0.30");
+    EXPECT_EQ(text::Ipv4Text(state.Origins[onA].sourceAddress), "192.168.10.30");
+    EXPECT_EQ(text::Ipv4Text(state.Origins[onB].sourceAddress), "172.20.0.30");
     // One request on each of its links.
     EXPECT_EQ(CountOf(*dual, "udp 5 " + QByteArray("KT-XL").toHex()), 2);
 }

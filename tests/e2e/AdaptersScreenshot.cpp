@@ -35,8 +35,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     orvalis::config::SetUpApplication();  // the program's own, its face included
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    orvalis::app::SetErrorBoxObserver(
-        [](const QString&, const QString& text) { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); });
+    orvalis::app::SetResponder([](const orvalis::app::Question& q) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(q.text));
+        return orvalis::app::Answer{};
+    });
 
     const auto ns = [](const char* v) { return testsupport::BoardNamespace(v); };
     BoardPeer a(R"([{"mac": "02:0A:00:00:00:01", "ip": "192.168.10.20"}])", {"--reply-to-sender"}, ns("ORVALIS_NS_A"));

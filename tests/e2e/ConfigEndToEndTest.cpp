@@ -14,10 +14,11 @@
 
 #include <gmock/gmock.h>
 
+#include "../support/ErrorBoxes.h"
 #include "BoardPeer.h"
+#include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "settings/MaskedEdit.h"
-#include "program/ConfigQuestion.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
 #include "discovery/SingleStart.h"
@@ -46,17 +47,18 @@ protected:
     bool answer = false;  // to every question
 
     void SetUp() override {
-        DeviceListActions::SetSettingsFile(settings.filePath("OrvalisConfig.ini"));
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
-        SetQuestionAnswerer([this](const QString& text) {
-            questions.push_back(text);
-            return answer;
-        });
+        app::SetSettingsFolder(settings.path());
+        app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { errors.push_back(text); },
+                                             [this](const app::Question& q) {
+                                                 EXPECT_EQ(q.kind, app::QuestionKind::YesNo);
+                                                 questions.push_back(q.text);
+                                                 return app::Answer{answer, {}};
+                                             }));
     }
     void TearDown() override {
-        SetQuestionAnswerer(nullptr);
-        app::SetErrorBoxObserver(nullptr);
-        DeviceListActions::SetSettingsFile({});
+        app::SetResponder(nullptr);
+        app::SetSettingsFolder({});
     }
     QString Status() { return forms->frmPrincipal.StatusText1->text(); }
     // Settings a checked write finds nothing to say about, for a board that

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include "../support/ErrorBoxes.h"
 #include "../config/protocol/UdpPeer.h"
 #include "BoardPeer.h"
 #include "app/ErrorBox.h"
@@ -35,14 +36,15 @@ protected:
     std::unique_ptr<TForm1> form;
 
     void SetUp() override {
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { errors.push_back(text); }));
         peer = std::make_unique<BoardPeer>(R"([{"mac": "00:1A:2B:B9:1B:95", "model": "8E8S"}])",
                                            QStringList{"--udp-port", "0", "--tcp-port", "0"});
         ASSERT_TRUE(peer->WaitReady());
         form = std::make_unique<TForm1>();
         form->show();
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetResponder(nullptr); }
 
     template <typename T = QPushButton>
     T* Get(const char* name) const {

@@ -15,6 +15,7 @@
 
 #include <gmock/gmock.h>
 
+#include "../support/ErrorBoxes.h"
 #include "protocol/Adapters.h"
 #include "BoardPeer.h"
 #include "app/ErrorBox.h"
@@ -49,11 +50,12 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(BoardNamespace("ORVALIS_NS_A").isEmpty()) << "runs under scripts/adapter-topology";
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { errors.push_back(text); }));
     }
     void TearDown() override {
         forms.reset();
-        app::SetErrorBoxObserver(nullptr);
+        app::SetResponder(nullptr);
     }
 
     void Start() {

@@ -60,6 +60,22 @@ class LayerCheck(unittest.TestCase):
              "target_link_libraries(common_text PRIVATE Qt6::Core)\n", "no Qt on this floor"),
             ("Winsock linked above the seam", "manager/CMakeLists.txt",
              "target_link_libraries(manager_platform PRIVATE ws2_32)\n", "only common/system calls the system"),
+            ("memory calls outside the seam", "manager/platform/*.cpp", "#include <sys/mman.h>\n",
+             "only common/system calls the system"),
+            ("C library's malloc header outside the seam", "manager/platform/*.cpp", "#include <malloc.h>\n",
+             "only common/system calls the system"),
+            ("Windows header outside the seam", "config/discovery/*.cpp", "#include <windows.h>\n",
+             "only common/system calls the system"),
+            ("POSIX file calls outside the seam", "tools/orvalis/*.cpp", "#include <unistd.h>\n",
+             "only common/system calls the system"),
+            ("file control outside the seam", "common/app/*.cpp", "#include <fcntl.h>\n",
+             "only common/system calls the system"),
+            ("widgets under the QtCore floor", "common/qtcore/*.cpp", '#include "app/ErrorBox.h"\n',
+             "common/qtcore may not include common/app"),
+            ("widgets linked by the QtCore floor", "common/qtcore/CMakeLists.txt",
+             "target_link_libraries(common_qtcore PRIVATE Qt6::Widgets)\n", "QtCore alone on this floor"),
+            ("two targets in one folder of common", "common/app/CMakeLists.txt",
+             "add_library(common_more STATIC More.cpp)\n", "one target to a folder of common/"),
         ]
         with tempfile.TemporaryDirectory() as scratch:
             for name, pattern, text, said in cases:

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "core/TrafficLog.h"
-#include "platform/Memory.h"
+#include "platform/LogBlocks.h"
+#include "system/Memory.h"
 
 namespace orvalis::manager {
 namespace {
@@ -20,7 +21,7 @@ std::string EntryOf(int which, int i) {
 }
 
 TEST(LogBlocks, TwoLogsFilledAtOnceOnReadyBlocksKeepEveryByte) {
-    ReturnLargeBuffersToTheSystem();
+    system::ReturnLargeBuffersToTheSystem();
     UseLargePagesForTheLog();
     TrafficLog a, b;
     constexpr int kEntries = 96;  // 24 MiB each, 12 blocks

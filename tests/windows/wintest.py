@@ -1,9 +1,12 @@
 """Shared helpers of the Windows tests: wine through scripts/wine-run, paths
 inside the wine prefix, the registry, and waiting for conditions."""
 
+import atexit
 import os
 import pathlib
+import shutil
 import subprocess
+import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -21,11 +24,19 @@ def unix_path(windows_path):
     return prefix() / "drive_c" / rest.replace("\\", "/").lstrip("/")
 
 
+# The programs' per-user settings and data of this run, never the prefix
+# user's own (Z: is the Unix root under wine).
+SETTINGS = tempfile.mkdtemp(prefix="orvalis-settings-")
+atexit.register(shutil.rmtree, SETTINGS, True)
+
+
 def wine_env():
     """The environment for a shipped program: no DLL path of ours, so the
-    program finds its DLLs only beside itself, as on a user's PC."""
+    program finds its DLLs only beside itself, as on a user's PC; settings of
+    this run's own."""
     env = dict(os.environ)
     env.pop("WINEPATH", None)
+    env["ORVALIS_SETTINGS_DIR"] = "Z:" + SETTINGS.replace("/", "\\")
     return env
 
 

@@ -90,7 +90,7 @@ std::string AdapterName(const Answer& answer) {
 }
 
 void WriteExport(std::ostream& out, const std::vector<Answer>& answers) {
-    out << config::kUtf8Bom << config::CsvLine(config::BoardCsvHeader());
+    out << text::kUtf8ByteOrderMark << config::CsvLine(config::BoardCsvHeader());
     for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin));
 }
 

@@ -1,6 +1,7 @@
 #include "orvalis/CsvReader.h"
 
 #include "orvalis/OptionValues.h"
+#include "text/Windows1252.h"
 
 namespace orvalis::cli {
 
@@ -19,7 +20,8 @@ char CsvSeparator(std::string_view text) {
 
 std::vector<CsvRecord> ReadCsv(const std::string& input) {
     std::string_view text(input);
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (const std::string_view mark = orvalis::text::kUtf8ByteOrderMark; text.starts_with(mark))
+        text.remove_prefix(mark.size());
     const char separator = CsvSeparator(text);
     std::vector<CsvRecord> records;
     CsvRecord record;

@@ -8,6 +8,7 @@
 
 #include "protocol/Codec.h"
 #include "orvalis/OptionValues.h"
+#include "text/Ipv4Text.h"
 
 namespace orvalis::cli {
 
@@ -112,11 +113,8 @@ void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t
 
 void Discovery::Received(const std::string& datagram, const config::Arrival& arrival) {
     if (trace_)
-        trace_("received " + std::to_string(datagram.size()) + " bytes from " +
-               std::to_string(arrival.sourceAddress >> 24) + "." + std::to_string((arrival.sourceAddress >> 16) & 255) +
-               "." + std::to_string((arrival.sourceAddress >> 8) & 255) + "." +
-               std::to_string(arrival.sourceAddress & 255) + ":" + std::to_string(arrival.sourcePort) + ": " +
-               Hex(datagram));
+        trace_("received " + std::to_string(datagram.size()) + " bytes from " + text::Ipv4Text(arrival.sourceAddress) +
+               ":" + std::to_string(arrival.sourcePort) + ": " + Hex(datagram));
     if (!onAnswer_ || done_) return;
     const config::ReplyOrigin origin = adapters_.OriginOf(arrival);
     if (only_ && !(origin.adapter && origin.adapter->index == only_->index)) return;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
+#include <optional>
+
+#include "text/Ipv4Text.h"
 
 namespace orvalis::cli {
 
@@ -25,33 +27,12 @@ long Decimal(const std::string& text, std::size_t digits, long max) {
     return value <= max ? value : -1;
 }
 
-std::vector<std::string> Parts(const std::string& text, char separator) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == separator)
-            parts.emplace_back();
-        else
-            parts.back().push_back(c);
-    }
-    return parts;
-}
-
-// The four groups, or an empty vector when text is no dotted address.
-std::vector<int> Groups(const std::string& text) {
-    const auto parts = Parts(text, '.');
-    if (parts.size() != 4) return {};
-    std::vector<int> groups;
-    for (const auto& p : parts) {
-        const long g = Decimal(p, 3, 255);
-        if (g < 0) return {};
-        groups.push_back(static_cast<int>(g));
-    }
-    return groups;
-}
-
-std::string Joined(const std::vector<int>& groups) {
-    return std::to_string(groups[0]) + "." + std::to_string(groups[1]) + "." + std::to_string(groups[2]) + "." +
-           std::to_string(groups[3]);
+// The address typed, or a refusal that says why.
+std::uint32_t Address(const std::string& where, const std::string& text, const std::string& what) {
+    std::string why;
+    const std::optional<std::uint32_t> address = text::ParseIpv4(text, text::Ipv4Form::Typed, &why);
+    if (!address) Refuse(where, text, what + ": " + why);
+    return *address;
 }
 
 }  // namespace
@@ -97,22 +78,14 @@ std::string ParseMac(const std::string& where, const std::string& text) {
 }
 
 std::string ParseDotted(const std::string& where, const std::string& text) {
-    const auto groups = Groups(text);
-    if (groups.empty()) Refuse(where, text, "a dotted address of four groups 0-255");
-    return Joined(groups);
+    return text::Ipv4Text(Address(where, text, "a dotted address of four groups 0-255"));
 }
 
 std::string ParseNetmask(const std::string& where, const std::string& text) {
-    const auto groups = Groups(text);
-    if (groups.empty()) Refuse(where, text, "a valid netmask (a dotted address of four groups 0-255)");
-    const std::uint32_t bits = (static_cast<std::uint32_t>(groups[0]) << 24) |
-                               (static_cast<std::uint32_t>(groups[1]) << 16) |
-                               (static_cast<std::uint32_t>(groups[2]) << 8) | static_cast<std::uint32_t>(groups[3]);
-    // Ones from the top and then zeros: the inverted mask plus one is a power of two.
-    const std::uint32_t host = ~bits;
-    if (bits == 0 || (host & (host + 1)) != 0)
+    const std::uint32_t bits = Address(where, text, "a valid netmask (a dotted address of four groups 0-255)");
+    if (bits == 0 || !text::IsContiguousMask(bits))
         Refuse(where, text, "a valid netmask (ones from the top, then zeros, such as 255.255.255.0)");
-    return Joined(groups);
+    return text::Ipv4Text(bits);
 }
 
 std::string ParsePort(const std::string& where, const std::string& text) {

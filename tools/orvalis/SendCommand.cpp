@@ -11,12 +11,12 @@
 #include <QString>
 #include <QTime>
 
-#include "app/SequenceFile.h"
+#include "qtcore/SequenceFile.h"
 #include "orvalis/Files.h"
 #include "orvalis/LineConnection.h"
 #include "sequence/Runner.h"
 #include "orvalis/AnswerFormats.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "text/HostPort.h"
 #include "orvalis/OptionValues.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/ErrorBoxes.h"
 #include "app/ErrorBox.h"
 
 namespace orvalis::app {
@@ -32,12 +33,12 @@ TEST(ErrorBox, TheObserverIsToldTheTitleAndTheTextAsShown) {
         {"markup kept as it is", "<b>x</b>", u"<b>x</b>."_qs},
     };
     std::vector<QString> captions, texts;
-    SetErrorBoxObserver([&](const QString& caption, const QString& text) {
+    SetResponder(orvalis::testsupport::ErrorBoxes([&](const QString& caption, const QString& text) {
         captions.push_back(caption);
         texts.push_back(text);
-    });
+    }));
     for (const auto& row : rows) ShowErrorBox(nullptr, u"Programa"_qs, row.message);
-    SetErrorBoxObserver(nullptr);
+    SetResponder(nullptr);
     ASSERT_EQ(texts.size(), std::size(rows));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
@@ -48,23 +49,24 @@ TEST(ErrorBox, TheObserverIsToldTheTitleAndTheTextAsShown) {
 
 TEST(ErrorBox, InstallingAnObserverGivesBackTheOneItReplaces) {
     int first = 0, second = 0;
-    EXPECT_FALSE(SetErrorBoxObserver([&](const QString&, const QString&) { ++first; }));
-    ErrorBoxObserver replaced = SetErrorBoxObserver([&](const QString&, const QString&) { ++second; });
+    EXPECT_FALSE(SetResponder(orvalis::testsupport::ErrorBoxes([&](const QString&, const QString&) { ++first; })));
+    app::Responder replaced = SetResponder(
+        orvalis::testsupport::ErrorBoxes([&](const QString&, const QString&) { ++second; }));
     ASSERT_TRUE(replaced);
     ShowErrorBox(nullptr, u"t"_qs, "m");
     EXPECT_EQ(second, 1);
-    replaced(u"t"_qs, u"m"_qs);
+    replaced({QuestionKind::Error, u"t"_qs, u"m"_qs, {}});
     EXPECT_EQ(first, 1);
-    const ErrorBoxObserver last = SetErrorBoxObserver(nullptr);
+    const app::Responder last = SetResponder(nullptr);
     ASSERT_TRUE(last);
-    last(u"t"_qs, u"m"_qs);
+    last({QuestionKind::Error, u"t"_qs, u"m"_qs, {}});
     EXPECT_EQ(second, 2);
 }
 
 // The real box, found among the modal widgets while ShowErrorBox waits in
 // it, looked at and closed with its OK button.
 TEST(ErrorBox, WithoutAnObserverTheBoxIsShownUntilOk) {
-    ASSERT_FALSE(SetErrorBoxObserver(nullptr));
+    ASSERT_FALSE(SetResponder(nullptr));
     QWidget parent;
     parent.show();
     struct Seen {

@@ -108,9 +108,9 @@ std::string BroadcastLoopsBack() {
     DatagramSocket sender;
     if (const int error = sender.Open()) return Failure("open", error);
     if (const int error = sender.EnableBroadcast()) return Failure("broadcast", error);
-    const std::optional<std::uint32_t> everyone = ParseIpv4("255.255.255.255");
-    if (everyone != kLimitedBroadcast) return "255.255.255.255 not parsed";
-    if (std::string failed = Send(sender, "KT-XL", {*everyone, board.port}); !failed.empty()) return failed;
+    const LookupResult everyone = Resolve("255.255.255.255");
+    if (everyone.code != 0 || everyone.address != kLimitedBroadcast) return "255.255.255.255 not looked up";
+    if (std::string failed = Send(sender, "KT-XL", {everyone.address, board.port}); !failed.empty()) return failed;
     std::string bytes;
     const std::string seen = NextDatagram(board.socket, &bytes);
     return seen + " '" + bytes + "'";
@@ -420,6 +420,17 @@ std::string FullSendBufferDrainedInOrder() {
            (firstWrong == kTotal ? " in order" : ", the first wrong at " + std::to_string(firstWrong));
 }
 
+// Four groups of digits that are no address: the resolver would read
+// "010.001.002.003" as octal (8.1.2.3), and is not asked.
+std::string LeadingZeroAndLargeGroup() {
+    std::string seen;
+    for (const char* text : {"010.001.002.003", "127.0.0.01", "1.2.3.256"}) {
+        const LookupResult r = Resolve(text);
+        seen += std::string(", ") + text + " gives " + std::to_string(r.code);
+    }
+    return seen;
+}
+
 std::string LookUp() {
     const LookupResult dotted = Resolve("127.0.0.1");
     const LookupResult named = Resolve("localhost");
@@ -429,7 +440,8 @@ std::string LookUp() {
                                                                               : "dotted lost") +
            (named.code == 0 && (named.address >> 24) == 127 ? ", localhost is loopback"
                                                             : ", " + ErrorText(named.code)) +
-           ", no..such gives " + std::to_string(none.code) + (ErrorText(none.code).empty() ? ", no text" : "");
+           ", no..such gives " + std::to_string(none.code) + (ErrorText(none.code).empty() ? ", no text" : "") +
+           LeadingZeroAndLargeGroup();
 }
 
 // ------------------------------------------------------ signals and waits
@@ -566,7 +578,11 @@ const ContractCase kCases[] = {
     {"FullSendBufferDrainedInOrder", FullSendBufferDrainedInOrder,
      [] { return std::string("the socket filled up, 8388608 bytes arrived in order"); }},
     {"LookUp", LookUp,
-     [] { return "dotted stands for itself, localhost is loopback, no..such gives " + Number(kHostNotFound); }},
+     [] {
+         const std::string none = Number(kHostNotFound);
+         return "dotted stands for itself, localhost is loopback, no..such gives " + none + ", 010.001.002.003 gives " +
+                none + ", 127.0.0.01 gives " + none + ", 1.2.3.256 gives " + none;
+     }},
     {"SignalsDuringAWaitNeitherEndNorShortenIt", SignalsDuringAWait,
      [] { return std::string("timed out at its limit, ready when the answer came"); }},
     {"TerminationRequestWakes", TerminationRequestWakes,
@@ -610,6 +626,29 @@ TEST(SettledConnect, AFailedAttemptWithoutAPendingErrorIsRefused) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(SettledConnect(r.failed, r.pending), r.outcome) << "failed " << r.failed << ", pending " << r.pending;
+}
+
+// A socket moved takes its handle along and leaves none behind; moved onto
+// an open one, it holds the moved handle in place of its own.
+template <class Socket>
+void MovesItsHandle() {
+    Socket a, b;
+    ASSERT_EQ(a.Open(), 0);
+    ASSERT_EQ(b.Open(), 0);
+    const Handle held = a.NativeHandle();
+    Socket c(std::move(a));
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_EQ(c.NativeHandle(), held);
+    b = std::move(c);
+    EXPECT_FALSE(c.IsOpen());
+    EXPECT_EQ(b.NativeHandle(), held);
+    b = std::move(b);  // onto itself: nothing changes
+    EXPECT_EQ(b.NativeHandle(), held);
+}
+
+TEST(OwnedHandle, SocketsMoveTheirHandle) {
+    MovesItsHandle<StreamSocket>();
+    MovesItsHandle<DatagramSocket>();
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 // status texts a technician must read (no board answered, the reply port
 // held by another socket) come out of the real endpoints in their Windows
 // wording and fit the bar.
+#include "../../support/ErrorBoxes.h"
 #include "../../support/CaptionsFit.h"
 #include "../../support/OnWindows.h"
 #include "../../support/WithinReach.h"
 #include "../protocol/UdpPeer.h"
+#include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
@@ -39,13 +41,14 @@ class ConfigOnWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         QApplication::setFont(ProgramFont());
-        DeviceListActions::SetSettingsFile(settings.filePath(QStringLiteral("OrvalisConfig.ini")));
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetSettingsFolder(settings.path());
+        app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { errors.push_back(text); }));
     }
     void TearDown() override {
         forms.reset();
-        app::SetErrorBoxObserver(nullptr);
-        DeviceListActions::SetSettingsFile({});
+        app::SetResponder(nullptr);
+        app::SetSettingsFolder({});
     }
     // The program's windows, their requests to `board` on loopback, the
     // answers awaited at `replyPort`.

@@ -29,6 +29,7 @@
 
 #include <gmock/gmock.h>
 
+#include "../../support/ErrorBoxes.h"
 #include "../../support/AccessibleNames.h"
 #include "../../support/CaptionsFit.h"
 #include "../../support/WithinReach.h"
@@ -37,6 +38,7 @@
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
 #include "discovery/StatusText.h"
+#include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "discovery/untAguarde.h"
 #include "discovery/untPrincipal.h"
@@ -65,15 +67,15 @@ protected:
     QTemporaryDir settings;  // the user's choices, kept apart from the real user's
 
     void SetUp() override {
-        DeviceListActions::SetSettingsFile(settings.filePath("OrvalisConfig.ini"));
-        app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
+        app::SetSettingsFolder(settings.path());
+        app::SetResponder(orvalis::testsupport::ErrorBoxes([this](const QString& caption, const QString& text) {
             EXPECT_EQ(caption, "Orvalis Line, Ethernet Config");
             errors.push_back(text);
-        });
+        }));
     }
     void TearDown() override {
-        app::SetErrorBoxObserver(nullptr);
-        DeviceListActions::SetSettingsFile({});
+        app::SetResponder(nullptr);
+        app::SetSettingsFolder({});
     }
 
     void Make(std::uint16_t replyPort = 0) {
@@ -602,10 +604,6 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    void TearDown() override {
-        DeviceListActions::SetFileChooser(nullptr);
-        MainWindowTest::TearDown();
-    }
     // Three boards that answered on loopback.
     void ThreeBoards() {
         window->btnAtualizarClick();
@@ -689,9 +687,12 @@ TEST_F(DeviceListTest, ExportarListaWritesEveryListedBoardOrSaysWhyNot) {
     QTemporaryDir dir;
     QString chosen = dir.filePath("lista.csv");
     int asked = 0;
-    DeviceListActions::SetFileChooser([&](QWidget*) {
+    app::Responder boxes;  // the fixture's, for the error boxes
+    boxes = app::SetResponder([&](const app::Question& q) {
+        if (q.kind != app::QuestionKind::SaveFile) return boxes(q);
+        EXPECT_EQ(q.caption, "Exportar lista");
         ++asked;
-        return chosen;
+        return app::Answer{false, chosen};
     });
     Choose(ContextMenu(1), Actions().ExportarLista);
     ASSERT_EQ(asked, 1);

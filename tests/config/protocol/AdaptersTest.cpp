@@ -65,30 +65,6 @@ TEST(FindAdapter, ByIndexThenBySubnetOfTheLocalAddress) {
     EXPECT_EQ(FindAdapter(all, 9), std::nullopt);
 }
 
-struct DottedCase {
-    const char* text;
-    std::optional<std::uint32_t> address;
-};
-
-TEST(ParseDotted, DecoderAndMaskedFieldFormsOnly) {
-    const std::vector<DottedCase> cases = {
-        {"192.168.0.10", 0xC0A8000A},    {"0.0.0.0", 0},
-        {"255.255.255.255", 0xFFFFFFFF}, {"10 .1  .2  .3  ", 0x0A010203},  // as the dialog's masked field stores it
-        {"  1.2.3.4", 0x01020304},       {"256.1.1.1", std::nullopt},
-        {"1.2.3", std::nullopt},         {"1.2.3.4.5", std::nullopt},
-        {"1..3.4", std::nullopt},        {"1.2.3.", std::nullopt},
-        {"1 2.3.4.5", std::nullopt},     {"1.2.3.x", std::nullopt},
-        {"1.2.3.0004", std::nullopt},    {"", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseDotted(c.text), c.address);
-        if (c.address) {
-            EXPECT_EQ(ParseDotted(Dotted(*c.address)), c.address);
-        }
-    }
-}
-
 TEST(AdapterText, NameAddressAndPrefix) {
     EXPECT_EQ(AdapterText(kEth), "eth0 192.168.10.1/24");
     EXPECT_EQ(AdapterText(kVpn), "tun0 10.8.0.1/32");

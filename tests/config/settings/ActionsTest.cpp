@@ -11,11 +11,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../../support/ErrorBoxes.h"
 #include "Boards.h"
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
 #include "app/ErrorBox.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "text/FullStop.h"
 #include "protocol/UdpEndpoints.h"
 #include "UdpReceiver.h"
@@ -41,10 +42,11 @@ void Clear(MaskedEdit* field, int from, int length) {
 class Actions : public testing::Test {
 protected:
     void SetUp() override {
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { errors.push_back(text); }));
         dialog = std::make_unique<TfrmConfiguracoes>(state, sender);
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetResponder(nullptr); }
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 

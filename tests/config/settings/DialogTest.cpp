@@ -17,13 +17,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../../support/ErrorBoxes.h"
 #include "../../support/AccessibleNames.h"
 #include "../../support/CaptionsFit.h"
 #include "Boards.h"
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
 #include "app/ErrorBox.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "protocol/UdpEndpoints.h"
 #include "settings/untConfiguracoes.h"
 #include "discovery/Forms.h"
@@ -38,13 +39,13 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 class Dialog : public testing::Test {
 protected:
     void SetUp() override {
-        app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
+        app::SetResponder(orvalis::testsupport::ErrorBoxes([this](const QString& caption, const QString& text) {
             captions.push_back(caption);
             errors.push_back(text);
-        });
+        }));
         dialog = std::make_unique<TfrmConfiguracoes>(state, sender);
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetResponder(nullptr); }
 
     template <typename W>
     W* Child(const char* name) {

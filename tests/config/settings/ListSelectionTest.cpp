@@ -11,7 +11,7 @@
 
 #include "settings/ListCombo.h"
 #include "settings/ListSelection.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "../../support/TypeKeys.h"
 
 namespace orvalis::config {

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../../support/ErrorBoxes.h"
 #include "Boards.h"
 #include "app/ErrorBox.h"
 #include "settings/ListCombo.h"
@@ -126,12 +127,13 @@ const Route kRoutes[] = {
 class Routes : public testing::TestWithParam<Route> {
 protected:
     void SetUp() override {
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
+        app::SetResponder(orvalis::testsupport::ErrorBoxes(
+            [this](const QString&, const QString& text) { errors.push_back(text.toStdString()); }));
         dialog = std::make_unique<TfrmConfiguracoes>(state, sender);
         Discover(state, 1, ReplyA());
         dialog->Abrir();
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetResponder(nullptr); }
 
     std::string Enviar() {
         QTest::mouseClick(dialog->btnOk, Qt::LeftButton);

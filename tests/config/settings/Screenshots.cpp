@@ -6,7 +6,7 @@
 
 #include "Boards.h"
 #include "discovery/Forms.h"
-#include "app/ErrorBox.h"
+#include "app/Questions.h"
 #include "protocol/UdpEndpoints.h"
 #include "settings/untConfiguracoes.h"
 
@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication();  // the program's own, its face included
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    orvalis::app::SetErrorBoxObserver(
-        [](const QString&, const QString& text) { qWarning("error box: %s", qPrintable(text)); });
+    orvalis::app::SetResponder([](const orvalis::app::Question& q) {
+        qWarning("box: %s", qPrintable(q.text));
+        return orvalis::app::Answer{};
+    });
     DeviceState state;
     BroadcastSender sender{"127.0.0.1", 9};
     TfrmConfiguracoes dialog(state, sender);

@@ -1,6 +1,6 @@
 // The console's store of sequences: read once, written through, and a file
 // it cannot read kept aside, never overwritten.
-#include "app/SequenceFile.h"
+#include "qtcore/SequenceFile.h"
 #include "platform/SequenceStore.h"
 
 #include <gtest/gtest.h>

@@ -92,7 +92,7 @@ std::string FloodOf(std::size_t size) {
 TEST_F(Console, FileLogHoldsEveryByteAndCommandInOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"console.log"_qs);
-    Answers answers([&](Question q) { return q == Question::LogFile ? path : QString(); });
+    Answers answers([&](const QString& caption) { return caption == u"Gravar em arquivo"_qs ? path : QString(); });
     LogView* log = Get<LogView>("mmo1");
     ChooseInLogMenu(log, u"Gravar em arquivo…"_qs);
     ASSERT_TRUE(form->FileLogOn());
@@ -191,12 +191,12 @@ TEST_F(Console, AFailingFileLogKeepsTheLogsOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"order.log"_qs);
     std::size_t arrivedWhileUp = 0;
-    const auto previous = app::SetErrorBoxObserver([&](const QString&, const QString& text) {
+    const auto previous = app::SetResponder(orvalis::testsupport::ErrorBoxes([&](const QString&, const QString& text) {
         boxes.push_back(text);
         const std::size_t before = form->Log().EntryCount();
         static_cast<void>(QTest::qWaitFor([&] { return form->Log().EntryCount() >= before + 6; }, 3000));
         arrivedWhileUp = form->Log().EntryCount() - before;
-    });
+    }));
     form->StartFileLog(path);
     ConnectToPeer();
     ASSERT_TRUE(QFile::remove(path));
@@ -211,7 +211,7 @@ TEST_F(Console, AFailingFileLogKeepsTheLogsOrder) {
         },
         60000);
     sender.join();
-    app::SetErrorBoxObserver(previous);
+    app::SetResponder(previous);
     ASSERT_TRUE(all);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_GE(arrivedWhileUp, 6u);  // the lines did come while the box was up
@@ -263,11 +263,11 @@ protected:
 
 TEST_F(FullDisk, KeepsTheOrderAndWholeLines) {
     const QString path = disk + u"/console.log"_qs;
-    const auto previous = app::SetErrorBoxObserver([&](const QString&, const QString& text) {
+    const auto previous = app::SetResponder(orvalis::testsupport::ErrorBoxes([&](const QString&, const QString& text) {
         boxes.push_back(text);
         const std::size_t before = form->Log().EntryCount();
         static_cast<void>(QTest::qWaitFor([&] { return form->Log().EntryCount() >= before + 6; }, 3000));
-    });
+    }));
     const QString box = u"Falha ao gravar o registro em \""_qs + path + u"\": No space left on device."_qs;
     form->StartFileLog(path);
     ASSERT_TRUE(form->FileLogOn());
@@ -301,7 +301,7 @@ TEST_F(FullDisk, KeepsTheOrderAndWholeLines) {
     EXPECT_EQ(after.back().kind, "[Txd]");
     EXPECT_EQ(after[after.size() - 2].text, u"B91B95;E;1S;L;"_qs);
     EXPECT_EQ(boxes.size(), 2u);
-    app::SetErrorBoxObserver(previous);
+    app::SetResponder(previous);
 }
 
 // The console killed in the middle of a flood, once what it had received so

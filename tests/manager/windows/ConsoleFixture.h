@@ -2,6 +2,7 @@
 // The console window Form1 on the offscreen platform, against a loopback
 // peer inside the private network namespace, as its tests open it. The
 // address field is always set to 127.0.0.1 before "Abrir".
+#include "../../support/ErrorBoxes.h"
 #include "../../support/TypeKeys.h"
 #include "ConsoleLog.h"
 #include "LoopbackPeer.h"
@@ -33,17 +34,18 @@ inline const std::string kNotConnected = "[Info] Conex\xE3o n\xE3o est\xE1 estab
 class Console : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = app::SetErrorBoxObserver([this](const QString& caption, const QString& text) {
-            EXPECT_EQ(caption, u"Dravik Orvalis Manager"_qs);
-            boxes.push_back(text);
-        });
+        previous_ = app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString& caption, const QString& text) {
+                EXPECT_EQ(caption, u"Dravik Orvalis Manager"_qs);
+                boxes.push_back(text);
+            }));
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void TearDown() override {
         form.reset();
-        app::SetErrorBoxObserver(previous_);
+        app::SetResponder(previous_);
     }
 
     template <typename T = QWidget>
@@ -105,7 +107,7 @@ protected:
     LoopbackPeer peer;
 
 private:
-    app::ErrorBoxObserver previous_;
+    app::Responder previous_;
 };
 
 // Runs the log menu's entry with this caption (as a click on it would).
@@ -116,15 +118,19 @@ inline void ChooseInLogMenu(LogView* view, const QString& caption) {
     ADD_FAILURE() << "no menu entry " << caption.toStdString();
 }
 
-// Answers the questions the console asks (file names, a text to find).
+// Answers the questions the console asks (file names, a text to find), by
+// their caption; the error boxes go on to the fixture's responder.
 class Answers {
 public:
-    explicit Answers(std::function<QString(Question)> answer)
-        : previous_(SetResponder([answer](Question q, const QString&) { return answer(q); })) {}
-    ~Answers() { SetResponder(previous_); }
+    explicit Answers(std::function<QString(const QString& caption)> answer) {
+        previous_ = app::SetResponder([this, answer](const app::Question& q) {
+            return q.kind == app::QuestionKind::Error ? previous_(q) : app::Answer{false, answer(q.caption)};
+        });
+    }
+    ~Answers() { app::SetResponder(previous_); }
 
 private:
-    Responder previous_;
+    app::Responder previous_;
 };
 
 }  // namespace orvalis::manager::testsupport

@@ -4,7 +4,7 @@
 #include "ConsoleFixture.h"
 #include "../../support/CaptionsFit.h"
 #include "../../support/WithinReach.h"
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"

@@ -106,7 +106,7 @@ TEST_F(Console, FindAndFindNextWrapAround) {
     for (int i = 0; i < 3; ++i) Click("btnLIGREL");  // three "not established" entries
     LogView* log = Get<LogView>("mmo1");
     QString asked = u"ESTABELECIDA"_qs;
-    Answers answers([&](Question q) { return q == Question::FindText ? asked : QString(); });
+    Answers answers([&](const QString& caption) { return caption == u"Localizar"_qs ? asked : QString(); });
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(log->SelectedText(), u"estabelecida"_qs);  // case does not matter
     EXPECT_EQ(log->CursorPosition().line, 0u);
@@ -218,7 +218,7 @@ TEST_F(Console, SaveAsWritesTheLogAsShown) {
     ConnectToPeer();
     peer.Send(std::string("1E;\0\xE3\r\n", 7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Entries().size() == 6; }, kWait));
-    Answers answers([&](Question q) { return q == Question::SaveFile ? path : QString(); });
+    Answers answers([&](const QString& caption) { return caption == u"Salvar como"_qs ? path : QString(); });
     ChooseInLogMenu(Get<LogView>("mmo1"), u"Salvar como…"_qs);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -11,8 +11,9 @@
 
 #include <cstdio>
 
-#include "platform/Memory.h"
-#include "app/ErrorBox.h"
+#include "platform/LogBlocks.h"
+#include "system/Memory.h"
+#include "app/Questions.h"
 #include "windows/LogView.h"
 #include "windows/untPrincipal.h"
 
@@ -20,12 +21,13 @@ using namespace orvalis::manager;
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
-    ReturnLargeBuffersToTheSystem();
+    orvalis::system::ReturnLargeBuffersToTheSystem();
     UseLargePagesForTheLog();
     QApplication app(argc, argv);
-    orvalis::app::SetErrorBoxObserver([](const QString&, const QString& text) {
-        std::printf("box %s\n", text.toUtf8().constData());
+    orvalis::app::SetResponder([](const orvalis::app::Question& q) {
+        std::printf("box %s\n", q.text.toUtf8().constData());
         std::fflush(stdout);
+        return orvalis::app::Answer{};
     });
     TForm1 form;
     form.StartFileLog(QString::fromLocal8Bit(argv[1]));

@@ -2,12 +2,13 @@
 // loopback peer inside the private network namespace: editing, recording,
 // running and stopping, and what the traffic log shows of it.
 #include "../../e2e/BoardPeer.h"
+#include "../../support/ErrorBoxes.h"
 #include "../../support/TypeKeys.h"
 #include "ConsoleLog.h"
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
-#include "app/SequenceFile.h"
-#include "app/Text1252.h"
+#include "qtcore/SequenceFile.h"
+#include "qtcore/Text1252.h"
 #include "windows/Ask.h"
 #include "windows/SequenceWindow.h"
 #include "windows/untPrincipal.h"
@@ -41,7 +42,8 @@ class Sequences : public ::testing::Test {
 protected:
     void SetUp() override {
         QStandardPaths::setTestModeEnabled(true);  // never the user's own file
-        previous_ = app::SetErrorBoxObserver([this](const QString&, const QString& text) { boxes.push_back(text); });
+        previous_ = app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { boxes.push_back(text); }));
         form = std::make_unique<TForm1>();
         path = dir.filePath(QStringLiteral("sequencias.json"));
         form->OpenSequences(path);
@@ -50,7 +52,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        app::SetErrorBoxObserver(previous_);
+        app::SetResponder(previous_);
     }
 
     // Opens the window as the Comando field's menu entry does.
@@ -129,7 +131,7 @@ protected:
     std::unique_ptr<LoopbackPeer> board = std::make_unique<LoopbackPeer>();
 
 private:
-    app::ErrorBoxObserver previous_;
+    app::Responder previous_;
 };
 
 TEST_F(Sequences, TheWindowIsNonModalAndLeavesTheConsoleAsItWas) {
@@ -205,7 +207,11 @@ TEST_F(Sequences, AnExportImportsBackBesideTheSequencesThere) {
     f.write("{}");
     f.close();
     QString answer = exported;
-    const Responder previous = SetResponder([&](Question, const QString&) { return answer; });
+    app::Responder previous;  // the fixture's, for the error boxes
+    previous = app::SetResponder([&](const app::Question& q) {
+        const bool file = q.kind == app::QuestionKind::OpenFile || q.kind == app::QuestionKind::SaveFile;
+        return file ? app::Answer{false, answer} : previous(q);
+    });
     Click("btnEXPORTAR");
     EXPECT_EQ(app::ReadSequenceFile(exported), list);
     Click("btnIMPORTAR");
@@ -220,7 +226,7 @@ TEST_F(Sequences, AnExportImportsBackBesideTheSequencesThere) {
     answer.clear();  // cancelled
     Click("btnIMPORTAR");
     EXPECT_EQ(app::ReadSequenceFile(path).size(), 4u);
-    SetResponder(previous);
+    app::SetResponder(previous);
 }
 
 TEST_F(Sequences, ADamagedFileIsKeptAsideAndSaidOnceInTheLog) {

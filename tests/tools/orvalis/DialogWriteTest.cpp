@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../../support/ErrorBoxes.h"
 #include "Boards.h"
 #include "app/ErrorBox.h"
 #include "settings/ListCombo.h"
@@ -62,9 +63,10 @@ void Operate(TfrmConfiguracoes& dialog, const Change& change) {
 class SameAsTheDialog : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
+        app::SetResponder(
+            orvalis::testsupport::ErrorBoxes([this](const QString&, const QString& text) { errors.push_back(text); }));
     }
-    void TearDown() override { app::SetErrorBoxObserver(nullptr); }
+    void TearDown() override { app::SetResponder(nullptr); }
     UdpReceiver receiver;
     config::BroadcastSender sender{"255.255.255.255", receiver.Port()};
     std::vector<QString> errors;

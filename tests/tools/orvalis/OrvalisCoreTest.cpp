@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, Value,
     ::testing::Values(
         ValueCase{"dotted", &ParseDotted, "192.168.0.10", "192.168.0.10"},
-        ValueCase{"dotted_leading_zeros", &ParseDotted, "010.001.000.255", "10.1.0.255"},
+        ValueCase{"dotted_leading_zeros", &ParseDotted, "010.001.000.255", nullptr},
         ValueCase{"dotted_group_256", &ParseDotted, "1.2.3.256", nullptr},
         ValueCase{"dotted_three_groups", &ParseDotted, "1.2.3", nullptr},
         ValueCase{"dotted_five_groups", &ParseDotted, "1.2.3.4.5", nullptr},

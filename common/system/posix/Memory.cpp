@@ -1,6 +1,4 @@
-#include "platform/Memory.h"
-
-#include "core/TrafficLog.h"
+#include "system/Memory.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -16,7 +14,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace orvalis::manager {
+namespace orvalis::system {
 
 void ReturnLargeBuffersToTheSystem() {
 #if defined(__GLIBC__)
@@ -31,8 +29,8 @@ namespace {
 
 char* NewBlock(bool large) {
     void* block = nullptr;
-    if (::posix_memalign(&block, kBlockSize, kBlockSize) != 0) throw std::bad_alloc();
-    ::madvise(block, kBlockSize, large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    if (::posix_memalign(&block, kPoolBlockSize, kPoolBlockSize) != 0) throw std::bad_alloc();
+    ::madvise(block, kPoolBlockSize, large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return static_cast<char*>(block);
 }
 
@@ -84,7 +82,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             if (kept_.size() < kKept) {
-                ::madvise(block, kBlockSize, MADV_FREE);
+                ::madvise(block, kPoolBlockSize, MADV_FREE);
                 kept_.push_back(block);
                 return;
             }
@@ -101,7 +99,7 @@ private:
                 lock.unlock();
                 char* block = NewBlock(true);
                 // Every page of 4 KiB or more, large pages at their first byte.
-                for (std::size_t i = 0; i < kBlockSize; i += 4096) static_cast<volatile char*>(block)[i] = 0;
+                for (std::size_t i = 0; i < kPoolBlockSize; i += 4096) static_cast<volatile char*>(block)[i] = 0;
                 lock.lock();
                 ready_[count_++] = block;
             }
@@ -130,11 +128,29 @@ LogBlocks& Blocks() {
 }  // namespace
 #endif
 
-void UseLargePagesForTheLog() {
+bool HasBlockPool() {
 #if defined(__GLIBC__)
-    SetBlockSource({[](std::size_t blocksHeld) { return Blocks().Take(blocksHeld); },
-                    [](char* block) { Blocks().Release(block); }});
+    return true;
+#else
+    return false;
 #endif
 }
 
-}  // namespace orvalis::manager
+char* TakePoolBlock(std::size_t blocksHeld) {
+#if defined(__GLIBC__)
+    return Blocks().Take(blocksHeld);
+#else
+    (void)blocksHeld;
+    return nullptr;
+#endif
+}
+
+void ReleasePoolBlock(char* block) {
+#if defined(__GLIBC__)
+    Blocks().Release(block);
+#else
+    (void)block;
+#endif
+}
+
+}  // namespace orvalis::system

@@ -2,7 +2,7 @@
 // The Windows-1252 boundary between the programs' 8-bit texts (the boards'
 // records, command lines, error messages) and the widgets' QString, on the
 // code page's one table (text/Windows1252.h). QtCore only, so that the
-// command line uses it too (target common_qttext).
+// command line uses it too (target common_qtcore).
 
 #include <string>
 #include <string_view>

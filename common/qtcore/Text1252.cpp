@@ -1,4 +1,4 @@
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 
 #include "text/Windows1252.h"
 

@@ -5,13 +5,17 @@
 
 #include <QByteArray>
 
+#include "text/Windows1252.h"
+
 namespace orvalis::app {
 
 struct TextFileStyle {
     QByteArray lineEnd;
     QByteArray byteOrderMark;
 
-    static TextFileStyle Windows() { return {"\r\n", "\xEF\xBB\xBF"}; }
+    static TextFileStyle Windows() {
+        return {"\r\n", QByteArray(text::kUtf8ByteOrderMark.data(), text::kUtf8ByteOrderMark.size())};
+    }
     static TextFileStyle Posix() { return {"\n", {}}; }
     static TextFileStyle ThisSystem() {
 #ifdef Q_OS_WIN

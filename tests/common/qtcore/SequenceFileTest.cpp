@@ -1,5 +1,5 @@
 // The sequences' JSON file: what it keeps, and the files it refuses.
-#include "app/SequenceFile.h"
+#include "qtcore/SequenceFile.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 
 namespace orvalis::app {
 namespace {

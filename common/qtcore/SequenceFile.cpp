@@ -1,6 +1,6 @@
-#include "app/SequenceFile.h"
+#include "qtcore/SequenceFile.h"
 
-#include "app/Text1252.h"
+#include "qtcore/Text1252.h"
 
 #include <QFile>
 #include <QJsonArray>
