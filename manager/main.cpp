@@ -84,5 +84,5 @@ int main(int argc, char** argv) {
     Form1.SetReconnect(options.reconnect);
     Form1.show();
     if (!options.host.isEmpty()) Form1.OpenAtStart(options.host, options.port);
-    return app.exec();
+    return orvalis::app::ExecUnlessTerminated(&Form1);
 }

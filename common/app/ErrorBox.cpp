@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 
+#include "app/Termination.h"
 #include "app/Text1252.h"
 #include "text/FullStop.h"
 
@@ -26,6 +27,8 @@ void ShowErrorBox(QWidget* parent, const QString& title, const std::string& mess
         Observer()(title, text);
         return;
     }
+    // Once the program is to end, no box waits for a click.
+    if (TerminationRequested()) return;
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
