@@ -217,13 +217,20 @@ int Send(Context& c) {
         printer.Finish();
         return completed ? kSuccess : kBoardFailed;
     }
-    for (std::size_t k = 0; k < lines.size() && open; ++k) {
-        const std::string bytes = app::ToWindows1252(QString::fromStdString(lines[k])) + ending;
-        if (verbose) c.Trace("sent " + std::to_string(bytes.size()) + " bytes: " + Hex(bytes));
-        connection.Send(bytes);
-        read(true);
+    try {
+        for (std::size_t k = 0; k < lines.size() && open; ++k) {
+            const std::string bytes = app::ToWindows1252(QString::fromStdString(lines[k])) + ending;
+            if (verbose) c.Trace("sent " + std::to_string(bytes.size()) + " bytes: " + Hex(bytes));
+            connection.Send(bytes);
+            read(true);
+        }
+        read(false);
+    } catch (const Failure&) {
+        // A connection that fails (reset by the board) still prints the
+        // bytes of an unfinished last line, as an orderly close does.
+        printer.Finish();
+        throw;
     }
-    read(false);
     printer.Finish();
     return kSuccess;
 }
