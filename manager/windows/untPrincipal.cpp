@@ -60,6 +60,7 @@ void TForm1::Guarded(Body&& body) {
 void TForm1::AppendLog(std::string_view entry, std::string_view more) {
     log_.Append(entry, more, QDateTime::currentMSecsSinceEpoch());
     logMenu_->Logged(entry, more);
+    if (const auto notice = logLimit_.Keep(log_)) AppendLog(*notice);
 }
 
 void TForm1::StartFileLog(const QString& path) { logMenu_->StartFileLog(path); }
