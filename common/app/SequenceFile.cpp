@@ -1,6 +1,7 @@
 #include "app/SequenceFile.h"
 
 #include "app/Text1252.h"
+#include "app/Text1252Exact.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -42,14 +43,15 @@ Step ParseStep(const QJsonValue& value, const std::string& where) {
     if (o.contains(QStringLiteral("command"))) {
         const QJsonValue line = o.value(QStringLiteral("command"));
         if (!line.isString()) Bad(where + ": \"command\" n\xE3o \xE9 um texto");
-        return Step::Command(ToWindows1252(line.toString()));
+        return Step::Command(ToWindows1252Exactly(line.toString(), where + ": \"command\""));
     }
     if (o.contains(QStringLiteral("pause_ms")))
         return Step::Pause(Milliseconds(o.value(QStringLiteral("pause_ms")), where));
     const QJsonValue text = o.value(QStringLiteral("wait"));
     if (!text.isString()) Bad(where + ": \"wait\" n\xE3o \xE9 um texto");
     if (!o.contains(QStringLiteral("timeout_ms"))) Bad(where + ": falta \"timeout_ms\"");
-    return Step::Wait(ToWindows1252(text.toString()), Milliseconds(o.value(QStringLiteral("timeout_ms")), where));
+    return Step::Wait(ToWindows1252Exactly(text.toString(), where + ": \"wait\""),
+                      Milliseconds(o.value(QStringLiteral("timeout_ms")), where));
 }
 
 QJsonObject StepObject(const Step& step) {
@@ -64,7 +66,7 @@ QJsonObject StepObject(const Step& step) {
 
 }  // namespace
 
-std::vector<Sequence> ParseSequences(const QByteArray& json) {
+std::vector<Sequence> ParseSequences(const QByteArray& json) try {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
@@ -88,14 +90,17 @@ std::vector<Sequence> ParseSequences(const QByteArray& json) {
         const QJsonValue steps = o.value(QStringLiteral("steps"));
         if (!name.isString() || name.toString().isEmpty()) Bad(where + ": falta o nome");
         if (!steps.isArray()) Bad(where + ": falta a lista \"steps\"");
-        Sequence s{ToWindows1252(name.toString()), {}};
-        if (sequence::Find(list, s.name)) Bad(where + ": nome repetido \"" + s.name + "\"");
+        Sequence s{name.toString().toStdString(), {}};
+        if (sequence::Find(list, s.name))
+            Bad(where + ": nome repetido \"" + ToWindows1252Shown(name.toString()) + "\"");
         const QJsonArray stepArray = steps.toArray();
         for (qsizetype k = 0; k < stepArray.size(); ++k)
             s.steps.push_back(ParseStep(stepArray.at(k), Where(at, static_cast<std::size_t>(k))));
         list.push_back(std::move(s));
     }
     return list;
+} catch (const NotInWindows1252& e) {
+    Bad(e.what());
 }
 
 QByteArray SerializeSequences(const std::vector<Sequence>& list) {
@@ -104,7 +109,7 @@ QByteArray SerializeSequences(const std::vector<Sequence>& list) {
         QJsonArray steps;
         for (const Step& step : s.steps) steps.append(StepObject(step));
         sequences.append(
-            QJsonObject{{QStringLiteral("name"), FromWindows1252(s.name)}, {QStringLiteral("steps"), steps}});
+            QJsonObject{{QStringLiteral("name"), QString::fromStdString(s.name)}, {QStringLiteral("steps"), steps}});
     }
     const QJsonObject root{{QStringLiteral("format"), QLatin1String(kFormat)},
                            {QStringLiteral("version"), kSequenceFileVersion},

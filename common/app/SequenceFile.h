@@ -15,8 +15,11 @@
 // A step holds exactly one of "command" (a line as typed in the console's
 // Comando field), "pause_ms" (a pause) or "wait" (a text a received line must
 // contain, with "timeout_ms", its time limit). Times are whole milliseconds
-// from 0 to 86400000. Names are not empty and differ from each other. A file
-// of a later version is refused, not guessed at.
+// from 0 to 86400000. Names are not empty and differ from each other; they
+// are the operator's own text and kept as written. A command or a wait holds
+// only characters of Windows-1252, the board's code page (a file with any
+// other is refused, naming it). A file of a later version is refused, not
+// guessed at.
 
 #include "sequence/Sequence.h"
 

@@ -3,6 +3,7 @@
 #include "app/SequenceFile.h"
 #include "core/TrafficLog.h"
 #include "app/Text1252.h"
+#include "app/Text1252Exact.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
 
@@ -213,7 +214,7 @@ void SequenceWindow::Store(std::vector<Sequence> list, int row, int step) {
 void SequenceWindow::ShowList(int row, int step) {
     const QSignalBlocker quiet(lstSEQUENCIAS);
     lstSEQUENCIAS->clear();
-    for (const Sequence& s : store_.List()) lstSEQUENCIAS->addItem(app::FromWindows1252(s.name));
+    for (const Sequence& s : store_.List()) lstSEQUENCIAS->addItem(QString::fromStdString(s.name));
     lstSEQUENCIAS->setCurrentRow(row);
     edtNOME->setText(Selected() >= 0 ? lstSEQUENCIAS->item(row)->text() : QString());
     ShowSteps(step);
@@ -239,7 +240,7 @@ void SequenceWindow::ShowState() {
     btnGRAVAR->setChecked(Recording());
     if (running)
         lblESTADO->setText(QStringLiteral("Executando \u201c%1\u201d: passo %2 de %3")
-                               .arg(app::FromWindows1252(runner_.Current().name))
+                               .arg(QString::fromStdString(runner_.Current().name))
                                .arg(runner_.StepIndex() + 1)
                                .arg(runner_.Current().steps.size()));
     else if (Recording())
@@ -249,7 +250,13 @@ void SequenceWindow::ShowState() {
 }
 
 std::optional<Step> SequenceWindow::EditedStep() const {
-    const std::string text = app::ToWindows1252(edtTEXTO->text());
+    std::string text;
+    try {
+        if (cbTIPO->currentIndex() != 1) text = app::ToWindows1252Exactly(edtTEXTO->text(), "Texto");
+    } catch (const app::NotInWindows1252& refused) {
+        ShowErrorBox(window(), refused.what());
+        return std::nullopt;
+    }
     switch (cbTIPO->currentIndex()) {
     case 0: return Step::Command(text);
     case 1: return Step::Pause(seMS->value());
@@ -261,17 +268,17 @@ std::optional<Step> SequenceWindow::EditedStep() const {
 
 void SequenceWindow::btnNOVAClick() {
     auto list = store_.List();
-    std::string typed = app::ToWindows1252(edtNOME->text().trimmed());
+    std::string typed = edtNOME->text().trimmed().toStdString();
     // The field naming the selected sequence gives no new name.
     if (Selected() >= 0 && typed == list[static_cast<std::size_t>(Selected())].name) typed.clear();
     const int row = static_cast<int>(list.size());
-    list.push_back({sequence::FreeName(list, typed.empty() ? "Nova sequ\xEAncia" : typed), {}});
+    list.push_back({sequence::FreeName(list, typed.empty() ? "Nova sequ\xC3\xAAncia" : typed), {}});
     Store(std::move(list), row);
 }
 
 void SequenceWindow::btnRENOMEARClick() {
     const int s = Selected();
-    const std::string typed = app::ToWindows1252(edtNOME->text().trimmed());
+    const std::string typed = edtNOME->text().trimmed().toStdString();
     if (s < 0 || typed.empty()) return;
     auto list = store_.List();
     auto& chosen = list[static_cast<std::size_t>(s)];
@@ -334,11 +341,13 @@ void SequenceWindow::btnEXPORTARClick() {
 void SequenceWindow::btnADICIONARClick() {
     const int s = Selected();
     if (s < 0) return;
+    const auto edited = EditedStep();
+    if (!edited) return;
     auto list = store_.List();
     auto& steps = list[static_cast<std::size_t>(s)].steps;
     // After the selected step, or at the end.
     const int at = SelectedStep() >= 0 ? SelectedStep() + 1 : static_cast<int>(steps.size());
-    steps.insert(steps.begin() + at, *EditedStep());
+    steps.insert(steps.begin() + at, *edited);
     Store(std::move(list), s, at);
 }
 
@@ -346,8 +355,10 @@ void SequenceWindow::btnALTERARClick() {
     const int s = Selected();
     const int k = SelectedStep();
     if (k < 0) return;
+    const auto edited = EditedStep();
+    if (!edited) return;
     auto list = store_.List();
-    list[static_cast<std::size_t>(s)].steps[static_cast<std::size_t>(k)] = *EditedStep();
+    list[static_cast<std::size_t>(s)].steps[static_cast<std::size_t>(k)] = *edited;
     Store(std::move(list), s, k);
 }
 
@@ -393,7 +404,7 @@ void SequenceWindow::btnEXECUTARClick() {
         return;
     }
     const Sequence& chosen = store_.List()[static_cast<std::size_t>(s)];
-    console_.log("[Info] " + sequence::StartedText(chosen.name));
+    console_.log("[Info] " + sequence::StartedText(app::ToWindows1252Shown(QString::fromStdString(chosen.name))));
     runner_.Start(chosen);
     ShowState();
 }
@@ -401,7 +412,9 @@ void SequenceWindow::btnEXECUTARClick() {
 void SequenceWindow::btnPARARClick() { runner_.Stop(); }
 
 void SequenceWindow::Finished(sequence::Outcome outcome, std::size_t step) {
-    console_.log("[Info] " + sequence::EndedText(runner_.Current(), outcome, step));
+    Sequence shown{app::ToWindows1252Shown(QString::fromStdString(runner_.Current().name)), {}};
+    if (outcome == sequence::Outcome::TimedOut) shown.steps = runner_.Current().steps;
+    console_.log("[Info] " + sequence::EndedText(shown, outcome, step));
     ShowState();
 }
 
@@ -420,7 +433,7 @@ void SequenceWindow::EndRecording() {
     if (steps.empty()) return;
     auto list = store_.List();
     const int row = static_cast<int>(list.size());
-    list.push_back({sequence::FreeName(list, "Grava\xE7\xE3o"), std::move(steps)});
+    list.push_back({sequence::FreeName(list, "Grava\xC3\xA7\xC3\xA3o"), std::move(steps)});
     Store(std::move(list), row);
 }
 

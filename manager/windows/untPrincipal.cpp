@@ -11,6 +11,7 @@
 #include "windows/SequenceWindow.h"
 #include "app/ScreenFit.h"
 #include "app/Text1252.h"
+#include "app/Text1252Exact.h"
 #include "text/IntegerText.h"
 
 #include <QAction>
@@ -67,7 +68,7 @@ void TForm1::StartFileLog(const QString& path) { logMenu_->StartFileLog(path); }
 
 bool TForm1::FileLogOn() const { return logMenu_->FileLogOn(); }
 
-std::string TForm1::Prefix() const { return app::ToWindows1252(edtSUBMAC->text()); }
+std::string TForm1::Prefix() const { return app::ToWindows1252Exactly(edtSUBMAC->text(), "SUB MAC  Address"); }
 
 void TForm1::PlaceOnScreen() { app::PlaceOnScreen(this, {519, 231}); }
 
@@ -185,7 +186,7 @@ void TForm1::btnENVIARClick() {
         return;
     }
     Guarded([this] {
-        const std::string typed = app::ToWindows1252(edtCOMANDO->text());
+        const std::string typed = app::ToWindows1252Exactly(edtCOMANDO->text(), "Comando");
         EnviarComando(commands::TextoLivre(chkADDSUBMAC->isChecked(), Prefix(), typed, chkADDCRLF->isChecked()));
         history_.Add(typed);
     });

@@ -1,13 +1,17 @@
-// `orvalis send` against a board that sends half a line and then ends the
-// connection: the bytes of the unfinished line are printed whether the board
-// closes the connection in order or resets it; only the status and the
-// message on standard error tell the two apart.
+// `orvalis send` against a board's console on a loopback port: a board that
+// sends half a line and then ends the connection has the bytes of the
+// unfinished line printed whether it closes the connection in order or
+// resets it (only the status and the message on standard error tell the two
+// apart); a line the board's code page cannot carry is refused before
+// anything is sent; sequences named alike outside the code page stay apart.
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -126,6 +130,40 @@ TEST(SendEndOfConnection, TheBytesOfAnUnfinishedLineArePrintedOnACloseAndOnARese
                         ::testing::MatchesRegex("[0-9:.]{12} B91B95;ES;1\n[0-9:.]{12} B91B95;ES;0\n"));
         }
     }
+}
+
+TEST(SendOutsideCodePage, ALineOrPrefixWithoutAByteIsRefusedBeforeAnyConnection) {
+    HalfLineBoard board;
+    ASSERT_NE(board.port, 0);
+    const QString target = "127.0.0.1:" + QString::number(board.port);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("s.json");
+    {
+        QFile json(file);
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(R"({"format": "orvalis-sequences", "version": 1, "sequences": [)"
+                   R"({"name": "Teste \u2713", "steps": [{"command": "E;1S;L;"}]},)"
+                   R"({"name": "Teste \u2717", "steps": [{"command": "E;1S;D;"}]}]})");
+    }
+    for (const auto& [args, named] :
+         {std::pair{QStringList{"E;1S;L;", "E;\u2713;\U0001F600;"},
+                    "LINE 'E;\u2713;\U0001F600;': the character '\u2713' (U+2713)"},
+          std::pair{QStringList{"--sequence", file, "Teste \u2717", "--submac", "B91B9\u2717"},
+                    "--submac 'B91B9\u2717': the character '\u2717' (U+2717)"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess process;
+        process.start(QStringLiteral(ORVALIS_PROGRAM), QStringList{"send", target} + args);
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_THAT(QString::fromUtf8(process.readAllStandardError()).toStdString(), HasSubstr(named));
+    }
+    // Nothing connected for them: the first connection is the sequence's own.
+    QProcess played;
+    played.start(QStringLiteral(ORVALIS_PROGRAM), {"send", target, "--sequence", file, "Teste \u2717"});
+    EXPECT_EQ(board.ReadLine(), "E;1S;D;\r\n");
+    board.End(false);
+    ASSERT_TRUE(played.waitForFinished(15000));
+    EXPECT_EQ(played.exitCode(), 0) << played.readAllStandardError().toStdString();
 }
 
 }  // namespace
