@@ -17,21 +17,13 @@
 #include <signal.h>
 
 #include "app/ErrorBox.h"
+#include "CountingWindow.h"
 #include "app/Termination.h"
 
 namespace orvalis::app {
 namespace {
 
-class CountingWindow : public QWidget {
-public:
-    int closes = 0;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        ++closes;
-        QWidget::closeEvent(event);
-    }
-};
+using testsupport::CountingWindow;
 
 // Raises SIGTERM once a box is up, from the loop that waits for the box.
 class SignalWhenABoxIsUp {
