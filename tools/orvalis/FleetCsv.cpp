@@ -8,6 +8,7 @@
 #include "protocol/BoardCsv.h"
 #include "orvalis/CsvReader.h"
 #include "orvalis/Files.h"
+#include "orvalis/MessageValue.h"
 #include "orvalis/Output.h"
 #include "orvalis/Values.h"
 
@@ -69,7 +70,8 @@ std::vector<Wanted> ReadBoards(const std::string& path) {
         } else if (!IgnoredColumn(header)) {
             std::string known = "mac";
             for (const SettingInfo& s : Settings()) known += std::string(", ") + s.name;
-            throw UsageError(path + ": unknown column '" + records[0][k] + "' (the columns are " + known + ")");
+            throw UsageError(path + ": unknown column '" + MessageValue(records[0][k]) + "' (the columns are " + known +
+                             ")");
         }
     }
     if (!macColumn) throw UsageError(path + ": no column 'mac'");

@@ -1,5 +1,7 @@
 #include "orvalis/Values.h"
 
+#include "orvalis/MessageValue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -57,7 +59,7 @@ std::string Joined(const std::vector<int>& groups) {
 }  // namespace
 
 void Refuse(const std::string& where, const std::string& value, const std::string& what) {
-    throw UsageError(where + ": '" + value + "' is not " + what);
+    throw UsageError(where + ": '" + MessageValue(value) + "' is not " + what);
 }
 
 std::string ParseMac(const std::string& where, const std::string& text) {
