@@ -10,6 +10,8 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include <unordered_set>
+
 namespace orvalis::app {
 
 namespace {
@@ -81,6 +83,7 @@ std::vector<Sequence> ParseSequences(const QByteArray& json) try {
     const QJsonValue sequences = root.value(QStringLiteral("sequences"));
     if (!sequences.isArray()) Bad("falta a lista \"sequences\"");
     std::vector<Sequence> list;
+    std::unordered_set<std::string> names;  // a file of many sequences is read in one pass
     const QJsonArray array = sequences.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -91,7 +94,7 @@ std::vector<Sequence> ParseSequences(const QByteArray& json) try {
         if (!name.isString() || name.toString().isEmpty()) Bad(where + ": falta o nome");
         if (!steps.isArray()) Bad(where + ": falta a lista \"steps\"");
         Sequence s{name.toString().toStdString(), {}};
-        if (sequence::Find(list, s.name))
+        if (!names.insert(s.name).second)
             Bad(where + ": nome repetido \"" + ToWindows1252Shown(name.toString()) + "\"");
         const QJsonArray stepArray = steps.toArray();
         for (qsizetype k = 0; k < stepArray.size(); ++k)
@@ -103,23 +106,56 @@ std::vector<Sequence> ParseSequences(const QByteArray& json) try {
     Bad(e.what());
 }
 
-QByteArray SerializeSequences(const std::vector<Sequence>& list) {
-    QJsonArray sequences;
-    for (const Sequence& s : list) {
-        QJsonArray steps;
-        for (const Step& step : s.steps) steps.append(StepObject(step));
-        sequences.append(
-            QJsonObject{{QStringLiteral("name"), QString::fromStdString(s.name)}, {QStringLiteral("steps"), steps}});
+QByteArray SerializeSequence(const Sequence& s) {
+    QJsonArray steps;
+    for (const Step& step : s.steps) steps.append(StepObject(step));
+    const QByteArray alone = QJsonDocument(QJsonObject{{QStringLiteral("name"), QString::fromStdString(s.name)},
+                                                       {QStringLiteral("steps"), steps}})
+                                 .toJson(QJsonDocument::Indented);
+    // As an item of the document's list: two levels in, without the last line end.
+    QByteArray item;
+    item.reserve(alone.size() + alone.count('\n') * 8);
+    for (qsizetype start = 0; start < alone.size();) {
+        qsizetype end = alone.indexOf('\n', start);
+        if (end < 0) end = alone.size();
+        if (start > 0) item += '\n';
+        item += "        ";
+        item += QByteArrayView(alone).sliced(start, end - start);
+        start = end + 1;
     }
-    const QJsonObject root{{QStringLiteral("format"), QLatin1String(kFormat)},
-                           {QStringLiteral("version"), kSequenceFileVersion},
-                           {QStringLiteral("sequences"), sequences}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return item;
+}
+
+QByteArray JoinSerializedSequences(const std::vector<QByteArray>& sequences) {
+    qsizetype size = 128;
+    for (const QByteArray& s : sequences) size += s.size() + 2;
+    QByteArray json;
+    json.reserve(size);
+    json += "{\n    \"format\": \"";
+    json += kFormat;
+    json += "\",\n    \"sequences\": [\n";
+    for (std::size_t k = 0; k < sequences.size(); ++k) {
+        if (k > 0) json += ",\n";
+        json += sequences[k];
+    }
+    if (!sequences.empty()) json += '\n';
+    json += "    ],\n    \"version\": " + QByteArray::number(kSequenceFileVersion) + "\n}\n";
+    return json;
+}
+
+QByteArray SerializeSequences(const std::vector<Sequence>& list) {
+    std::vector<QByteArray> sequences;
+    sequences.reserve(list.size());
+    for (const Sequence& s : list) sequences.push_back(SerializeSequence(s));
+    return JoinSerializedSequences(sequences);
 }
 
 std::vector<Sequence> ReadSequenceFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) Bad(ToWindows1252(path) + ": " + ToWindows1252(file.errorString()));
+    if (file.size() > kMaxSequenceFileBytes)
+        throw SequenceFileTooLarge(ToWindows1252(path) + ": mais de " + std::to_string(kMaxSequenceFileBytes >> 20) +
+                                   " MiB (" + std::to_string(file.size()) + " bytes); recusado");
     try {
         return ParseSequences(file.readAll());
     } catch (const SequenceFileError& e) {
@@ -128,8 +164,19 @@ std::vector<Sequence> ReadSequenceFile(const QString& path) {
 }
 
 void WriteSequenceFile(const QString& path, const std::vector<Sequence>& list) {
+    std::vector<QByteArray> sequences;
+    sequences.reserve(list.size());
+    for (const Sequence& s : list) sequences.push_back(SerializeSequence(s));
+    WriteSerializedSequences(path, sequences);
+}
+
+void WriteSerializedSequences(const QString& path, const std::vector<QByteArray>& sequences) {
+    const QByteArray json = JoinSerializedSequences(sequences);
+    if (json.size() > kMaxSequenceFileBytes)
+        throw SequenceFileTooLarge(ToWindows1252(path) + ": passaria de " +
+                                   std::to_string(kMaxSequenceFileBytes >> 20) + " MiB; nada foi gravado");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SerializeSequences(list)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0 || !file.commit())
         Bad(ToWindows1252(path) + ": " + ToWindows1252(file.errorString()));
 }
 

@@ -48,14 +48,23 @@ W* Named(W* w, const char* name, const QString& accessible) {
 
 }  // namespace
 
+// A step's text in the list: a long one cut, with its length (a row of
+// megabytes would hold the window up while it is laid out).
+QString ShownStepText(const std::string& text) {
+    constexpr std::size_t kShown = 200;
+    if (text.size() <= kShown) return app::FromWindows1252(text);
+    return app::FromWindows1252(std::string_view(text).substr(0, kShown)) +
+           QStringLiteral("\u2026 (%1 bytes)").arg(text.size());
+}
+
 QString StepText(const Step& step) {
     switch (step.kind) {
-    case StepKind::Command: return app::FromWindows1252(step.text);
+    case StepKind::Command: return ShownStepText(step.text);
     case StepKind::Pause: return QStringLiteral("Pausa de %1 ms").arg(step.milliseconds);
     case StepKind::Wait: break;
     }
     return QStringLiteral("Esperar \u201c%1\u201d (at\u00e9 %2 ms)")
-        .arg(app::FromWindows1252(step.text))
+        .arg(ShownStepText(step.text))
         .arg(step.milliseconds);
 }
 
@@ -92,6 +101,8 @@ SequenceWindow::SequenceWindow(SequenceStore& store, Console console, QWidget* p
 void SequenceWindow::Build() {
     auto* sequences = new QGroupBox(QStringLiteral("Sequ\u00eancias"), this);
     lstSEQUENCIAS = Named(new QListWidget(sequences), "lstSEQUENCIAS", QStringLiteral("Sequ\u00eancias"));
+    // Rows of one line each: a list of thousands is laid out without measuring every row.
+    lstSEQUENCIAS->setUniformItemSizes(true);
     edtNOME = Named(new QLineEdit(sequences), "edtNOME", QStringLiteral("Nome"));
     btnNOVA = Button(sequences, "btnNOVA", QStringLiteral("Nova"));
     btnRENOMEAR = Button(sequences, "btnRENOMEAR", QStringLiteral("Renomear"));
@@ -267,13 +278,22 @@ std::optional<Step> SequenceWindow::EditedStep() const {
 // ---- the list of sequences ----
 
 void SequenceWindow::btnNOVAClick() {
-    auto list = store_.List();
+    const auto& list = store_.List();
     std::string typed = edtNOME->text().trimmed().toStdString();
     // The field naming the selected sequence gives no new name.
     if (Selected() >= 0 && typed == list[static_cast<std::size_t>(Selected())].name) typed.clear();
     const int row = static_cast<int>(list.size());
-    list.push_back({sequence::FreeName(list, typed.empty() ? "Nova sequ\xC3\xAAncia" : typed), {}});
-    Store(std::move(list), row);
+    // One sequence more, and one row: the rest of the list stays as it is.
+    try {
+        store_.Insert(list.size(), {sequence::FreeName(list, typed.empty() ? "Nova sequ\xC3\xAAncia" : typed), {}});
+    } catch (const std::exception& failure) {
+        ShowErrorBox(this, failure.what());
+    }
+    if (store_.List().size() > static_cast<std::size_t>(lstSEQUENCIAS->count())) {
+        const QSignalBlocker quiet(lstSEQUENCIAS);
+        lstSEQUENCIAS->addItem(QString::fromStdString(store_.List().back().name));
+    }
+    lstSEQUENCIAS->setCurrentRow(std::min(row, lstSEQUENCIAS->count() - 1));
 }
 
 void SequenceWindow::btnRENOMEARClick() {

@@ -63,6 +63,7 @@ public:
     std::unique_ptr<QMenu> CreateComandoMenu();
     // Opens the sequences window (made the first time), beside the console.
     SequenceWindow* ShowSequences();
+    const SequenceStore& Sequences() const { return sequences_; }
     // Opening again by itself ("Reconectar automaticamente" in mmo1's context
     // menu): after a loss of a connection opened with "Abrir", until "Fechar".
     void SetReconnect(bool on);
