@@ -49,6 +49,16 @@ protected:
         form.reset();
         app::SetErrorBoxObserver(previous_);
     }
+    // The console on the file at `path`, with its sequences window open on
+    // the sequence of `row` (-1: none).
+    SequenceWindow* OpenWindow(int row) {
+        form = std::make_unique<TForm1>();
+        form->OpenSequences(path);
+        form->show();
+        SequenceWindow* window = form->ShowSequences();
+        if (row >= 0) window->findChild<QListWidget*>(QStringLiteral("lstSEQUENCIAS"))->setCurrentRow(row);
+        return window;
+    }
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<TForm1> form;
@@ -62,10 +72,7 @@ TEST_F(SequenceSizes, TwentyThousandSequencesOpenAtOnceAndNovaCostsWhatItChanges
     app::WriteSequenceFile(path, ManySequences(20'000));
     QElapsedTimer clock;
     clock.start();
-    form = std::make_unique<TForm1>();
-    form->OpenSequences(path);
-    form->show();
-    SequenceWindow* window = form->ShowSequences();
+    SequenceWindow* window = OpenWindow(-1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const qint64 open = clock.elapsed();
     auto* list = window->findChild<QListWidget*>(QStringLiteral("lstSEQUENCIAS"));
@@ -99,11 +106,7 @@ TEST_F(SequenceSizes, ATenMegabyteCommandOpensAtOnce) {
     app::WriteSequenceFile(path, {{"Grande", {Step::Command(huge)}}});
     QElapsedTimer clock;
     clock.start();
-    form = std::make_unique<TForm1>();
-    form->OpenSequences(path);
-    form->show();
-    SequenceWindow* window = form->ShowSequences();
-    window->findChild<QListWidget*>(QStringLiteral("lstSEQUENCIAS"))->setCurrentRow(0);
+    SequenceWindow* window = OpenWindow(0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_LT(clock.elapsed(), 1000);
     auto* steps = window->findChild<QListWidget*>(QStringLiteral("lstPASSOS"));
