@@ -46,8 +46,6 @@ W* Named(W* w, const char* name, const QString& accessible) {
     return w;
 }
 
-}  // namespace
-
 // A step's text in the list: a long one cut, with its length (a row of
 // megabytes would hold the window up while it is laid out).
 QString ShownStepText(const std::string& text) {
@@ -56,6 +54,8 @@ QString ShownStepText(const std::string& text) {
     return app::FromWindows1252(std::string_view(text).substr(0, kShown)) +
            QStringLiteral("\u2026 (%1 bytes)").arg(text.size());
 }
+
+}  // namespace
 
 QString StepText(const Step& step) {
     switch (step.kind) {
