@@ -60,7 +60,7 @@ std::string ToWindows1252Shown(const QString& text) {
         if (byte != '\0' || codePoint == 0)
             bytes += byte;
         else
-            bytes += "<" + CodePointName(codePoint) + ">";
+            bytes.append(1, '<').append(CodePointName(codePoint)).append(1, '>');
         return true;
     });
     return bytes;
