@@ -22,13 +22,15 @@ const char* const kDescription =
 
 // The console's command line: the common options; --log FILE, the traffic
 // log kept in FILE from the start; --reconnect, opening again by itself;
-// --connect HOST[:PORT], an open at start.
+// --connect HOST[:PORT], an open at start; --log-limit MIB, the most of
+// the log the window holds.
 struct ConsoleOptions {
     app::CommandLineOptions line;
     QString logFile;
     bool reconnect = false;
     QString host;
     QString port;  // empty: the port field's own
+    std::uint64_t logLimit = orvalis::manager::LogLimit::kDefaultMiB;
 };
 
 // HOST or HOST:PORT; false when a part is empty.
@@ -52,7 +54,13 @@ ConsoleOptions ReadCommandLine(int argc, char** argv) {
         QStringLiteral("connect"),
         QStringLiteral("Fills the address (and the port) with HOST[:PORT] and presses \"Abrir\" at start."),
         QStringLiteral("HOST[:PORT]"));
-    app::CommandLine commandLine("OrvalisManager", kDescription, {log, reconnect, connectAtStart});
+    const QCommandLineOption logLimit(
+        QStringLiteral("log-limit"),
+        QStringLiteral("Keeps at most MIB mebibytes of log in the window (%1 by default): beyond it the oldest entries "
+                       "leave the window first, which the log says once; the file log keeps everything.")
+            .arg(orvalis::manager::LogLimit::kDefaultMiB),
+        QStringLiteral("MIB"));
+    app::CommandLine commandLine("OrvalisManager", kDescription, {log, reconnect, connectAtStart, logLimit});
     ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}, false, {}, {}};
     if (options.line.run && commandLine.IsSet(QStringLiteral("log"))) {
         options.logFile = commandLine.Value(QStringLiteral("log"));
@@ -62,6 +70,12 @@ ConsoleOptions ReadCommandLine(int argc, char** argv) {
     if (options.line.run && commandLine.IsSet(QStringLiteral("connect")) &&
         !SplitBoard(commandLine.Value(QStringLiteral("connect")), options.host, options.port))
         options.line = commandLine.Refuse(QStringLiteral("--connect needs HOST or HOST:PORT"));
+    if (options.line.run && commandLine.IsSet(QStringLiteral("log-limit"))) {
+        bool number = false;
+        options.logLimit = commandLine.Value(QStringLiteral("log-limit")).toULongLong(&number);
+        if (!number || options.logLimit == 0 || options.logLimit > (std::uint64_t(1) << 32))
+            options.line = commandLine.Refuse(QStringLiteral("--log-limit needs a number of mebibytes, 1 or more"));
+    }
     app::Print(options.line);
     return options;
 }
@@ -80,7 +94,8 @@ int main(int argc, char** argv) {
     orvalis::app::CloseOnTerminationRequest(&Form1);
     if (!options.logFile.isEmpty()) Form1.StartFileLog(options.logFile);
     Form1.SetReconnect(options.reconnect);
+    Form1.SetLogLimit(options.logLimit);
     Form1.show();
     if (!options.host.isEmpty()) Form1.OpenAtStart(options.host, options.port);
-    return app.exec();
+    return orvalis::app::ExecUnlessTerminated(&Form1);
 }

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/Termination.h"
+
 namespace orvalis::app {
 
 namespace {
@@ -25,6 +27,8 @@ void ShowError(QWidget* parent, const QString& caption, const QString& text) {
         Installed()({QuestionKind::Error, caption, text, {}});
         return;
     }
+    // Once the program is to end, no box waits for a click.
+    if (TerminationRequested()) return;
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -32,6 +36,7 @@ void ShowError(QWidget* parent, const QString& caption, const QString& text) {
 
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
     if (Installed()) return Installed()({QuestionKind::YesNo, caption, text, {}}).yes;
+    if (TerminationRequested()) return false;
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
@@ -44,18 +49,21 @@ bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
 
 QString AskOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
     if (Installed()) return Installed()({QuestionKind::OpenFile, caption, filter, start}).text;
+    if (TerminationRequested()) return {};
     return QFileDialog::getOpenFileName(parent, caption, start, filter);
 }
 
 QString AskSaveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
                     bool confirmOverwrite) {
     if (Installed()) return Installed()({QuestionKind::SaveFile, caption, filter, start}).text;
+    if (TerminationRequested()) return {};
     return QFileDialog::getSaveFileName(parent, caption, start, filter, nullptr,
                                         confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 QString AskText(QWidget* parent, const QString& caption, const QString& label, const QString& proposal) {
     if (Installed()) return Installed()({QuestionKind::Text, caption, label, proposal}).text;
+    if (TerminationRequested()) return {};
     return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, proposal);
 }
 

@@ -1,6 +1,7 @@
 #include "qtcore/SequenceFile.h"
 
 #include "qtcore/Text1252.h"
+#include "qtcore/Text1252Exact.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -8,6 +9,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QSaveFile>
+
+#include <unordered_set>
 
 namespace orvalis::app {
 
@@ -42,14 +45,15 @@ Step ParseStep(const QJsonValue& value, const std::string& where) {
     if (o.contains(QStringLiteral("command"))) {
         const QJsonValue line = o.value(QStringLiteral("command"));
         if (!line.isString()) Bad(where + ": \"command\" n\xE3o \xE9 um texto");
-        return Step::Command(ToWindows1252(line.toString()));
+        return Step::Command(ToWindows1252Exactly(line.toString(), where + ": \"command\""));
     }
     if (o.contains(QStringLiteral("pause_ms")))
         return Step::Pause(Milliseconds(o.value(QStringLiteral("pause_ms")), where));
     const QJsonValue text = o.value(QStringLiteral("wait"));
     if (!text.isString()) Bad(where + ": \"wait\" n\xE3o \xE9 um texto");
     if (!o.contains(QStringLiteral("timeout_ms"))) Bad(where + ": falta \"timeout_ms\"");
-    return Step::Wait(ToWindows1252(text.toString()), Milliseconds(o.value(QStringLiteral("timeout_ms")), where));
+    return Step::Wait(ToWindows1252Exactly(text.toString(), where + ": \"wait\""),
+                      Milliseconds(o.value(QStringLiteral("timeout_ms")), where));
 }
 
 QJsonObject StepObject(const Step& step) {
@@ -64,7 +68,7 @@ QJsonObject StepObject(const Step& step) {
 
 }  // namespace
 
-std::vector<Sequence> ParseSequences(const QByteArray& json) {
+std::vector<Sequence> ParseSequences(const QByteArray& json) try {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
@@ -79,6 +83,7 @@ std::vector<Sequence> ParseSequences(const QByteArray& json) {
     const QJsonValue sequences = root.value(QStringLiteral("sequences"));
     if (!sequences.isArray()) Bad("falta a lista \"sequences\"");
     std::vector<Sequence> list;
+    std::unordered_set<std::string> names;  // a file of many sequences is read in one pass
     const QJsonArray array = sequences.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -88,33 +93,69 @@ std::vector<Sequence> ParseSequences(const QByteArray& json) {
         const QJsonValue steps = o.value(QStringLiteral("steps"));
         if (!name.isString() || name.toString().isEmpty()) Bad(where + ": falta o nome");
         if (!steps.isArray()) Bad(where + ": falta a lista \"steps\"");
-        Sequence s{ToWindows1252(name.toString()), {}};
-        if (sequence::Find(list, s.name)) Bad(where + ": nome repetido \"" + s.name + "\"");
+        Sequence s{name.toString().toStdString(), {}};
+        if (!names.insert(s.name).second)
+            Bad(where + ": nome repetido \"" + ToWindows1252Shown(name.toString()) + "\"");
         const QJsonArray stepArray = steps.toArray();
         for (qsizetype k = 0; k < stepArray.size(); ++k)
             s.steps.push_back(ParseStep(stepArray.at(k), Where(at, static_cast<std::size_t>(k))));
         list.push_back(std::move(s));
     }
     return list;
+} catch (const NotInWindows1252& e) {
+    Bad(e.what());
+}
+
+QByteArray SerializeSequence(const Sequence& s) {
+    QJsonArray steps;
+    for (const Step& step : s.steps) steps.append(StepObject(step));
+    const QByteArray alone = QJsonDocument(QJsonObject{{QStringLiteral("name"), QString::fromStdString(s.name)},
+                                                       {QStringLiteral("steps"), steps}})
+                                 .toJson(QJsonDocument::Indented);
+    // As an item of the document's list: two levels in, without the last line end.
+    QByteArray item;
+    item.reserve(alone.size() + alone.count('\n') * 8);
+    for (qsizetype start = 0; start < alone.size();) {
+        qsizetype end = alone.indexOf('\n', start);
+        if (end < 0) end = alone.size();
+        if (start > 0) item += '\n';
+        item += "        ";
+        item += QByteArrayView(alone).sliced(start, end - start);
+        start = end + 1;
+    }
+    return item;
+}
+
+QByteArray JoinSerializedSequences(const std::vector<QByteArray>& sequences) {
+    qsizetype size = 128;
+    for (const QByteArray& s : sequences) size += s.size() + 2;
+    QByteArray json;
+    json.reserve(size);
+    json += "{\n    \"format\": \"";
+    json += kFormat;
+    json += "\",\n    \"sequences\": [\n";
+    for (std::size_t k = 0; k < sequences.size(); ++k) {
+        if (k > 0) json += ",\n";
+        json += sequences[k];
+    }
+    if (!sequences.empty()) json += '\n';
+    json += "    ],\n    \"version\": " + QByteArray::number(kSequenceFileVersion) + "\n}\n";
+    return json;
 }
 
 QByteArray SerializeSequences(const std::vector<Sequence>& list) {
-    QJsonArray sequences;
-    for (const Sequence& s : list) {
-        QJsonArray steps;
-        for (const Step& step : s.steps) steps.append(StepObject(step));
-        sequences.append(
-            QJsonObject{{QStringLiteral("name"), FromWindows1252(s.name)}, {QStringLiteral("steps"), steps}});
-    }
-    const QJsonObject root{{QStringLiteral("format"), QLatin1String(kFormat)},
-                           {QStringLiteral("version"), kSequenceFileVersion},
-                           {QStringLiteral("sequences"), sequences}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    std::vector<QByteArray> sequences;
+    sequences.reserve(list.size());
+    for (const Sequence& s : list) sequences.push_back(SerializeSequence(s));
+    return JoinSerializedSequences(sequences);
 }
 
 std::vector<Sequence> ReadSequenceFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) Bad(ToWindows1252(path) + ": " + ToWindows1252(file.errorString()));
+    if (file.size() > kMaxSequenceFileBytes)
+        throw SequenceFileTooLarge(ToWindows1252(path) + ": mais de " + std::to_string(kMaxSequenceFileBytes >> 20) +
+                                   " MiB (" + std::to_string(file.size()) + " bytes); recusado");
     try {
         return ParseSequences(file.readAll());
     } catch (const SequenceFileError& e) {
@@ -123,8 +164,19 @@ std::vector<Sequence> ReadSequenceFile(const QString& path) {
 }
 
 void WriteSequenceFile(const QString& path, const std::vector<Sequence>& list) {
+    std::vector<QByteArray> sequences;
+    sequences.reserve(list.size());
+    for (const Sequence& s : list) sequences.push_back(SerializeSequence(s));
+    WriteSerializedSequences(path, sequences);
+}
+
+void WriteSerializedSequences(const QString& path, const std::vector<QByteArray>& sequences) {
+    const QByteArray json = JoinSerializedSequences(sequences);
+    if (json.size() > kMaxSequenceFileBytes)
+        throw SequenceFileTooLarge(ToWindows1252(path) + ": passaria de " +
+                                   std::to_string(kMaxSequenceFileBytes >> 20) + " MiB; nada foi gravado");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SerializeSequences(list)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0 || !file.commit())
         Bad(ToWindows1252(path) + ": " + ToWindows1252(file.errorString()));
 }
 

@@ -29,9 +29,13 @@ Edited Appended(Sequences list, Sequence added) {
 
 }  // namespace
 
-std::optional<Edited> AddSequence(const Sequences& list, int row, const std::string& typed) {
+Sequence NewSequence(const Sequences& list, int row, const std::string& typed) {
     const bool ownName = Holds(list, row) && typed == list[static_cast<std::size_t>(row)].name;
-    return Appended(list, {typed.empty() || ownName ? "Nova sequ\xEAncia" : typed, {}});
+    return {FreeName(list, typed.empty() || ownName ? "Nova sequ\xC3\xAAncia" : typed), {}};
+}
+
+std::optional<Edited> AddSequence(const Sequences& list, int row, const std::string& typed) {
+    return Appended(list, NewSequence(list, row, typed));
 }
 
 std::optional<Edited> RenameSequence(const Sequences& list, int row, const std::string& typed) {
@@ -71,7 +75,7 @@ std::optional<Edited> ImportSequences(const Sequences& list, int row, Sequences 
 
 std::optional<Edited> AddRecording(const Sequences& list, std::vector<Step> steps) {
     if (steps.empty()) return std::nullopt;
-    return Appended(list, {"Grava\xE7\xE3o", std::move(steps)});
+    return Appended(list, {"Grava\xC3\xA7\xC3\xA3o", std::move(steps)});
 }
 
 std::optional<Edited> AddStep(const Sequences& list, int row, int step, Step added) {

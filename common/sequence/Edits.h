@@ -22,8 +22,11 @@ struct Edited {
 
 using Sequences = std::vector<Sequence>;
 
-// A new empty sequence at the end, named as typed or "Nova sequência" (the
-// selected sequence's own name, still in the field, gives no new name).
+// Names are the operator's text in UTF-8.
+// A new empty sequence named as typed or "Nova sequência" (the selected
+// sequence's own name, still in the field, gives no new name), renamed where
+// the name is taken; AddSequence puts it at the end.
+Sequence NewSequence(const Sequences& list, int row, const std::string& typed);
 std::optional<Edited> AddSequence(const Sequences& list, int row, const std::string& typed);
 std::optional<Edited> RenameSequence(const Sequences& list, int row, const std::string& typed);
 // A copy right after the selected one.

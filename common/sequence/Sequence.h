@@ -1,6 +1,8 @@
 #pragma once
 // A command sequence: a named list of steps an operator plays against a
-// board the same way every time. Texts are Windows-1252 bytes, as on the wire.
+// board the same way every time. A sequence's name is the operator's own text
+// in UTF-8 (it never goes on the wire); the steps' texts are Windows-1252
+// bytes, as on the wire.
 
 #include <cstdint>
 #include <string>

@@ -57,5 +57,5 @@ int main(int argc, char** argv) {
 
     single.WatchRequests([&forms] { forms.frmPrincipal.BringToFront(); });
     forms.frmPrincipal.show();
-    return QApplication::exec();
+    return orvalis::app::ExecUnlessTerminated(&forms.frmPrincipal);
 }

@@ -26,4 +26,17 @@ std::string UnreadableSequences(std::string_view why) {
     return Info("Arquivo de sequ\xEAncias ileg\xEDvel (" + std::string(why) + ")");
 }
 
+// F5 "õ", E3 "ã".
+std::string SequencesNotRead(std::string_view why) {
+    return Info("Arquivo de sequ\xEAncias n\xE3o lido (" + std::string(why) +
+                "); as altera\xE7\xF5"
+                "es n\xE3o ser\xE3o gravadas");
+}
+
+// F3 "ó".
+std::string LimitReached(std::uint64_t mebibytes) {
+    return Info("Limite de mem\xF3ria do registro (" + std::to_string(mebibytes) +
+                " MiB) atingido: as entradas mais antigas saem da janela.");
+}
+
 }  // namespace orvalis::manager::logentry

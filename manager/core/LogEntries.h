@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ std::string Reconnecting(int seconds);
 // The sequences' file could not be read (`why`: the reader's text); the
 // store tells what became of the file after it.
 std::string UnreadableSequences(std::string_view why);
+// The sequences' file was too large to read (`why`: the reader's text): kept
+// as it is, and no edit is written.
+std::string SequencesNotRead(std::string_view why);
+// The window's log reached its limit of `mebibytes`: its oldest entries go.
+std::string LimitReached(std::uint64_t mebibytes);
 // Any other note of the console (a sequence's start and end).
 std::string Info(std::string_view text);
 

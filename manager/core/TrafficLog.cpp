@@ -55,6 +55,10 @@ struct TrafficLog::Chunks {
         Read(at, n, out.data() + had);
     }
     char At(std::uint64_t at) const { return chunks[at / kSize][at % kSize]; }
+    // Lets go of the blocks that lie wholly before `at`.
+    void DropBefore(std::uint64_t at) {
+        for (std::size_t k = 0; k < at / kSize && k < chunks.size(); ++k) chunks[k].reset();
+    }
 };
 
 // One entry as the index knows it.
@@ -83,6 +87,10 @@ struct Blocks {
         if (N - size % N < n) size += N - size % N;
     }
     const T& operator[](std::uint64_t i) const { return blocks[i / N][i % N]; }
+    // Lets go of the blocks that lie wholly before element `i`.
+    void DropBefore(std::uint64_t i) {
+        for (std::size_t b = 0; b < i / N && b < blocks.size(); ++b) blocks[b].reset();
+    }
 };
 
 // The entries, in groups of kGroup: each group keeps the running values
@@ -115,6 +123,11 @@ struct TrafficLog::Index {
     std::uint64_t size = 0;
     std::uint64_t lines = 0;
     std::int64_t last = 0;  // the time of the last entry
+    // The oldest entry still held (entries are numbered from the first ever
+    // appended), where its bytes start and its first line as appended.
+    std::uint64_t first = 0;
+    std::uint64_t firstStart = 0;
+    std::uint64_t firstLine = 0;
 
     void Put(std::uint64_t v) {
         for (; v >= 0x80; v >>= 7) stream.PushBack(static_cast<std::uint8_t>(v | 0x80));
@@ -169,8 +182,8 @@ struct TrafficLog::Index {
     // The entry that holds line `line` as appended.
     std::uint64_t EntryOfLine(std::uint64_t line, EntryInfo& info) const {
         // The last group that starts at or before the line.
-        std::uint64_t group = 0;
-        for (std::uint64_t n = groups.size; n > 1;) {
+        std::uint64_t group = first / kGroup;
+        for (std::uint64_t n = groups.size - group; n > 1;) {
             const std::uint64_t half = n / 2;
             if (groups[group + half].line <= line) group += half;
             n -= half;
@@ -190,8 +203,41 @@ struct TrafficLog::Index {
         return breaks.data() + it->first;
     }
     std::size_t Bytes() const {
-        return groups.size * sizeof(Group) + stream.size + longs.size() * sizeof(Long) +
+        const std::uint64_t firstGroup = first / kGroup;
+        const std::uint64_t streamStart = firstGroup < groups.size ? groups[firstGroup].at : stream.size;
+        return (groups.size - firstGroup) * sizeof(Group) + (stream.size - streamStart) + longs.size() * sizeof(Long) +
                breaks.size() * sizeof(std::uint32_t);
+    }
+    // The first entry after the oldest ones whose bytes come to at least
+    // `bytes`, never beyond the last entry.
+    std::uint64_t EntryPast(std::uint64_t bytes) const {
+        const Group& g = groups[first / kGroup];
+        const std::uint8_t* p = &stream[g.at];
+        EntryInfo info{g.start, 0, g.time, g.line, 0};
+        std::uint64_t e = first / kGroup * kGroup;
+        for (;; ++e) {
+            if (e % kGroup == 0) p = &stream[groups[e / kGroup].at];
+            Next(p, info);
+            if (e + 1 >= count || (e >= first && info.start + info.length - firstStart >= bytes)) break;
+            Past(info);
+        }
+        return std::min(e + 1, count - 1);
+    }
+    // Forgets the entries before `e`: their numbers, and the blocks of the
+    // index that hold nothing else.
+    void DropBefore(std::uint64_t e) {
+        const EntryInfo info = Entry(e);
+        first = e;
+        firstStart = info.start;
+        firstLine = info.line;
+        groups.DropBefore(e / kGroup);
+        stream.DropBefore(groups[e / kGroup].at);
+        const auto kept = std::lower_bound(longs.begin(), longs.end(), e,
+                                           [](const Long& l, std::uint64_t n) { return l.entry < n; });
+        const std::uint64_t from = kept == longs.end() ? breaks.size() : kept->first;
+        longs.erase(longs.begin(), kept);
+        for (Long& l : longs) l.first -= from;
+        breaks.erase(breaks.begin(), breaks.begin() + static_cast<std::ptrdiff_t>(from));
     }
 };
 
@@ -256,7 +302,7 @@ void TrafficLog::Append(std::string_view head, std::string_view tail, std::int64
         lineCount_ += count;
     }
     Changed();
-    if (onAppend) onAppend(index);
+    if (onAppend) onAppend(index - index_->first);
 }
 
 void TrafficLog::Clear() {
@@ -370,7 +416,7 @@ std::string TrafficLog::LineAt(std::size_t index) const {
 
 std::size_t TrafficLog::EntryOfLine(std::size_t line) const {
     const std::uint32_t e = LineSpan(line).entry;
-    return e == kNoEntry ? npos : e;
+    return e == kNoEntry || e < index_->first ? npos : e - index_->first;
 }
 
 std::string TrafficLog::Text() const {
@@ -382,23 +428,23 @@ std::string TrafficLog::Text() const {
     return out;
 }
 
-std::size_t TrafficLog::EntryCount() const { return index_->count; }
+std::size_t TrafficLog::EntryCount() const { return index_->count - index_->first; }
 
-std::int64_t TrafficLog::EntryTime(std::size_t index) const { return index_->Entry(index).time; }
+std::int64_t TrafficLog::EntryTime(std::size_t index) const { return index_->Entry(index_->first + index).time; }
 
 std::string TrafficLog::EntryAt(std::size_t index) const { return EntryStart(index, EntryLength(index)); }
 
-std::size_t TrafficLog::EntryLength(std::size_t index) const { return index_->Entry(index).length; }
+std::size_t TrafficLog::EntryLength(std::size_t index) const { return index_->Entry(index_->first + index).length; }
 
 std::string TrafficLog::EntryStart(std::size_t index, std::size_t n) const {
-    const EntryInfo e = index_->Entry(index);
+    const EntryInfo e = index_->Entry(index_->first + index);
     std::string out;
     bytes_->Copy(e.start, std::min<std::uint64_t>(n, e.length), out);
     return out;
 }
 
 std::string_view TrafficLog::EntryBytes(std::size_t index, std::string& spare) const {
-    const EntryInfo e = index_->Entry(index);
+    const EntryInfo e = index_->Entry(index_->first + index);
     if (e.length == 0) return {};
     if (e.start / Chunks::kSize == (e.start + e.length - 1) / Chunks::kSize)
         return {bytes_->chunks[e.start / Chunks::kSize].get() + e.start % Chunks::kSize, e.length};
@@ -409,14 +455,69 @@ std::string_view TrafficLog::EntryBytes(std::size_t index, std::string& spare) c
 
 std::vector<std::string> TrafficLog::Entries() const {
     std::vector<std::string> all;
-    all.reserve(index_->count);
-    for (std::size_t i = 0; i < index_->count; ++i) all.push_back(EntryAt(i));
+    all.reserve(EntryCount());
+    for (std::size_t i = 0; i < EntryCount(); ++i) all.push_back(EntryAt(i));
     return all;
 }
 
-std::uint64_t TrafficLog::BytesLogged() const { return bytes_->size; }
+std::uint64_t TrafficLog::BytesLogged() const { return bytes_->size - index_->firstStart; }
 
 std::size_t TrafficLog::IndexBytes() const { return index_->Bytes() + pieces_.size() * sizeof(Piece); }
+
+std::uint64_t TrafficLog::HeldBytes() const {
+    std::uint64_t held = BytesLogged() + IndexBytes() + edits_.size();
+    if (cleared_)
+        held += cleared_->bytes.size - cleared_->index.firstStart + cleared_->index.Bytes() + cleared_->edits.size() +
+                cleared_->pieces.size() * sizeof(Piece);
+    return held;
+}
+
+std::size_t TrafficLog::DropOldest(std::uint64_t bytes) {
+    if (cleared_) {
+        // What the last clear keeps goes first.
+        const std::uint64_t before = HeldBytes();
+        cleared_.reset();
+        const std::uint64_t freed = before - HeldBytes();
+        if (freed >= bytes) return 0;
+        bytes -= freed;
+    }
+    if (index_->count == 0) return 0;
+    const std::uint64_t keep = index_->EntryPast(bytes);
+    const std::uint64_t dropped = keep - index_->first;
+    if (dropped == 0) return 0;
+    index_->DropBefore(keep);
+    bytes_->DropBefore(index_->firstStart);
+    // The text loses its lines up to the first line as appended that is still
+    // held; the operator's lines among them go too.
+    const std::uint64_t kept = index_->firstLine;
+    std::size_t gone = 0;
+    std::uint64_t lines = 0;
+    for (; gone < pieces_.size(); ++gone) {
+        Piece& p = pieces_[gone];
+        if (p.edited) {
+            if (p.entry != kNoEntry && p.entry >= keep) break;
+            lines += p.count;
+            continue;
+        }
+        if (p.first + p.count <= kept) {
+            lines += p.count;
+            continue;
+        }
+        if (p.first < kept) {
+            lines += kept - p.first;
+            p.count -= kept - p.first;
+            p.first = kept;
+        }
+        break;
+    }
+    pieces_.erase(pieces_.begin(), pieces_.begin() + static_cast<std::ptrdiff_t>(gone));
+    if (pieces_.empty()) pieces_ = {Piece{0, 1, 0, 0, kNoEntry, true}};
+    Renumber(0);
+    linesDropped_ += lines;
+    Changed();
+    if (onChange) onChange();
+    return static_cast<std::size_t>(dropped);
+}
 
 void TrafficLog::Renumber(std::size_t fromPiece) {
     std::uint64_t line = fromPiece == 0 ? 0 : pieces_[fromPiece - 1].line + pieces_[fromPiece - 1].count;

@@ -110,6 +110,18 @@ public:
     // Bytes the index of the entries and lines takes (the text's own bytes
     // and the edited text left out).
     std::size_t IndexBytes() const;
+    // What the log holds in all: its entries' bytes, their index, the
+    // operator's edited text and what the last clear keeps for its undo.
+    std::uint64_t HeldBytes() const;
+
+    // Lets the oldest entries go, as many as hold at least `bytes` (but never
+    // the last entry), with the lines of the text before the first entry
+    // kept; their storage goes back where it came from. The entries left are
+    // numbered from 0 again, and a clear can no longer be undone. Returns the
+    // number of entries dropped.
+    std::size_t DropOldest(std::uint64_t bytes);
+    // Lines the text has lost at its start so far, by DropOldest.
+    std::uint64_t LinesDropped() const { return linesDropped_; }
 
     // Changes on every change of the text.
     std::uint64_t Version() const { return version_; }
@@ -156,6 +168,7 @@ private:
     std::size_t lineCount_ = 1;
     std::unique_ptr<State> cleared_;
     std::uint64_t version_ = 0;
+    std::uint64_t linesDropped_ = 0;
 };
 
 }  // namespace orvalis::manager

@@ -56,6 +56,7 @@ LogView::LogView(TrafficLog& log, QWidget* parent) : QAbstractScrollArea(parent)
     log_.onAppend = [this](std::size_t entry) { Appended(entry); };
     log_.onChange = [this] { Changed(); };
     linesKnown_ = log_.LineCount();
+    linesDropped_ = log_.LinesDropped();
     MeasureRows();
     ScheduleRefresh();
 }
@@ -79,6 +80,18 @@ void LogView::Changed() {
     following_ = following_ || log_.Empty();
     ForgetLayouts();
     linesKnown_ = log_.LineCount();
+    // Lines that left the log's start take the cursor, the selection and
+    // the rows in sight up with the text they stood on.
+    if (const std::uint64_t gone = log_.LinesDropped() - linesDropped_; gone > 0) {
+        linesDropped_ = log_.LinesDropped();
+        auto up = [gone](LogPos p) { return p.line >= gone ? LogPos{p.line - gone, p.column} : LogPos{}; };
+        anchor_ = up(anchor_);
+        cursor_ = up(cursor_);
+        if (!following_) {
+            QScrollBar* bar = verticalScrollBar();
+            bar->setValue(static_cast<int>(std::max<std::int64_t>(0, std::int64_t(bar->value()) - std::int64_t(gone))));
+        }
+    }
     auto clamp = [this](LogPos p) {
         p.line = std::min(p.line, log_.LineCount() - 1);
         p.column = std::min(p.column, log_.LineLength(p.line));

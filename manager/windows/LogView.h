@@ -141,6 +141,7 @@ private:
     bool following_ = true;
     std::size_t entriesShown_ = 0;
     std::size_t linesKnown_ = 1;
+    std::uint64_t linesDropped_ = 0;  // the log's LinesDropped() when last told
     qreal rowHeight_ = 13;
     mutable std::unordered_map<std::size_t, std::unique_ptr<LineLayout>> layouts_;
     mutable LogRows rows_;

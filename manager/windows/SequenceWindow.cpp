@@ -3,6 +3,7 @@
 #include "qtcore/SequenceFile.h"
 #include "core/LogEntries.h"
 #include "qtcore/Text1252.h"
+#include "qtcore/Text1252Exact.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
 
@@ -45,16 +46,25 @@ W* Named(W* w, const char* name, const QString& accessible) {
     return w;
 }
 
+// A step's text in the list: a long one cut, with its length (a row of
+// megabytes would hold the window up while it is laid out).
+QString ShownStepText(const std::string& text) {
+    constexpr std::size_t kShown = 200;
+    if (text.size() <= kShown) return app::FromWindows1252(text);
+    return app::FromWindows1252(std::string_view(text).substr(0, kShown)) +
+           QStringLiteral("\u2026 (%1 bytes)").arg(text.size());
+}
+
 }  // namespace
 
 QString StepText(const Step& step) {
     switch (step.kind) {
-    case StepKind::Command: return app::FromWindows1252(step.text);
+    case StepKind::Command: return ShownStepText(step.text);
     case StepKind::Pause: return QStringLiteral("Pausa de %1 ms").arg(step.milliseconds);
     case StepKind::Wait: break;
     }
     return QStringLiteral("Esperar \u201c%1\u201d (at\u00e9 %2 ms)")
-        .arg(app::FromWindows1252(step.text))
+        .arg(ShownStepText(step.text))
         .arg(step.milliseconds);
 }
 
@@ -91,6 +101,8 @@ SequenceWindow::SequenceWindow(SequenceStore& store, Console console, QWidget* p
 void SequenceWindow::Build() {
     auto* sequences = new QGroupBox(QStringLiteral("Sequ\u00eancias"), this);
     lstSEQUENCIAS = Named(new QListWidget(sequences), "lstSEQUENCIAS", QStringLiteral("Sequ\u00eancias"));
+    // Rows of one line each: a list of thousands is laid out without measuring every row.
+    lstSEQUENCIAS->setUniformItemSizes(true);
     edtNOME = Named(new QLineEdit(sequences), "edtNOME", QStringLiteral("Nome"));
     btnNOVA = Button(sequences, "btnNOVA", QStringLiteral("Nova"));
     btnRENOMEAR = Button(sequences, "btnRENOMEAR", QStringLiteral("Renomear"));
@@ -214,7 +226,7 @@ void SequenceWindow::Store(std::optional<sequence::Edited> edited) {
 void SequenceWindow::ShowList(int row, int step) {
     const QSignalBlocker quiet(lstSEQUENCIAS);
     lstSEQUENCIAS->clear();
-    for (const Sequence& s : store_.List()) lstSEQUENCIAS->addItem(app::FromWindows1252(s.name));
+    for (const Sequence& s : store_.List()) lstSEQUENCIAS->addItem(QString::fromStdString(s.name));
     lstSEQUENCIAS->setCurrentRow(row);
     edtNOME->setText(Selected() >= 0 ? lstSEQUENCIAS->item(row)->text() : QString());
     ShowSteps(step);
@@ -240,7 +252,7 @@ void SequenceWindow::ShowState() {
     btnGRAVAR->setChecked(Recording());
     if (running)
         lblESTADO->setText(QStringLiteral("Executando \u201c%1\u201d: passo %2 de %3")
-                               .arg(app::FromWindows1252(runner_.Current().name))
+                               .arg(QString::fromStdString(runner_.Current().name))
                                .arg(runner_.StepIndex() + 1)
                                .arg(runner_.Current().steps.size()));
     else if (Recording())
@@ -249,8 +261,14 @@ void SequenceWindow::ShowState() {
         lblESTADO->clear();
 }
 
-Step SequenceWindow::EditedStep() const {
-    const std::string text = app::ToWindows1252(edtTEXTO->text());
+std::optional<Step> SequenceWindow::EditedStep() const {
+    std::string text;
+    try {
+        if (cbbTIPO->currentIndex() != 1) text = app::ToWindows1252Exactly(edtTEXTO->text(), "Texto");
+    } catch (const app::NotInWindows1252& refused) {
+        ShowErrorBox(window(), refused.what());
+        return std::nullopt;
+    }
     switch (cbbTIPO->currentIndex()) {
     case 0: return Step::Command(text);
     case 1: return Step::Pause(seMS->value());
@@ -260,9 +278,25 @@ Step SequenceWindow::EditedStep() const {
 
 // ---- the list of sequences ----
 
-std::string SequenceWindow::TypedName() const { return app::ToWindows1252(edtNOME->text().trimmed()); }
+// A name is the operator's own text, kept as typed (UTF-8): it never goes
+// on the wire.
+std::string SequenceWindow::TypedName() const { return edtNOME->text().trimmed().toStdString(); }
 
-void SequenceWindow::btnNOVAClick() { Store(sequence::AddSequence(store_.List(), Selected(), TypedName())); }
+void SequenceWindow::btnNOVAClick() {
+    const auto& list = store_.List();
+    const int row = static_cast<int>(list.size());
+    // One sequence more, and one row: the rest of the list stays as it is.
+    try {
+        store_.Insert(list.size(), sequence::NewSequence(list, Selected(), TypedName()));
+    } catch (const std::exception& failure) {
+        ShowErrorBox(this, failure.what());
+    }
+    if (store_.List().size() > static_cast<std::size_t>(lstSEQUENCIAS->count())) {
+        const QSignalBlocker quiet(lstSEQUENCIAS);
+        lstSEQUENCIAS->addItem(QString::fromStdString(store_.List().back().name));
+    }
+    lstSEQUENCIAS->setCurrentRow(std::min(row, lstSEQUENCIAS->count() - 1));
+}
 
 void SequenceWindow::btnRENOMEARClick() { Store(sequence::RenameSequence(store_.List(), Selected(), TypedName())); }
 
@@ -294,11 +328,12 @@ void SequenceWindow::btnEXPORTARClick() {
 // ---- the steps of the selected sequence ----
 
 void SequenceWindow::btnADICIONARClick() {
-    Store(sequence::AddStep(store_.List(), Selected(), SelectedStep(), EditedStep()));
+    if (const auto edited = EditedStep()) Store(sequence::AddStep(store_.List(), Selected(), SelectedStep(), *edited));
 }
 
 void SequenceWindow::btnALTERARClick() {
-    Store(sequence::ChangeStep(store_.List(), Selected(), SelectedStep(), EditedStep()));
+    if (const auto edited = EditedStep())
+        Store(sequence::ChangeStep(store_.List(), Selected(), SelectedStep(), *edited));
 }
 
 void SequenceWindow::btnSUBIRClick() { Store(sequence::MoveStepUp(store_.List(), Selected(), SelectedStep())); }
@@ -317,7 +352,7 @@ void SequenceWindow::btnEXECUTARClick() {
         return;
     }
     const Sequence& chosen = store_.List()[static_cast<std::size_t>(s)];
-    console_.log(logentry::Info(sequence::StartedText(chosen.name)));
+    console_.log(logentry::Info(sequence::StartedText(app::ToWindows1252Shown(QString::fromStdString(chosen.name)))));
     runner_.Start(chosen);
     ShowState();
 }
@@ -325,7 +360,9 @@ void SequenceWindow::btnEXECUTARClick() {
 void SequenceWindow::btnPARARClick() { runner_.Stop(); }
 
 void SequenceWindow::Finished(sequence::Outcome outcome, std::size_t step) {
-    console_.log(logentry::Info(sequence::EndedText(runner_.Current(), outcome, step)));
+    Sequence shown{app::ToWindows1252Shown(QString::fromStdString(runner_.Current().name)), {}};
+    if (outcome == sequence::Outcome::TimedOut) shown.steps = runner_.Current().steps;
+    console_.log(logentry::Info(sequence::EndedText(shown, outcome, step)));
     ShowState();
 }
 

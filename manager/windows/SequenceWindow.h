@@ -81,7 +81,9 @@ private:
     void ShowList(int row, int step);
     void ShowSteps(int step);
     void ShowState();
-    sequence::Step EditedStep() const;
+    // The step the fields give; none, after a box saying why, when its text
+    // holds a character the board's code page cannot carry.
+    std::optional<sequence::Step> EditedStep() const;
     std::string TypedName() const;
     void EndRecording();
     void Finished(sequence::Outcome outcome, std::size_t step);

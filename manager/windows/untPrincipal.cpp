@@ -12,6 +12,7 @@
 #include "windows/SequenceWindow.h"
 #include "app/ScreenFit.h"
 #include "qtcore/Text1252.h"
+#include "qtcore/Text1252Exact.h"
 #include "text/IntegerText.h"
 
 #include <QAction>
@@ -61,13 +62,14 @@ void TForm1::Guarded(Body&& body) {
 void TForm1::AppendLog(std::string_view entry, std::string_view more) {
     log_.Append(entry, more, QDateTime::currentMSecsSinceEpoch());
     logMenu_->Logged(entry, more);
+    if (const auto notice = logLimit_.Keep(log_)) AppendLog(*notice);
 }
 
 void TForm1::StartFileLog(const QString& path) { logMenu_->StartFileLog(path); }
 
 bool TForm1::FileLogOn() const { return logMenu_->FileLogOn(); }
 
-std::string TForm1::Prefix() const { return app::ToWindows1252(edtSUBMAC->text()); }
+std::string TForm1::Prefix() const { return app::ToWindows1252Exactly(edtSUBMAC->text(), "SUB MAC  Address"); }
 
 void TForm1::PlaceOnScreen() { app::PlaceOnScreen(this, {519, 231}); }
 
@@ -185,7 +187,7 @@ void TForm1::btnENVIARClick() {
         return;
     }
     Guarded([this] {
-        const std::string typed = app::ToWindows1252(edtCOMANDO->text());
+        const std::string typed = app::ToWindows1252Exactly(edtCOMANDO->text(), "Comando");
         SendTyped(typed);
         history_.Add(typed);
     });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/CommandHistory.h"
+#include "core/LogLimit.h"
 #include "core/RecentBoards.h"
 #include "core/ReconnectPolicy.h"
 #include "core/TrafficLog.h"
@@ -50,6 +51,8 @@ public:
     // Starts the continuous log to `path`, or says why not in the error box.
     void StartFileLog(const QString& path);
     bool FileLogOn() const;
+    // The most of the log the window holds, in MiB (LogLimit).
+    void SetLogLimit(std::uint64_t mebibytes) { logLimit_.SetMebibytes(mebibytes); }
 
     // The operator's command sequences: read from `path` (the console reads
     // SequenceStore::DefaultPath() at start); a file that cannot be read is
@@ -60,6 +63,7 @@ public:
     std::unique_ptr<QMenu> CreateCommandMenu();
     // Opens the sequences window (made the first time), beside the console.
     SequenceWindow* ShowSequences();
+    const SequenceStore& Sequences() const { return sequences_; }
     // Opening again by itself ("Reconectar automaticamente" in mmo1's context
     // menu): after a loss of a connection opened with "Abrir", until "Fechar".
     void SetReconnect(bool on);
@@ -218,6 +222,7 @@ private:
     bool placed_ = false;  // placed once its frame is known
 
     TrafficLog log_;
+    LogLimit logLimit_;
     std::unique_ptr<LogMenu> logMenu_;
     CommandHistory history_;
     SequenceStore sequences_;

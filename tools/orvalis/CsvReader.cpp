@@ -3,7 +3,22 @@
 #include "orvalis/OptionValues.h"
 #include "text/Windows1252.h"
 
+#include <QString>
+
 namespace orvalis::cli {
+
+std::string CsvTextAsUtf8(const std::string& bytes) {
+    const bool little = bytes.rfind("\xFF\xFE", 0) == 0, big = bytes.rfind("\xFE\xFF", 0) == 0;
+    if (!little && !big) return bytes;
+    if (bytes.size() % 2 != 0) throw UsageError("UTF-16 text of an odd number of bytes");
+    std::u16string units;
+    units.reserve(bytes.size() / 2 - 1);
+    for (std::size_t k = 2; k < bytes.size(); k += 2) {
+        const auto first = static_cast<unsigned char>(bytes[k]), second = static_cast<unsigned char>(bytes[k + 1]);
+        units.push_back(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second));
+    }
+    return QString::fromStdU16String(units).toStdString();
+}
 
 char CsvSeparator(std::string_view text) {
     std::size_t commas = 0, semicolons = 0;
@@ -18,7 +33,8 @@ char CsvSeparator(std::string_view text) {
     return semicolons > commas ? ';' : ',';
 }
 
-std::vector<CsvRecord> ReadCsv(const std::string& input) {
+std::vector<CsvRecord> ReadCsv(const std::string& bytes) {
+    const std::string input = CsvTextAsUtf8(bytes);
     std::string_view text(input);
     if (const std::string_view mark = orvalis::text::kUtf8ByteOrderMark; text.starts_with(mark))
         text.remove_prefix(mark.size());

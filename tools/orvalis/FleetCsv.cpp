@@ -9,6 +9,7 @@
 #include "orvalis/CsvReader.h"
 #include "orvalis/Files.h"
 #include "orvalis/AnswerFormats.h"
+#include "orvalis/MessageValue.h"
 #include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
@@ -69,7 +70,8 @@ std::vector<Wanted> ReadBoards(const std::string& path) {
         } else if (!IgnoredColumn(header)) {
             std::string known = "mac";
             for (const SettingInfo& s : Settings()) known += std::string(", ") + s.name;
-            throw UsageError(path + ": unknown column '" + records[0][k] + "' (the columns are " + known + ")");
+            throw UsageError(path + ": unknown column '" + MessageValue(records[0][k]) + "' (the columns are " + known +
+                             ")");
         }
     }
     if (!macColumn) throw UsageError(path + ": no column 'mac'");

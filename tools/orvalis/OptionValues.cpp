@@ -1,5 +1,7 @@
 #include "orvalis/OptionValues.h"
 
+#include "orvalis/MessageValue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -38,7 +40,7 @@ std::uint32_t Address(const std::string& where, const std::string& text, const s
 }  // namespace
 
 void Refuse(const std::string& where, const std::string& value, const std::string& what) {
-    throw UsageError(where + ": '" + value + "' is not " + what);
+    throw UsageError(where + ": '" + MessageValue(value) + "' is not " + what);
 }
 
 std::string ParseMac(const std::string& where, const std::string& text) {

@@ -17,6 +17,7 @@
 #include "sequence/Runner.h"
 #include "orvalis/AnswerFormats.h"
 #include "qtcore/Text1252.h"
+#include "qtcore/Text1252Exact.h"
 #include "text/HostPort.h"
 #include "orvalis/OptionValues.h"
 
@@ -119,6 +120,21 @@ private:
     bool started_ = false;
 };
 
+// The bytes of a text that goes to the board as given, or a UsageError that
+// names the first character Windows-1252 has none for.
+std::string BoardBytes(const std::string& what, const std::string& utf8) {
+    const QString text = QString::fromStdString(utf8);
+    if (const auto bad = app::FirstUnencodable(text))
+        throw UsageError(what + " '" + utf8 + "': the character '" +
+                         QString::fromUcs4(&bad->codePoint, 1).toStdString() + "' (" +
+                         app::CodePointName(bad->codePoint) +
+                         ") has no byte in Windows-1252, the board's code page; nothing was sent");
+    return app::ToWindows1252(text);
+}
+
+// A sequence's name inside the runner's 8-bit texts.
+std::string Shown(const std::string& name) { return app::ToWindows1252Shown(QString::fromStdString(name)); }
+
 // The sequence NAME of FILE, or a UsageError (a bad file, an unknown name).
 sequence::Sequence SequenceOf(const std::string& file, const std::string& name) {
     std::vector<sequence::Sequence> list;
@@ -127,7 +143,7 @@ sequence::Sequence SequenceOf(const std::string& file, const std::string& name) 
     } catch (const app::SequenceFileError& e) {
         throw UsageError(Utf8(e.what()));
     }
-    const std::string wanted = app::ToWindows1252(QString::fromLocal8Bit(name));
+    const std::string wanted = QString::fromLocal8Bit(name).toStdString();
     const sequence::Sequence* found = sequence::Find(list, wanted);
     if (!found) throw UsageError("no sequence named '" + name + "' in " + file);
     return *found;
@@ -153,9 +169,10 @@ bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, c
                              [&] { deadline.reset(); },
                              [&](sequence::Outcome o, std::size_t step) {
                                  outcome = o;
-                                 c.Note(Utf8(sequence::EndedText(s, o, step)));
+                                 sequence::Sequence shown{Shown(s.name), s.steps};
+                                 c.Note(Utf8(sequence::EndedText(shown, o, step)));
                              }});
-    c.Note(Utf8(sequence::StartedText(s.name)));
+    c.Note(Utf8(sequence::StartedText(Shown(s.name))));
     runner.Start(s);
     while (runner.Running() && deadline) {  // a run under way always waits for its timer
         const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(*deadline - Clock::now()));
@@ -206,14 +223,15 @@ int Send(Context& c) {
     if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
     const std::string ending = c.Has("no-crlf") ? "" : "\r\n";
     // The console's SUB MAC field: "PREFIX;" before each line of a sequence.
-    const std::string prefix = c.Has("submac") ? app::ToWindows1252(QString::fromStdString(c.Value("submac"))) + ";"
-                                               : "";
+    const std::string prefix = c.Has("submac") ? BoardBytes("--submac", c.Value("submac")) + ";" : "";
     if (c.Has("submac") && !playing) throw UsageError("--submac goes with --sequence");
     const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[1])) : std::nullopt;
     // "-" stands for the lines of standard input (without --sequence); the
     // lines of --send-hex come after them, as their bytes.
     std::vector<std::string> lines;
-    auto asBytes = [](const std::string& line) { return app::ToWindows1252(QString::fromStdString(line)); };
+    // Every typed line is checked before anything is sent: a character the
+    // board's code page lacks is refused, never sent as "?".
+    auto asBytes = [](const std::string& line) { return BoardBytes("LINE", line); };
     for (std::size_t k = 1; !playing && k < args.size(); ++k) {
         if (args[k] != "-") {
             lines.push_back(asBytes(args[k]));
@@ -263,13 +281,20 @@ int Send(Context& c) {
         printer.Finish();
         return completed ? kSuccess : kBoardFailed;
     }
-    for (std::size_t k = 0; k < lines.size() && open; ++k) {
-        const std::string bytes = lines[k] + ending;
-        if (verbose) c.Trace("sent " + std::to_string(bytes.size()) + " bytes: " + Hex(bytes));
-        connection.Send(bytes);
-        read(true);
+    try {
+        for (std::size_t k = 0; k < lines.size() && open; ++k) {
+            const std::string bytes = lines[k] + ending;
+            if (verbose) c.Trace("sent " + std::to_string(bytes.size()) + " bytes: " + Hex(bytes));
+            connection.Send(bytes);
+            read(true);
+        }
+        read(false);
+    } catch (const Failure&) {
+        // A connection that fails (reset by the board) still prints the
+        // bytes of an unfinished last line, as an orderly close does.
+        printer.Finish();
+        throw;
     }
-    read(false);
     printer.Finish();
     return kSuccess;
 }

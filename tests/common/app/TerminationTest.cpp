@@ -10,6 +10,7 @@
 
 #include <signal.h>
 
+#include "CountingWindow.h"
 #include "app/Termination.h"
 #include "system/TerminationRequests.h"
 #include "system/Wait.h"
@@ -17,16 +18,7 @@
 namespace orvalis::app {
 namespace {
 
-class CountingWindow : public QWidget {
-public:
-    int closes = 0;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        ++closes;
-        QWidget::closeEvent(event);
-    }
-};
+using testsupport::CountingWindow;
 
 TEST(TerminationBridge, ASignalClosesTheWindowOnceAsItsCloseBoxWould) {
     CountingWindow window;

@@ -18,7 +18,7 @@ using sequence::Step;
 
 const std::vector<Sequence> kList = {
     {"Teste da placa", {Step::Command("E;3P;"), Step::Pause(500), Step::Wait("OK", 2000), Step::Command("")}},
-    {"Rel\xE9s \"todos\"", {Step::Command("E;0D;\\x"), Step::Wait("ENTRADA \xC7", 0), Step::Pause(86'400'000)}},
+    {"Rel\xC3\xA9s \"todos\"", {Step::Command("E;0D;\\x"), Step::Wait("ENTRADA \xC7", 0), Step::Pause(86'400'000)}},
     {"vazia", {}},
 };
 
@@ -28,7 +28,8 @@ TEST(SequenceFile, RoundTripKeepsEverything) {
 }
 
 TEST(SequenceFile, WritesTheDocumentedFormat) {
-    const QByteArray json = SerializeSequences({{"S\xE9", {Step::Command("A"), Step::Pause(5), Step::Wait("B", 7)}}});
+    const QByteArray json = SerializeSequences(
+        {{"S\xC3\xA9", {Step::Command("A"), Step::Pause(5), Step::Wait("B", 7)}}});
     const std::string written = QString::fromUtf8(json).simplified().toStdString();
     EXPECT_EQ(written,
               "{ \"format\": \"orvalis-sequences\", \"sequences\": [ { \"name\": \"S\xC3\xA9\", \"steps\": [ { "

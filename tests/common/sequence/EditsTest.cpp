@@ -30,9 +30,9 @@ const Case kCases[] = {
     {"AddNamedAsTyped", [](auto& l) { return AddSequence(l, 0, "U"); },
      Edited{{{"S", {kA, kB, kC}}, {"T", {}}, {"U", {}}}, 2}},
     {"AddWithoutNameTakesTheDefault", [](auto& l) { return AddSequence(l, -1, ""); },
-     Edited{{{"S", {kA, kB, kC}}, {"T", {}}, {"Nova sequ\xEAncia", {}}}, 2}},
+     Edited{{{"S", {kA, kB, kC}}, {"T", {}}, {"Nova sequ\xC3\xAAncia", {}}}, 2}},
     {"AddWithTheSelectedNameTakesTheDefault", [](auto& l) { return AddSequence(l, 1, "T"); },
-     Edited{{{"S", {kA, kB, kC}}, {"T", {}}, {"Nova sequ\xEAncia", {}}}, 2}},
+     Edited{{{"S", {kA, kB, kC}}, {"T", {}}, {"Nova sequ\xC3\xAAncia", {}}}, 2}},
     {"AddWithAnotherTakenNameNumbersIt", [](auto& l) { return AddSequence(l, 1, "S"); },
      Edited{{{"S", {kA, kB, kC}}, {"T", {}}, {"S (2)", {}}}, 2}},
     {"Rename", [](auto& l) { return RenameSequence(l, 1, "U"); }, Edited{{{"S", {kA, kB, kC}}, {"U", {}}}, 1}},
@@ -62,7 +62,7 @@ const Case kCases[] = {
      [](auto& l) {
          return AddRecording(l, {kA, kB});
      },
-     Edited{{{"S", {kA, kB, kC}}, {"T", {}}, {"Grava\xE7\xE3o", {kA, kB}}}, 2}},
+     Edited{{{"S", {kA, kB, kC}}, {"T", {}}, {"Grava\xC3\xA7\xC3\xA3o", {kA, kB}}}, 2}},
     {"EmptyRecordingIsNoEdit", [](auto& l) { return AddRecording(l, {}); }, std::nullopt},
 
     // The steps of one sequence.

@@ -170,7 +170,7 @@ TEST_F(Sequences, EditingIsWrittenThroughAndTheListShowsIt) {
     Get<QListWidget>("lstPASSOS")->setCurrentRow(3);
     Click("btnDESCER");  // already last: stays
     Click("btnEXCLUIRPASSO");
-    const Sequence edited{"Rel\xE9s", {Step::Wait("OK", 2000), Step::Command("E;3P;"), Step::Pause(250)}};
+    const Sequence edited{"Rel\xC3\xA9s", {Step::Wait("OK", 2000), Step::Command("E;3P;"), Step::Pause(250)}};
     EXPECT_EQ(app::ReadSequenceFile(path), std::vector<Sequence>{edited});
 
     Click("btnDUPLICAR");
