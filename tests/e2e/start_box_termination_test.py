@@ -63,8 +63,11 @@ def wait_for(condition, seconds):
 
 
 def run_case(name, command, box, display, work):
+    # Settings of the run's own: nothing the user set changes the case, and
+    # the case changes nothing of the user's.
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-               XDG_RUNTIME_DIR=tempfile.mkdtemp(dir=work))
+               XDG_RUNTIME_DIR=tempfile.mkdtemp(dir=work),
+               ORVALIS_SETTINGS_DIR=tempfile.mkdtemp(dir=work))
     env.pop("WAYLAND_DISPLAY", None)
     program = subprocess.Popen(command, env=env, stderr=subprocess.DEVNULL)
     try:
