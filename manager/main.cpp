@@ -21,13 +21,16 @@ const char* const kDescription =
 
 // The console's command line: the common options; --log FILE, the traffic
 // log kept in FILE from the start; --reconnect, opening again by itself;
-// --connect HOST[:PORT], an open at start.
+// --connect HOST[:PORT], an open at start; --listen [ADDRESS:]PORT, a wait
+// for a board at start; --submac PREFIX, the SUB MAC field.
 struct ConsoleOptions {
     app::CommandLineOptions line;
     QString logFile;
     bool reconnect = false;
     QString host;
     QString port;  // empty: the port field's own
+    QString listen;  // [ADDRESS:]PORT: a wait for the board at start
+    QString submac;
 };
 
 // HOST or HOST:PORT, split at the last colon; false when a part is empty.
@@ -51,8 +54,17 @@ ConsoleOptions ReadCommandLine(int argc, char** argv) {
         QStringLiteral("connect"),
         QStringLiteral("Fills the address (and the port) with HOST[:PORT] and presses \"Abrir\" at start."),
         QStringLiteral("HOST[:PORT]"));
-    app::CommandLine commandLine("OrvalisManager", kDescription, {log, reconnect, connectAtStart});
-    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}, false, {}, {}};
+    const QCommandLineOption listen(
+        QStringLiteral("listen"),
+        QStringLiteral("Waits at start for a board in client mode to connect to PORT (on ADDRESS only, when given), as "
+                       "the log's menu entry \"Aguardar conex\u00e3o da placa\u2026\" does; \"Fechar\" stops it."),
+        QStringLiteral("[ADDRESS:]PORT"));
+    const QCommandLineOption submac(QStringLiteral("submac"),
+                                    QStringLiteral("Fills \"SUB MAC Address\" with PREFIX (the last three octets of "
+                                                   "the board's MAC address, six hexadecimal digits)."),
+                                    QStringLiteral("PREFIX"));
+    app::CommandLine commandLine("OrvalisManager", kDescription, {log, reconnect, connectAtStart, listen, submac});
+    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}, false, {}, {}, {}, {}};
     if (options.line.run && commandLine.IsSet(QStringLiteral("log"))) {
         options.logFile = commandLine.Value(QStringLiteral("log"));
         if (options.logFile.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--log needs a file name"));
@@ -61,6 +73,16 @@ ConsoleOptions ReadCommandLine(int argc, char** argv) {
     if (options.line.run && commandLine.IsSet(QStringLiteral("connect")) &&
         !SplitBoard(commandLine.Value(QStringLiteral("connect")), options.host, options.port))
         options.line = commandLine.Refuse(QStringLiteral("--connect needs HOST or HOST:PORT"));
+    if (options.line.run && commandLine.IsSet(QStringLiteral("listen"))) {
+        options.listen = commandLine.Value(QStringLiteral("listen"));
+        if (options.listen.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--listen needs a PORT"));
+        if (!options.host.isEmpty())
+            options.line = commandLine.Refuse(QStringLiteral("--connect and --listen exclude each other"));
+    }
+    if (options.line.run && commandLine.IsSet(QStringLiteral("submac"))) {
+        options.submac = commandLine.Value(QStringLiteral("submac"));
+        if (options.submac.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--submac needs a PREFIX"));
+    }
     app::Print(options.line);
     return options;
 }
@@ -82,7 +104,9 @@ int main(int argc, char** argv) {
     orvalis::app::CloseOnTerminationRequest(&Form1);
     if (!options.logFile.isEmpty()) Form1.StartFileLog(options.logFile);
     Form1.SetReconnect(options.reconnect);
+    if (!options.submac.isEmpty()) Form1.SetSubMac(options.submac);
     Form1.show();
     if (!options.host.isEmpty()) Form1.OpenAtStart(options.host, options.port);
+    if (!options.listen.isEmpty()) Form1.ListenAtStart(options.listen);
     return app.exec();
 }

@@ -530,6 +530,17 @@ std::string Transmit(std::size_t count) { return "[Info] Transmit: " + std::to_s
 std::string Transmitted(std::string_view line) { return "[Txd] " + std::string(line); }
 // Windows-1252: E3 "ã", E1 "á".
 std::string NotConnected() { return "[Info] Conex\xE3o n\xE3o est\xE1 estabelecida..."; }
+std::string Waiting(std::uint16_t port) {
+    return "[Info] Aguardando conex\xE3o na porta " + std::to_string(port) + "...";
+}
+std::string BoardConnected(std::string_view address, std::uint16_t port) {
+    return "[Info] Placa conectada: " + std::string(address) + ":" + std::to_string(port);
+}
+// E1 "á".
+std::string Refused(std::string_view address, std::uint16_t port) {
+    return "[Info] Conex\xE3o recusada: " + std::string(address) + ":" + std::to_string(port) +
+           " (j\xE1 h\xE1 uma placa conectada)";
+}
 
 }  // namespace logentry
 

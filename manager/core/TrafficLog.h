@@ -172,6 +172,10 @@ std::string Received(std::string_view bytes);
 std::string Transmit(std::size_t count);
 std::string Transmitted(std::string_view line);
 std::string NotConnected();
+// Waiting for a board that dials the console (a board in client mode).
+std::string Waiting(std::uint16_t port);
+std::string BoardConnected(std::string_view address, std::uint16_t port);
+std::string Refused(std::string_view address, std::uint16_t port);
 }  // namespace logentry
 
 }  // namespace orvalis::manager

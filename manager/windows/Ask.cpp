@@ -4,6 +4,7 @@
 #include <QInputDialog>
 
 #include "app/FileFolders.h"
+#include "windows/ListenDialog.h"
 
 namespace orvalis::manager {
 
@@ -41,6 +42,8 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
     }
     case Question::FindText:
         return QInputDialog::getText(parent, caption, QStringLiteral("Texto:"), QLineEdit::Normal, suggestion);
+    case Question::ListenPort:
+        return AskListenAt(parent, caption, suggestion);
     }
     return {};
 }
