@@ -28,7 +28,7 @@ struct ConsoleOptions {
     QString logFile;
     bool reconnect = false;
     QString host;
-    QString port;  // empty: the port field's own
+    QString port;    // empty: the port field's own
     QString listen;  // [ADDRESS:]PORT: a wait for the board at start
     QString submac;
 };

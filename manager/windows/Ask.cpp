@@ -42,8 +42,7 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
     }
     case Question::FindText:
         return QInputDialog::getText(parent, caption, QStringLiteral("Texto:"), QLineEdit::Normal, suggestion);
-    case Question::ListenPort:
-        return AskListenAt(parent, caption, suggestion);
+    case Question::ListenPort: return AskListenAt(parent, caption, suggestion);
     }
     return {};
 }

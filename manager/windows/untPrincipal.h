@@ -232,7 +232,7 @@ private:
     QPushButton* btn4 = nullptr;
     QStatusBar* stat1 = nullptr;
     QLabel* stat1State = nullptr;  // the first panel
-    bool placed_ = false;  // placed once its frame is known
+    bool placed_ = false;          // placed once its frame is known
 
     TrafficLog log_;
     std::unique_ptr<LogMenu> logMenu_;

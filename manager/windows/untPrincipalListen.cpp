@@ -20,7 +20,8 @@ constexpr const char* kDefaultPort = "2051";
 }  // namespace
 
 void TForm1::actAguardarClick() {
-    const QString at = Ask(this, Question::ListenPort, actAguardar->text().chopped(1), QString::fromLatin1(kDefaultPort));
+    const QString at = Ask(this, Question::ListenPort, actAguardar->text().chopped(1),
+                           QString::fromLatin1(kDefaultPort));
     if (!at.isEmpty()) ListenAtStart(at);
 }
 
@@ -51,7 +52,9 @@ void TForm1::srvsckt1Accept(system::StreamSocket& connection, system::Endpoint p
     clntsckt1.Adopt(std::move(connection));
 }
 
-void TForm1::srvsckt1Refused(system::Endpoint peer) { AppendLog(logentry::Refused(DottedText(peer.address), peer.port)); }
+void TForm1::srvsckt1Refused(system::Endpoint peer) {
+    AppendLog(logentry::Refused(DottedText(peer.address), peer.port));
+}
 
 void TForm1::SetSubMac(const QString& prefix) { edtSUBMAC->setText(prefix); }
 
