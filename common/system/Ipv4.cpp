@@ -27,4 +27,9 @@ LookupResult Resolve(const std::string& host) {
     return result;
 }
 
+std::string DottedIpv4(std::uint32_t address) {
+    return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 255) + "." +
+           std::to_string(address >> 8 & 255) + "." + std::to_string(address & 255);
+}
+
 }  // namespace orvalis::system

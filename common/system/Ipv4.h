@@ -19,6 +19,8 @@ inline constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFF;
 
 // A dotted IPv4 address ("255.255.255.255"), or nothing for any other text.
 std::optional<std::uint32_t> ParseIpv4(const std::string& dotted);
+// The dotted text of an address ("127.0.0.1").
+std::string DottedIpv4(std::uint32_t address);
 
 struct LookupResult {
     // 0, or the resolver's code (POSIX: a negative EAI_ value, or errno for

@@ -8,11 +8,6 @@
 
 namespace orvalis::manager {
 
-std::string DottedText(std::uint32_t address) {
-    return std::to_string(address >> 24) + "." + std::to_string(address >> 16 & 255) + "." +
-           std::to_string(address >> 8 & 255) + "." + std::to_string(address & 255);
-}
-
 BoardListener::BoardListener(QObject* parent) : QObject(parent) {}
 
 BoardListener::~BoardListener() { Stop(); }

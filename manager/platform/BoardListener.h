@@ -20,9 +20,6 @@ class QSocketNotifier;
 
 namespace orvalis::manager {
 
-// The dotted text of an address ("127.0.0.1").
-std::string DottedText(std::uint32_t address);
-
 class BoardListener : public QObject {
 public:
     explicit BoardListener(QObject* parent = nullptr);

@@ -31,7 +31,7 @@ QString AskListenAt(QWidget* parent, const QString& caption, const QString& port
     system::ListInterfaces(list);
     for (const system::NetworkAdapter& a : list) {
         if (!a.up) continue;
-        const QString address = QString::fromStdString(DottedText(a.address));
+        const QString address = QString::fromStdString(system::DottedIpv4(a.address));
         adapters->addItem(QString::fromStdString(a.name) + QStringLiteral(" (") + address + QStringLiteral(")"),
                           address);
     }

@@ -46,14 +46,14 @@ void TForm1::Listen(const std::string& at) {
 }
 
 void TForm1::srvsckt1Accept(system::StreamSocket& connection, system::Endpoint peer) {
-    peer_ = DottedText(peer.address);
+    peer_ = system::DottedIpv4(peer.address);
     peerPort_ = peer.port;
     AppendLog(logentry::BoardConnected(peer_, peerPort_));
     clntsckt1.Adopt(std::move(connection));
 }
 
 void TForm1::srvsckt1Refused(system::Endpoint peer) {
-    AppendLog(logentry::Refused(DottedText(peer.address), peer.port));
+    AppendLog(logentry::Refused(system::DottedIpv4(peer.address), peer.port));
 }
 
 void TForm1::SetSubMac(const QString& prefix) { edtSUBMAC->setText(prefix); }

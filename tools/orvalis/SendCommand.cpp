@@ -17,6 +17,7 @@
 #include "orvalis/Output.h"
 #include "app/Text1252.h"
 #include "orvalis/Values.h"
+#include "system/Ipv4.h"
 
 namespace orvalis::cli {
 
@@ -26,6 +27,8 @@ using std::chrono::milliseconds;
 using namespace std::chrono_literals;
 
 constexpr milliseconds kConnectTime = 10s;
+// How long --listen waits for the board, and the command lasts at most.
+constexpr milliseconds kListenTime = 60s;
 constexpr std::uint16_t kConsolePort = 2051;
 
 // The board's text as lines with the time each began to arrive: "time text"
@@ -90,11 +93,12 @@ sequence::Sequence SequenceOf(const std::string& file, const std::string& name) 
     return *found;
 }
 
+using Clock = std::chrono::steady_clock;
+
 // Plays `s` on the connection, printing every line received, on the steady
-// clock; true when it ran to its end.
+// clock, stopping at `until` when given; true when it ran to its end.
 bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, const std::string& prefix,
-          const std::string& ending, LinePrinter& printer, bool& open) {
-    using Clock = std::chrono::steady_clock;
+          const std::string& ending, LinePrinter& printer, bool& open, std::optional<Clock::time_point> until) {
     std::optional<Clock::time_point> deadline;
     std::optional<sequence::Outcome> outcome;
     std::string failure;
@@ -115,7 +119,12 @@ bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, c
     c.Note(Utf8(sequence::StartedText(s.name)));
     runner.Start(s);
     while (runner.Running() && deadline) {  // a run under way always waits for its timer
-        const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(*deadline - Clock::now()));
+        if (until && Clock::now() >= *until) {
+            failure = "the time of --wait is up";
+            break;
+        }
+        const auto next = until ? std::min(*deadline, *until) : *deadline;
+        const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(next - Clock::now()));
         std::optional<std::string> data;
         try {
             data = connection.Receive(left);
@@ -147,30 +156,48 @@ bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, c
 int Send(Context& c) {
     auto args = c.Positional();
     const bool playing = c.Has("sequence");
-    if (playing && args.size() != 2)
-        throw UsageError("expected HOST[:PORT] and the NAME of a sequence of --sequence FILE; see orvalis send --help");
-    if (args.size() < 2) throw UsageError("expected HOST[:PORT] and at least one LINE; see orvalis send --help");
+    // With --listen the board dials this command (a board in client mode):
+    // no HOST, and --wait bounds the whole command.
+    const bool listening = c.Has("listen");
+    const std::size_t first = listening ? 0 : 1;  // the first LINE or NAME
+    const char* const board = listening ? "" : "HOST[:PORT] and ";
+    if (playing && args.size() != first + 1)
+        throw UsageError(std::string("expected ") + board +
+                         "the NAME of a sequence of --sequence FILE; see orvalis send --help");
+    if (args.size() < first + 1)
+        throw UsageError(std::string("expected ") + board + "at least one LINE; see orvalis send --help");
     const bool json = c.Format({"table", "json"}) == "json";
     if (c.Has("crlf") && c.Has("no-crlf")) throw UsageError("--crlf and --no-crlf exclude each other");
-    const milliseconds wait = c.Seconds("wait", 1s);
-    std::string host = args[0];
+    const auto deadline = Clock::now() + c.Seconds("wait", kListenTime);
+    const milliseconds wait = listening ? 1s : c.Seconds("wait", 1s);
+    std::string host = listening ? c.Value("listen") : args[0];
     std::uint16_t port = kConsolePort;
+    const char* const where = listening ? "--listen" : "HOST:PORT";
     if (const auto colon = host.rfind(':'); colon != std::string::npos) {
-        const std::string p = ParsePort("HOST:PORT", host.substr(colon + 1));
+        const std::string p = ParsePort(where, host.substr(colon + 1));
         port = static_cast<std::uint16_t>(std::stoi(p));
         host.resize(colon);
+    } else if (listening) {
+        port = static_cast<std::uint16_t>(std::stoi(ParsePort(where, host)));
+        host.clear();
     }
-    if (host.empty()) Refuse("HOST", args[0], "a host name or address");
-    if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
+    std::uint32_t listenAddress = system::kAnyAddress;
+    if (listening && !host.empty()) {
+        const auto address = system::ParseIpv4(host);
+        if (!address) Refuse("--listen", c.Value("listen"), "[ADDRESS:]PORT with a dotted ADDRESS of this PC");
+        listenAddress = *address;
+    }
+    if (!listening && host.empty()) Refuse("HOST", args[0], "a host name or address");
+    if (port == 0) Refuse(where, listening ? c.Value("listen") : args[0], "a port 1-65535");
     const std::string ending = c.Has("no-crlf") ? "" : "\r\n";
     // The console's SUB MAC field: "PREFIX;" before each line of a sequence.
     const std::string prefix = c.Has("submac") ? app::ToWindows1252(QString::fromStdString(c.Value("submac"))) + ";"
                                                : "";
     if (c.Has("submac") && !playing) throw UsageError("--submac goes with --sequence");
-    const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[1])) : std::nullopt;
+    const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[first])) : std::nullopt;
     // "-" stands for the lines of standard input (without --sequence).
     std::vector<std::string> lines;
-    for (std::size_t k = 1; !playing && k < args.size(); ++k) {
+    for (std::size_t k = first; !playing && k < args.size(); ++k) {
         if (args[k] != "-") {
             lines.push_back(args[k]);
             continue;
@@ -188,7 +215,12 @@ int Send(Context& c) {
     }
 
     LineConnection connection;
-    connection.Connect(host, port, kConnectTime);
+    if (listening) {
+        const system::Endpoint peer = connection.Accept({listenAddress, port}, deadline);
+        c.Note("board connected from " + system::DottedIpv4(peer.address) + ":" + std::to_string(peer.port));
+    } else {
+        connection.Connect(host, port, kConnectTime);
+    }
     LinePrinter printer(c.out, json);
     const bool verbose = c.Has("verbose");
     bool open = true;
@@ -197,6 +229,7 @@ int Send(Context& c) {
     auto read = [&](bool untilLine) {
         auto silentUntil = std::chrono::steady_clock::now() + wait;
         while (open) {
+            if (listening) silentUntil = std::min(silentUntil, deadline);
             const auto left = std::chrono::duration_cast<milliseconds>(silentUntil - std::chrono::steady_clock::now());
             if (left.count() <= 0) return;
             const auto data = connection.Receive(left);
@@ -212,7 +245,8 @@ int Send(Context& c) {
         }
     };
     if (played) {
-        const bool completed = Play(c, connection, *played, prefix, ending, printer, open);
+        const bool completed = Play(c, connection, *played, prefix, ending, printer, open,
+                                    listening ? std::optional(deadline) : std::nullopt);
         if (open) read(false);
         printer.Finish();
         return completed ? kSuccess : kBoardFailed;
