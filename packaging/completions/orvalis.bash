@@ -14,7 +14,7 @@ _orvalis_options() {
     factory) echo "--yes --wait --format $common" ;;
     set) echo "--ip --mask --gateway --port --mode --remote-ip --remote-port --dhcp --inactivity --wait --find --format $common" ;;
     apply) echo "--dry-run --wait --find --format $common" ;;
-    send) echo "--crlf --no-crlf --wait --format --sequence --submac $common" ;;
+    send) echo "--crlf --no-crlf --wait --format --sequence --submac --listen $common" ;;
     esac
 }
 

@@ -44,3 +44,4 @@ complete -c orvalis -n "__fish_seen_subcommand_from send" -l crlf -d 'end lines 
 complete -c orvalis -n "__fish_seen_subcommand_from send" -l no-crlf -d 'send lines as given'
 complete -c orvalis -n "__fish_seen_subcommand_from send" -l sequence -r -F -d 'play a sequence of a sequences file'
 complete -c orvalis -n "__fish_seen_subcommand_from send" -l submac -x -d 'with --sequence: the SUB MAC prefix'
+complete -c orvalis -n "__fish_seen_subcommand_from send" -l listen -x -d 'wait for a board in client mode to connect to [ADDRESS:]PORT'
