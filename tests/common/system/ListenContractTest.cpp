@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -81,8 +82,7 @@ std::string HeldPort() {
     if (!first.failure.empty()) return first.failure;
     ListeningSocket second;
     const int error = second.Listen({kAnyAddress, first.local.port});
-    return "listen gives " + std::to_string(error) + (second.IsOpen() ? ", left open" : ", closed") +
-           (TcpPortHolder(first.local.port).empty() ? ", no holder told" : ", a holder told");
+    return "listen gives " + std::to_string(error) + (second.IsOpen() ? ", left open" : ", closed");
 }
 
 std::string NothingWaiting() {
@@ -161,7 +161,7 @@ struct ListenCase {
 
 const ListenCase kCases[] = {
     {"HeldPortGivesAddressInUse", HeldPort,
-     [] { return "listen gives " + std::to_string(kAddressInUse) + ", closed, a holder told"; }},
+     [] { return "listen gives " + std::to_string(kAddressInUse) + ", closed"; }},
     {"AcceptWithNothingWaitingWouldBlock", NothingWaiting, [] { return std::string("accept would block"); }},
     {"AcceptTellsThePeer", AcceptTellsThePeer,
      [] { return std::string("the peer is the client, 9 bytes 'E;1S;L;\r\n', 5 bytes '1S;1;'"); }},
@@ -182,6 +182,24 @@ TEST_P(ListenContract, HoldsOnThisSystem) {
 
 INSTANTIATE_TEST_SUITE_P(Listening, ListenContract, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ListenCase>& info) { return info.param.name; });
+
+#if !defined(_WIN32)
+// Linux tells who listens (/proc); wine gives no owner of a TCP port, so
+// there the holder is left untold, as the programs' texts allow.
+TEST(TcpPortHolder, NamesTheProgramThatListens) {
+    Listening l;
+    ASSERT_EQ(l.failure, "");
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+    EXPECT_EQ(TcpPortHolder(l.local.port), self);
+    StreamSocket client;
+    ASSERT_EQ(Dial(client, l.local), 0);
+    // A connected socket on another port is no listener.
+    Endpoint from;
+    client.LocalEndpoint(from);
+    EXPECT_EQ(TcpPortHolder(from.port), "");
+}
+#endif
 
 }  // namespace
 }  // namespace orvalis::system
