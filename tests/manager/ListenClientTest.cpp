@@ -25,15 +25,7 @@ struct Board {
     std::string received;
     bool ended = false;
 
-    bool Dial(std::uint16_t port) {
-        if (socket.Open()) return false;
-        const int e = socket.Connect({system::kLoopbackAddress, port});
-        if (e != 0 && !system::WouldBlock(e)) return false;
-        int outcome = e;
-        if (!QTest::qWaitFor([&] { return !system::WouldBlock(outcome = socket.ConnectOutcome()); }, kWait))
-            return false;
-        return outcome == 0;
-    }
+    bool Dial(std::uint16_t port) { return testsupport::DialLoopback(socket, port); }
     std::uint16_t Port() const {
         system::Endpoint local;
         socket.LocalEndpoint(local);

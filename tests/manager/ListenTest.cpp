@@ -34,15 +34,7 @@ struct DialingBoard {
     std::string received;
 
     // true once connected (a connection the console refuses still connects).
-    bool Dial(std::uint16_t port) {
-        if (socket.Open()) return false;
-        const int e = socket.Connect({system::kLoopbackAddress, port});
-        if (e != 0 && !system::WouldBlock(e)) return false;
-        int outcome = e;
-        if (!QTest::qWaitFor([&] { return !system::WouldBlock(outcome = socket.ConnectOutcome()); }, kWait))
-            return false;
-        return outcome == 0;
-    }
+    bool Dial(std::uint16_t port) { return testsupport::DialLoopback(socket, port); }
     std::uint16_t LocalPort() const {
         system::Endpoint local;
         socket.LocalEndpoint(local);

@@ -59,6 +59,13 @@ std::string Take(ListeningSocket& listener, StreamSocket& connection, Endpoint& 
     return "";
 }
 
+// A client dialled to the listener and the connection taken for it; "" or
+// what went wrong.
+std::string Connect(Listening& l, StreamSocket& client, StreamSocket& connection, Endpoint& peer) {
+    if (const int e = Dial(client, l.local)) return Failure("connect", e);
+    return Take(l.socket, connection, peer);
+}
+
 // What a receive on `s` gives within `limit`: "N bytes 'text'", "end",
 // "silent" or "error N".
 std::string Next(StreamSocket& s, milliseconds limit = kPatience) {
@@ -98,9 +105,8 @@ std::string AcceptTellsThePeer() {
     Listening l;
     if (!l.failure.empty()) return l.failure;
     StreamSocket client, connection;
-    if (const int e = Dial(client, l.local)) return Failure("connect", e);
     Endpoint peer, from;
-    if (std::string failed = Take(l.socket, connection, peer); !failed.empty()) return failed;
+    if (std::string failed = Connect(l, client, connection, peer); !failed.empty()) return failed;
     client.LocalEndpoint(from);
     std::string seen = peer.address == kLoopbackAddress && peer.port == from.port ? "the peer is the client"
                                                                                   : "another peer";
@@ -117,10 +123,8 @@ std::string SecondRefused() {
     if (!l.failure.empty()) return l.failure;
     StreamSocket first, second, one, two;
     Endpoint peer1, peer2;
-    if (const int e = Dial(first, l.local)) return Failure("first connect", e);
-    if (std::string failed = Take(l.socket, one, peer1); !failed.empty()) return failed;
-    if (const int e = Dial(second, l.local)) return Failure("second connect", e);
-    if (std::string failed = Take(l.socket, two, peer2); !failed.empty()) return failed;
+    if (std::string failed = Connect(l, first, one, peer1); !failed.empty()) return "first: " + failed;
+    if (std::string failed = Connect(l, second, two, peer2); !failed.empty()) return "second: " + failed;
     std::string seen = peer1.port != peer2.port ? "two peers" : "one peer twice";
     two.Close();
     seen += ", the second sees " + Next(second);
@@ -133,8 +137,7 @@ std::string PeerSendsNothing() {
     if (!l.failure.empty()) return l.failure;
     StreamSocket client, connection;
     Endpoint peer;
-    if (const int e = Dial(client, l.local)) return Failure("connect", e);
-    if (std::string failed = Take(l.socket, connection, peer); !failed.empty()) return failed;
+    if (std::string failed = Connect(l, client, connection, peer); !failed.empty()) return failed;
     char byte;
     std::size_t got = 0;
     const int e = connection.Receive(&byte, 1, got);
@@ -147,8 +150,7 @@ std::string PeerResets() {
     if (!l.failure.empty()) return l.failure;
     StreamSocket client, connection;
     Endpoint peer;
-    if (const int e = Dial(client, l.local)) return Failure("connect", e);
-    if (std::string failed = Take(l.socket, connection, peer); !failed.empty()) return failed;
+    if (std::string failed = Connect(l, client, connection, peer); !failed.empty()) return failed;
     client.Abort();
     return Next(connection);
 }
