@@ -84,12 +84,20 @@ std::string SendText(StreamSocket& s, std::string_view text) {
     return sent == text.size() ? "" : "sent " + std::to_string(sent);
 }
 
+// A port held on loopback, asked for on every address; then held and asked
+// for on every address.
 std::string HeldPort() {
-    Listening first;
-    if (!first.failure.empty()) return first.failure;
-    ListeningSocket second;
-    const int error = second.Listen({kAnyAddress, first.local.port});
-    return "listen gives " + std::to_string(error) + (second.IsOpen() ? ", left open" : ", closed");
+    std::string seen;
+    for (const std::uint32_t held : {kLoopbackAddress, kAnyAddress}) {
+        ListeningSocket first, second;
+        Endpoint local;
+        if (const int e = first.Listen({held, 0})) return Failure("listen", e);
+        first.LocalEndpoint(local);
+        const int error = second.Listen({kAnyAddress, local.port});
+        seen += (seen.empty() ? "" : "; ") + std::string("listen gives ") + std::to_string(error) +
+                (second.IsOpen() ? ", left open" : ", closed");
+    }
+    return seen;
 }
 
 std::string NothingWaiting() {
@@ -163,7 +171,10 @@ struct ListenCase {
 
 const ListenCase kCases[] = {
     {"HeldPortGivesAddressInUse", HeldPort,
-     [] { return "listen gives " + std::to_string(kAddressInUse) + ", closed"; }},
+     [] {
+         const std::string once = "listen gives " + std::to_string(kAddressInUse) + ", closed";
+         return once + "; " + once;
+     }},
     {"AcceptWithNothingWaitingWouldBlock", NothingWaiting, [] { return std::string("accept would block"); }},
     {"AcceptTellsThePeer", AcceptTellsThePeer,
      [] { return std::string("the peer is the client, 9 bytes 'E;1S;L;\r\n', 5 bytes '1S;1;'"); }},
