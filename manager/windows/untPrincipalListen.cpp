@@ -7,6 +7,7 @@
 #include "app/Text1252.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
+#include "windows/SequenceWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,12 @@ void TForm1::Listen(const std::string& at) {
     srvsckt1.Listen(ParseListenAt(at));
     reconnect_.Closed();
     reconnectTimer_.stop();
-    clntsckt1.Abandon();
+    // A connection opened with "Abrir" ends here, without its wait again.
+    if (clntsckt1.CurrentPhase() != Phase::Closed) {
+        clntsckt1.Abandon();
+        AppendLog(logentry::Disconnect());
+        if (sequenceWindow_) sequenceWindow_->ConnectionLost();
+    }
     AppendLog(logentry::Waiting(srvsckt1.Port()));
     btn1->setEnabled(false);
     btn2->setEnabled(true);

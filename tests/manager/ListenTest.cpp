@@ -233,6 +233,24 @@ TEST_F(Listening, TheStatusBarFollowsAConnectionOpenedWithAbrir) {
     EXPECT_EQ(Status(), u"Desconectado"_qs);
 }
 
+// Waiting while connected with "Abrir": that connection ends (logged), the
+// wait begins.
+TEST_F(Listening, WaitingEndsAConnectionOpenedWithAbrir) {
+    testsupport::LoopbackPeer peer;
+    Get<QLineEdit>("medt1")->setText(u"127.0.0.1"_qs);
+    Get<QLineEdit>("medt2")->setText(QString::number(peer.Port()));
+    QTest::mouseClick(Get("btn1"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.Accept() && Has("[Info] Connected..."); }, kWait));
+    form->ListenAtStart(QString::number(port));
+    ASSERT_TRUE(form->Waiting());
+    const auto entries = form->Log().Entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[entries.size() - 2], "[Info] Disconnect...");
+    EXPECT_EQ(entries.back(), Waiting());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.SawEnd(); }, kWait));
+    EXPECT_EQ(Status(), WaitingStatus());
+}
+
 TEST_F(Listening, SubMacFillsTheField) {
     form->SetSubMac(u"3C4D02"_qs);
     EXPECT_EQ(Get<QLineEdit>("edtSUBMAC")->text(), u"3C4D02"_qs);
