@@ -16,8 +16,9 @@ namespace app = orvalis::app;
 const char* const kDescription =
     "The operator's console for one Orvalis board over TCP. \"Abrir\" connects to the address\n"
     "and port typed in the window (2051 by default), the buttons send the board's command\n"
-    "lines, and every byte sent and received is logged. It connects to nothing by itself and\n"
-    "sends no broadcast.";
+    "lines, and every byte sent and received is logged. \"Aguardar conex\u00e3o da placa\u2026\" in the\n"
+    "log's menu waits instead for a board in client mode to connect. It connects to nothing by\n"
+    "itself and sends no broadcast.";
 
 // The console's command line: the common options; --log FILE, the traffic
 // log kept in FILE from the start; --reconnect, opening again by itself;
