@@ -42,6 +42,11 @@ QString AskListenAt(QWidget* parent, const QString& caption, const QString& port
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
+    // Without a port there is nothing to wait on (an empty answer is a cancel).
+    QPushButton* wait = buttons->button(QDialogButtonBox::Ok);
+    QObject::connect(portEdit, &QLineEdit::textChanged, wait,
+                     [wait](const QString& text) { wait->setEnabled(!text.trimmed().isEmpty()); });
+    wait->setEnabled(!port.trimmed().isEmpty());
     portEdit->selectAll();
     if (dialog.exec() != QDialog::Accepted) return {};
     const QString address = adapters->currentData().toString();
