@@ -124,8 +124,11 @@ def with_netsh_stand_in():
 
 def silent_install(installer, folder, *options):
     # NSIS takes the rest of the command line after /D= as the folder, spaces
-    # and all, unquoted: the pieces go in as separate words.
-    return wine(installer, "/S", *options, *("/D=" + folder).split(" "), check=False, env=with_netsh_stand_in())
+    # and all, unquoted: the pieces go in as separate words. No pipes: wine's
+    # desktop process, which the installer's run of netsh can start, would
+    # inherit them and hold them open after the installer has ended.
+    return subprocess.run([WINE_RUN, installer, "/S", *options, *("/D=" + folder).split(" ")], timeout=120,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=with_netsh_stand_in())
 
 
 def earlier_installer(a, work):
