@@ -17,19 +17,24 @@ namespace app = orvalis::app;
 const char* const kDescription =
     "The operator's console for one Orvalis board over TCP. \"Abrir\" connects to the\n"
     "address and port typed in the window (2051 by default), the buttons send the\n"
-    "board's command lines, and every byte sent and received is logged. It connects\n"
-    "to nothing by itself and sends no broadcast.";
+    "board's command lines, and every byte sent and received is logged.\n"
+    "\"Aguardar conex\u00e3o da placa\u2026\" in the log's menu waits instead for a board\n"
+    "in client mode to connect. It connects to nothing by itself and sends no\n"
+    "broadcast.";
 
 // The console's command line: the common options; --log FILE, the traffic
 // log kept in FILE from the start; --reconnect, opening again by itself;
-// --connect HOST[:PORT], an open at start; --log-limit MIB, the most of
-// the log the window holds.
+// --connect HOST[:PORT], an open at start; --listen [ADDRESS:]PORT, a wait
+// for a board at start; --submac PREFIX, the SUB MAC field; --log-limit MIB,
+// the most of the log the window holds.
 struct ConsoleOptions {
     app::CommandLineOptions line;
     QString logFile;
     bool reconnect = false;
     QString host;
-    QString port;  // empty: the port field's own
+    QString port;    // empty: the port field's own
+    QString listen;  // [ADDRESS:]PORT: a wait for the board at start
+    QString submac;
     std::uint64_t logLimit = orvalis::manager::LogLimit::kDefaultMiB;
 };
 
@@ -60,8 +65,18 @@ ConsoleOptions ReadCommandLine(int argc, char** argv) {
                        "leave the window first, which the log says once; the file log keeps everything.")
             .arg(orvalis::manager::LogLimit::kDefaultMiB),
         QStringLiteral("MIB"));
-    app::CommandLine commandLine("OrvalisManager", kDescription, {log, reconnect, connectAtStart, logLimit});
-    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}, false, {}, {}};
+    const QCommandLineOption listen(
+        QStringLiteral("listen"),
+        QStringLiteral("Waits at start for a board in client mode to connect to PORT (on ADDRESS only, when given), as "
+                       "the log's menu entry \"Aguardar conex\u00e3o da placa\u2026\" does; \"Fechar\" stops it."),
+        QStringLiteral("[ADDRESS:]PORT"));
+    const QCommandLineOption submac(QStringLiteral("submac"),
+                                    QStringLiteral("Fills \"SUB MAC Address\" with PREFIX (the last three octets of "
+                                                   "the board's MAC address, six hexadecimal digits)."),
+                                    QStringLiteral("PREFIX"));
+    app::CommandLine commandLine("OrvalisManager", kDescription,
+                                 {log, reconnect, connectAtStart, listen, submac, logLimit});
+    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}, false, {}, {}, {}, {}};
     if (options.line.run && commandLine.IsSet(QStringLiteral("log"))) {
         options.logFile = commandLine.Value(QStringLiteral("log"));
         if (options.logFile.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--log needs a file name"));
@@ -75,6 +90,16 @@ ConsoleOptions ReadCommandLine(int argc, char** argv) {
         options.logLimit = commandLine.Value(QStringLiteral("log-limit")).toULongLong(&number);
         if (!number || options.logLimit == 0 || options.logLimit > (std::uint64_t(1) << 32))
             options.line = commandLine.Refuse(QStringLiteral("--log-limit needs a number of mebibytes, 1 or more"));
+    }
+    if (options.line.run && commandLine.IsSet(QStringLiteral("listen"))) {
+        options.listen = commandLine.Value(QStringLiteral("listen"));
+        if (options.listen.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--listen needs a PORT"));
+        if (!options.host.isEmpty())
+            options.line = commandLine.Refuse(QStringLiteral("--connect and --listen exclude each other"));
+    }
+    if (options.line.run && commandLine.IsSet(QStringLiteral("submac"))) {
+        options.submac = commandLine.Value(QStringLiteral("submac"));
+        if (options.submac.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--submac needs a PREFIX"));
     }
     app::Print(options.line);
     return options;
@@ -95,7 +120,9 @@ int main(int argc, char** argv) {
     if (!options.logFile.isEmpty()) Form1.StartFileLog(options.logFile);
     Form1.SetReconnect(options.reconnect);
     Form1.SetLogLimit(options.logLimit);
+    if (!options.submac.isEmpty()) Form1.SetSubMac(options.submac);
     Form1.show();
     if (!options.host.isEmpty()) Form1.OpenAtStart(options.host, options.port);
+    if (!options.listen.isEmpty()) Form1.ListenAtStart(options.listen);
     return orvalis::app::ExecUnlessTerminated(&Form1);
 }

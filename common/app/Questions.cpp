@@ -67,4 +67,11 @@ QString AskText(QWidget* parent, const QString& caption, const QString& label, c
     return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, proposal);
 }
 
+QString AskInDialog(const QString& caption, const QString& label, const QString& proposal,
+                    const std::function<QString()>& dialog) {
+    if (Installed()) return Installed()({QuestionKind::Text, caption, label, proposal}).text;
+    if (TerminationRequested()) return {};
+    return dialog();
+}
+
 }  // namespace orvalis::app

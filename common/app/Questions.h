@@ -47,5 +47,9 @@ QString AskSaveFile(QWidget* parent, const QString& caption, const QString& star
                     bool confirmOverwrite = true);
 // The text typed (empty: cancelled) into a field labelled `label`.
 QString AskText(QWidget* parent, const QString& caption, const QString& label, const QString& proposal);
+// A program's own dialog that gives a text (empty: cancelled): `dialog`
+// shows it; a responder gets it as a text prompt labelled `label`.
+QString AskInDialog(const QString& caption, const QString& label, const QString& proposal,
+                    const std::function<QString()>& dialog);
 
 }  // namespace orvalis::app

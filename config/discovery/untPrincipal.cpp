@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "program/ConfigErrorBox.h"
+#include "discovery/ConsoleLaunch.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/StatusText.h"
 #include "protocol/Codec.h"
@@ -171,6 +172,8 @@ void TfrmPrincipal::BuildWindow() {
         for (const auto& f : sender_.Failures()) notes.push_back(FailureText(f.adapter, f.message));
         return notes;
     });
+    ConsoleActions = new ConsoleLaunch(list, ListActions->Menu, state_,
+                                       [this](const QString& text) { ShowStatus(text); });
 
     setFixedSize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
 }

@@ -25,6 +25,7 @@ class QTabWidget;
 
 namespace orvalis::config {
 
+class ConsoleLaunch;
 class DeviceListActions;
 class TfrmAguarde;
 
@@ -77,6 +78,7 @@ public:
     QPushButton* btnAtualizar = nullptr;
     QAction* Sair1 = nullptr;
     DeviceListActions* ListActions = nullptr;  // context menu, keys and tooltips of the list
+    ConsoleLaunch* ConsoleActions = nullptr;   // "Abrir console" in that menu
     // The status bar's free width beside its panel: what the latest cycle
     // found, or why it found nothing. Also the status bar's accessible name.
     QLabel* StatusText1 = nullptr;

@@ -26,6 +26,21 @@ std::string UnreadableSequences(std::string_view why) {
     return Info("Arquivo de sequ\xEAncias ileg\xEDvel (" + std::string(why) + ")");
 }
 
+// E3 "ã".
+std::string Waiting(std::uint16_t port) {
+    return Info("Aguardando conex\xE3o na porta " + std::to_string(port) + "...");
+}
+
+std::string BoardConnected(std::string_view address, std::uint16_t port) {
+    return Info("Placa conectada: " + std::string(address) + ":" + std::to_string(port));
+}
+
+// E3 "ã", E1 "á".
+std::string Refused(std::string_view address, std::uint16_t port) {
+    return Info("Conex\xE3o recusada: " + std::string(address) + ":" + std::to_string(port) +
+                " (j\xE1 h\xE1 uma placa conectada)");
+}
+
 // F5 "õ", E3 "ã".
 std::string SequencesNotRead(std::string_view why) {
     return Info("Arquivo de sequ\xEAncias n\xE3o lido (" + std::string(why) +

@@ -29,6 +29,11 @@ std::string Transmitted(std::string_view line);
 
 // A line to send without a connection.
 std::string NotConnected();
+// Waiting for a board that dials the console (a board in client mode), the
+// board that did, and one more refused while it is connected.
+std::string Waiting(std::uint16_t port);
+std::string BoardConnected(std::string_view address, std::uint16_t port);
+std::string Refused(std::string_view address, std::uint16_t port);
 // A wait of `seconds` before the connection is opened again.
 std::string Reconnecting(int seconds);
 // The sequences' file could not be read (`why`: the reader's text); the

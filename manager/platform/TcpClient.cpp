@@ -263,6 +263,12 @@ std::string TcpClient::Receive() {
     return data;
 }
 
+void TcpClient::Adopt(system::StreamSocket&& connection) {
+    Release();
+    socket_ = std::move(connection);
+    Established();
+}
+
 void TcpClient::Close() {
     if (phase_ == Phase::Closed) return;
     Release();

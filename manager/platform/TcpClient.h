@@ -71,6 +71,10 @@ public:
     // Throws SocketError for a failure found before it returns: an empty host
     // ("No address specified") or a connect call that fails at once.
     void Open();
+    // Takes a connection a board made to the console (BoardListener) as if
+    // this client had opened it: ends whatever was under way silently, then
+    // raises OnConnect and OnWrite as an open does. Host and Port stay.
+    void Adopt(system::StreamSocket&& connection);
     // Ends the connection or the attempt under way and raises OnDisconnect;
     // in Closed does nothing.
     void Close();

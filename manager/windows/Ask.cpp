@@ -2,6 +2,7 @@
 
 #include "app/FileFolders.h"
 #include "app/Questions.h"
+#include "windows/ListenDialog.h"
 
 namespace orvalis::manager {
 
@@ -27,6 +28,9 @@ QString Ask(QWidget* parent, Question question, const QString& caption, const QS
         return chosen;
     }
     case Question::FindText: return app::AskText(parent, caption, QStringLiteral("Texto:"), suggestion);
+    case Question::ListenPort:
+        return app::AskInDialog(caption, QStringLiteral("Porta TCP:"), suggestion,
+                                [&] { return AskListenAt(parent, caption, suggestion); });
     }
     return {};
 }

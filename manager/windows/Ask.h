@@ -9,7 +9,9 @@ class QWidget;
 
 namespace orvalis::manager {
 
-enum class Question { SaveFile, LogFile, FindText, ImportSequences, ExportSequences };
+// ListenPort: where to wait for a board, "[ADDRESS:]PORT" (the port, and
+// one adapter's address or none for all).
+enum class Question { SaveFile, LogFile, FindText, ImportSequences, ExportSequences, ListenPort };
 
 // The operator's answer, or an empty text when cancelled.
 QString Ask(QWidget* parent, Question question, const QString& caption, const QString& suggestion = {});

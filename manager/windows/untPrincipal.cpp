@@ -40,6 +40,7 @@ OutputStates StatesOf(const std::array<RadioGroupBox*, 8>& selectors) {
 
 TForm1::~TForm1() {
     reconnectTimer_.stop();
+    srvsckt1.Stop();
     // The client goes quietly: its events would reach a window half gone.
     clntsckt1.Abandon();
     // The sequences window goes before the store it edits.
@@ -85,6 +86,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the window ends an established connection without an event,
     // and no attempt follows.
     reconnectTimer_.stop();
+    srvsckt1.Stop();
     clntsckt1.Abandon();
     if (sequenceWindow_) sequenceWindow_->close();
     QWidget::closeEvent(event);
@@ -134,6 +136,12 @@ void TForm1::OpenAtStart(const QString& host, const QString& port) {
 }
 
 void TForm1::ConnectionFailed(const SocketError& failure) {
+    if (srvsckt1.Listening()) {
+        // A board that dialled in and failed: the console waits for it
+        // again (its Disconnect says so), as after an orderly end.
+        if (clntsckt1.CurrentPhase() != Phase::Closed) clntsckt1.Close();
+        return;
+    }
     if (reconnect_.On() && reconnect_.Armed()) {
         // An error noticed on the established connection (a reset) ends it
         // here; its Disconnect plans the next attempt.
@@ -148,6 +156,7 @@ bool TForm1::PlanReconnect() {
     const std::optional<int> wait = reconnect_.Lost();
     if (!wait) return false;
     AppendLog(logentry::Reconnecting(*wait));
+    ShowState(status::Reconnecting(*wait));
     reconnectTimer_.start(reconnect_.Wait(*wait));
     return true;
 }
@@ -169,9 +178,11 @@ void TForm1::btn1Click() {
 void TForm1::btn2Click() {
     reconnect_.Closed();
     reconnectTimer_.stop();
+    srvsckt1.Stop();
     clntsckt1.Close();
     btn1->setEnabled(true);
     btn2->setEnabled(false);
+    ShowState(status::Disconnected());
 }
 
 void TForm1::btn4Click() {
@@ -220,9 +231,14 @@ void TForm1::clntsckt1Connecting() {
 
 void TForm1::clntsckt1Connect() {
     AppendLog(logentry::Connected());
-    reconnect_.Established();
-    recent_.Add({clntsckt1.Host(), std::to_string(clntsckt1.Port()), rgMODPLA->ItemIndex()});
-    SaveRecentBoards(recent_);
+    if (srvsckt1.Listening()) {
+        ShowState(status::Connected(peer_, peerPort_));
+    } else {
+        reconnect_.Established();
+        recent_.Add({clntsckt1.Host(), std::to_string(clntsckt1.Port()), rgMODPLA->ItemIndex()});
+        SaveRecentBoards(recent_);
+        ShowState(status::Connected(clntsckt1.Host(), clntsckt1.Port()));
+    }
     btn1->setEnabled(false);
     btn2->setEnabled(true);
 }
@@ -230,7 +246,12 @@ void TForm1::clntsckt1Connect() {
 void TForm1::clntsckt1Disconnect() {
     AppendLog(logentry::Disconnect());
     if (sequenceWindow_) sequenceWindow_->ConnectionLost();
-    PlanReconnect();
+    if (srvsckt1.Listening()) {
+        AppendLog(logentry::Waiting(srvsckt1.Port()));
+        ShowState(status::Waiting(srvsckt1.Port()));
+    } else if (!PlanReconnect()) {
+        ShowState(status::Disconnected());
+    }
 }
 
 void TForm1::clntsckt1Write() { AppendLog(logentry::Write()); }

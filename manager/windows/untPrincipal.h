@@ -8,6 +8,7 @@
 #include "core/RecentBoards.h"
 #include "core/ReconnectPolicy.h"
 #include "core/TrafficLog.h"
+#include "platform/BoardListener.h"
 #include "platform/SequenceStore.h"
 #include "platform/TcpClient.h"
 
@@ -73,6 +74,15 @@ public:
     bool ReconnectWaiting() const { return reconnectTimer_.isActive(); }
     // Fills the address (and the port, when given) and presses "Abrir".
     void OpenAtStart(const QString& host, const QString& port);
+    // Waiting for a board that dials the console ("Aguardar conexão da
+    // placa…" in mmo1's context menu, --listen): `at` is "[ADDRESS:]PORT".
+    // A port that cannot be used is an error box, with nothing else changed.
+    void ListenAtStart(const QString& at);
+    bool Waiting() const { return srvsckt1.Listening(); }
+    // Fills "SUB MAC Address" (--submac).
+    void SetSubMac(const QString& prefix);
+    // What the status bar's first panel says of the connection.
+    QString StatusText() const;
     // The boards of the last connections, kept per user (Up and Down in medt1).
     const RecentBoards& Recent() const { return recent_; }
 
@@ -91,6 +101,9 @@ public:
     void clntsckt1Read();
     void clntsckt1Error(ErrorEvent kind, int& code);
     void actReconectarClick(bool on);
+    void actAguardarClick();
+    void srvsckt1Accept(system::StreamSocket& connection, system::Endpoint peer);
+    void srvsckt1Refused(system::Endpoint peer);
     void tmrReconectarTimer();
 
     // Board model.
@@ -146,6 +159,11 @@ private:
     void ConnectionFailed(const SocketError& failure);
     // Plans the next attempt after a loss; false when none is to be made.
     bool PlanReconnect();
+    // Starts the wait at `at` ("[ADDRESS:]PORT"); throws as
+    // BoardListener::Listen does.
+    void Listen(const std::string& at);
+    // The status bar's first panel and the bar's accessible name.
+    void ShowState(const std::string& text);
     // Shows the board `board` in the connection fields.
     void ShowBoard(const RecentBoard& board);
 
@@ -217,9 +235,11 @@ private:
     QFrame* pnl5 = nullptr;
     LogView* mmo1 = nullptr;
     QAction* actReconectar = nullptr;
+    QAction* actAguardar = nullptr;
     QPushButton* btn4 = nullptr;
     QStatusBar* stat1 = nullptr;
-    bool placed_ = false;  // placed once its frame is known
+    QLabel* stat1State = nullptr;  // the first panel
+    bool placed_ = false;          // placed once its frame is known
 
     TrafficLog log_;
     LogLimit logLimit_;
@@ -231,6 +251,10 @@ private:
     RecentBoards recent_;
     QTimer reconnectTimer_;
     TcpClient clntsckt1;
+    // The wait for a board in client mode, and the board that dialled.
+    BoardListener srvsckt1;
+    std::string peer_;
+    std::uint16_t peerPort_ = 0;
 };
 
 }  // namespace orvalis::manager

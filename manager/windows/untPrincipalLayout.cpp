@@ -331,10 +331,13 @@ void TForm1::BuildLogPanel() {
     actReconectar->setObjectName(QStringLiteral("actReconectar"));
     actReconectar->setCheckable(true);
     connect(actReconectar, &QAction::triggered, this, &TForm1::actReconectarClick);
+    actAguardar = new QAction(QStringLiteral("Aguardar conex\u00e3o da placa\u2026"), mmo1);
+    actAguardar->setObjectName(QStringLiteral("actAguardar"));
+    connect(actAguardar, &QAction::triggered, this, &TForm1::actAguardarClick);
     auto* separator = new QAction(mmo1);
     separator->setSeparator(true);
     QAction* first = mmo1->actions().value(0);
-    mmo1->insertActions(first, {actReconectar, separator});
+    mmo1->insertActions(first, {actReconectar, actAguardar, separator});
     reconnectTimer_.setSingleShot(true);
     connect(&reconnectTimer_, &QTimer::timeout, this, &TForm1::tmrReconectarTimer);
     // Up and Down in "Comando" walk through the lines sent, in the address
@@ -352,7 +355,11 @@ void TForm1::BuildStatusBar() {
         part->setFixedWidth(width);
         part->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         stat1->addWidget(part);
+        if (!stat1State) stat1State = part;
     }
+    stat1State->setObjectName(QStringLiteral("stat1Estado"));
+    stat1State->setTextFormat(Qt::PlainText);
+    ShowState(status::Disconnected());
 }
 
 void TForm1::SetTabOrders() {
@@ -423,6 +430,11 @@ void TForm1::BindClient() {
     clntsckt1.onWrite = [this] { clntsckt1Write(); };
     clntsckt1.onRead = [this] { clntsckt1Read(); };
     clntsckt1.onError = [this](ErrorEvent kind, int& code) { clntsckt1Error(kind, code); };
+    srvsckt1.busy = [this] { return clntsckt1.CurrentPhase() != Phase::Closed; };
+    srvsckt1.onAccept = [this](system::StreamSocket& connection, system::Endpoint peer) {
+        srvsckt1Accept(connection, peer);
+    };
+    srvsckt1.onRefused = [this](system::Endpoint peer) { srvsckt1Refused(peer); };
     clntsckt1.onFailure = [this](const SocketError& failure) {
         if (sequenceWindow_) sequenceWindow_->ConnectionLost();
         ConnectionFailed(failure);

@@ -23,7 +23,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-MENU = ["Copiar", "Selecionar tudo", "", "Reconectar automaticamente", "", "Localizar…", "Localizar próxima", "Desfazer limpeza", "",
+MENU = ["Copiar", "Selecionar tudo", "", "Reconectar automaticamente", "Aguardar conexão da placa…", "", "Localizar…", "Localizar próxima", "Desfazer limpeza", "",
         "Mostrar hora", "Salvar como…", "Gravar em arquivo…"]
 TIME = re.compile(r"^\d\d:\d\d:\d\d\.\d{3} ")
 LARGE = 16 << 20        # bytes of the large log

@@ -94,4 +94,13 @@ std::uint16_t ClosedPort() {
     return ListenOnLoopback(listener, 0);
 }
 
+bool DialLoopback(system::StreamSocket& socket, std::uint16_t port) {
+    if (socket.Open()) return false;
+    const int e = socket.Connect({system::kLoopbackAddress, port});
+    if (e == 0) return true;
+    if (!system::WouldBlock(e)) return false;
+    if (system::WaitWritable(socket.NativeHandle(), std::chrono::seconds(5)) != system::Readiness::Ready) return false;
+    return socket.ConnectOutcome() == 0;
+}
+
 }  // namespace orvalis::manager::testsupport

@@ -53,4 +53,9 @@ private:
 // A loopback port with no listener: a connection to it is refused.
 std::uint16_t ClosedPort();
 
+// A board that dials the console (a board in client mode): connects
+// `socket` to 127.0.0.1:`port` and waits until the attempt has settled;
+// true once connected (a connection the console refuses still connects).
+bool DialLoopback(system::StreamSocket& socket, std::uint16_t port);
+
 }  // namespace orvalis::manager::testsupport

@@ -88,10 +88,22 @@ def firewall_rules():
     return sorted(rules, key=lambda r: r["name"])
 
 
+# The programs that wait for a board in client mode on a TCP port of the
+# operator's choice, and their rules' names.
+TCP_FIREWALL_RULES = {
+    "OrvalisManager.exe": "Orvalis Manager: placas em modo cliente (TCP)",
+    "orvalis.exe": "Orvalis linha de comando: placas em modo cliente (TCP)",
+}
+
+
 def expected_rules(folder):
-    return sorted(({"name": name, "dir": "in", "action": "allow", "program": folder + "\\" + program,
-                    "protocol": "UDP", "localport": "49401", "remoteip": "any", "profile": "any", "enable": "yes"}
-                   for program, name in FIREWALL_RULES.items()), key=lambda r: r["name"])
+    udp = ({"name": name, "dir": "in", "action": "allow", "program": folder + "\\" + program,
+            "protocol": "UDP", "localport": "49401", "remoteip": "any", "profile": "any", "enable": "yes"}
+           for program, name in FIREWALL_RULES.items())
+    tcp = ({"name": name, "dir": "in", "action": "allow", "program": folder + "\\" + program,
+            "protocol": "TCP", "remoteip": "any", "profile": "any", "enable": "yes"}
+           for program, name in TCP_FIREWALL_RULES.items())
+    return sorted([*udp, *tcp], key=lambda r: r["name"])
 
 
 def system_path():
@@ -112,8 +124,11 @@ def with_netsh_stand_in():
 
 def silent_install(installer, folder, *options):
     # NSIS takes the rest of the command line after /D= as the folder, spaces
-    # and all, unquoted: the pieces go in as separate words.
-    return wine(installer, "/S", *options, *("/D=" + folder).split(" "), check=False, env=with_netsh_stand_in())
+    # and all, unquoted: the pieces go in as separate words. No pipes: wine's
+    # desktop process, which the installer's run of netsh can start, would
+    # inherit them and hold them open after the installer has ended.
+    return subprocess.run([WINE_RUN, installer, "/S", *options, *("/D=" + folder).split(" ")], timeout=120,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=with_netsh_stand_in())
 
 
 def earlier_installer(a, work):

@@ -311,7 +311,9 @@ const std::vector<Command>& Commands() {
         {"send",
          "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] [--hex] [--send-hex BYTES]... "
          "[LINE...|-]\n"
-         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",
+         "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME\n"
+         "send --listen [ADDRESS:]PORT [-w S] [-f table|json] [--hex] [--send-hex BYTES]... [LINE...|-]\n"
+         "send --listen [ADDRESS:]PORT [-w S] [--submac PREFIX] --sequence FILE NAME",
          "send command lines to a board's console",
          "Opens one TCP connection to HOST (port 2051 unless given), sends each LINE followed by CR LF\n"
          "and, after each, waits for the board's answer; prints every line the board sends with the time\n"
@@ -320,13 +322,18 @@ const std::vector<Command>& Commands() {
          "With --sequence, plays the sequence NAME of FILE (the JSON file OrvalisManager exports):\n"
          "its lines (each after \"PREFIX;\" with --submac, as the console's SUB MAC field puts it),\n"
          "pauses and waits for an answer; exit status 1 when a wait timed out or the\n"
-         "connection failed, 2 when FILE cannot be read or holds no sequence NAME.",
+         "connection failed, 2 when FILE cannot be read or holds no sequence NAME.\n"
+         "With --listen, waits for a board in client mode to connect to PORT (on every address of this\n"
+         "PC, or on ADDRESS only) instead of connecting to HOST, takes the first board that does and\n"
+         "then sends as above; -w S then bounds the whole command (default 60): exit status 1 when no\n"
+         "board connected in time.",
          {{"crlf", nullptr, "end each line with CR LF (the default)"},
           {"no-crlf", nullptr, "send each line as given"},
           {"wait", "S",
            "close after S seconds of silence (default 1); give up connecting after S seconds too "
-           "when given (else 10)",
+           "when given (else 10); with --listen, end after S seconds (default 60)",
            'w'},
+          {"listen", "[ADDRESS:]PORT", "wait for the board to connect to PORT (a board in client mode)"},
           {"format", "FORMAT", "table (time and line, the default) or json (an array of {time, line})", 'f', nullptr,
            ValueKind::Words, "table json"},
           {"sequence", "FILE", "play the sequence NAME of the sequences file FILE", 0, nullptr, ValueKind::File},

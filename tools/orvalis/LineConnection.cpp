@@ -3,6 +3,8 @@
 #include "orvalis/OptionValues.h"
 #include "system/Error.h"
 #include "system/Ipv4.h"
+#include "system/Listener.h"
+#include "system/PortHolder.h"
 #include "system/Wait.h"
 
 namespace orvalis::cli {
@@ -39,6 +41,28 @@ void LineConnection::Connect(const std::string& host, std::uint16_t port, millis
     if (error == 0) error = socket_.Connect({lookup.address, port});
     if (system::WouldBlock(error)) error = Settle(socket_, Clock::now() + limit);
     if (error != 0) Fail("cannot connect to " + host + ":" + std::to_string(port), error);
+}
+
+system::Endpoint LineConnection::Accept(system::Endpoint local, Clock::time_point deadline) {
+    system::ListeningSocket listener;
+    const std::string port = std::to_string(local.port);
+    if (const int error = listener.Listen(local, 1)) {
+        const std::string holder = error == system::kAddressInUse ? system::TcpPortHolder(local.port) : "";
+        Fail("cannot listen on port " + port + (holder.empty() ? "" : " (held by " + holder + ")"), error);
+    }
+    for (;;) {
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) throw Failure("no board connected to port " + port + " in time");
+        switch (system::WaitReadable(listener.NativeHandle(), left)) {
+        case system::Readiness::Failed: Fail("cannot wait on port " + port, system::LastError());
+        case system::Readiness::TimedOut: continue;
+        default: break;
+        }
+        system::Endpoint peer;
+        const int error = listener.Accept(socket_, peer);
+        if (error == 0) return peer;
+        // One that went before it was taken, or nothing after all: wait on.
+    }
 }
 
 void LineConnection::Send(std::string_view bytes) {

@@ -18,6 +18,12 @@ public:
     // Looks host up (IPv4) and connects, waiting at most `limit`; throws
     // Failure with the system's message ("Connection refused").
     void Connect(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit);
+    // Listens on `local` and waits until `deadline` for a board to connect
+    // (a board in client mode); takes the first, closes the listener (a
+    // second board then finds nothing) and returns the board's address.
+    // Throws Failure: the port held (by whom, where the system tells), or
+    // no board in time.
+    system::Endpoint Accept(system::Endpoint local, std::chrono::steady_clock::time_point deadline);
     // Sends every byte, waiting while the system's buffer is full; throws
     // Failure.
     void Send(std::string_view bytes);

@@ -18,7 +18,9 @@
 #include "orvalis/AnswerFormats.h"
 #include "qtcore/Text1252.h"
 #include "qtcore/Text1252Exact.h"
+#include "system/Ipv4.h"
 #include "text/HostPort.h"
+#include "text/Ipv4Text.h"
 #include "orvalis/OptionValues.h"
 
 namespace orvalis::cli {
@@ -29,6 +31,8 @@ using std::chrono::milliseconds;
 using namespace std::chrono_literals;
 
 constexpr milliseconds kConnectTime = 10s;
+// How long --listen waits for the board, and the command lasts at most.
+constexpr milliseconds kListenTime = 60s;
 constexpr std::uint16_t kConsolePort = 2051;
 
 // Bytes as pairs of upper-case hexadecimal digits, a space between pairs.
@@ -149,11 +153,12 @@ sequence::Sequence SequenceOf(const std::string& file, const std::string& name) 
     return *found;
 }
 
+using Clock = std::chrono::steady_clock;
+
 // Plays `s` on the connection, printing every line received, on the steady
-// clock; true when it ran to its end.
+// clock, stopping at `until` when given; true when it ran to its end.
 bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, const std::string& prefix,
-          const std::string& ending, LinePrinter& printer, bool& open) {
-    using Clock = std::chrono::steady_clock;
+          const std::string& ending, LinePrinter& printer, bool& open, std::optional<Clock::time_point> until) {
     std::optional<Clock::time_point> deadline;
     std::optional<sequence::Outcome> outcome;
     std::string failure;
@@ -175,7 +180,12 @@ bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, c
     c.Note(Utf8(sequence::StartedText(Shown(s.name))));
     runner.Start(s);
     while (runner.Running() && deadline) {  // a run under way always waits for its timer
-        const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(*deadline - Clock::now()));
+        if (until && Clock::now() >= *until) {
+            failure = "the time of --wait is up";
+            break;
+        }
+        const auto next = until ? std::min(*deadline, *until) : *deadline;
+        const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(next - Clock::now()));
         std::optional<std::string> data;
         try {
             data = connection.Receive(left);
@@ -207,32 +217,56 @@ bool Play(Context& c, LineConnection& connection, const sequence::Sequence& s, c
 int Send(Context& c) {
     auto args = c.Positional();
     const bool playing = c.Has("sequence");
-    if (playing && args.size() != 2)
-        throw UsageError("expected HOST[:PORT] and the NAME of a sequence of --sequence FILE; see orvalis send --help");
+    // With --listen the board dials this command (a board in client mode):
+    // no HOST, and --wait bounds the whole command.
+    const bool listening = c.Has("listen");
+    const std::size_t first = listening ? 0 : 1;  // the first LINE or NAME
+    const char* const board = listening ? "" : "HOST[:PORT] and ";
+    if (playing && args.size() != first + 1)
+        throw UsageError(std::string("expected ") + board +
+                         "the NAME of a sequence of --sequence FILE; see orvalis send --help");
     const QStringList hexLines = c.parser.values(QStringLiteral("send-hex"));
     if (playing && !hexLines.isEmpty()) throw UsageError("--send-hex and --sequence exclude each other");
-    if (args.size() < (hexLines.isEmpty() ? 2u : 1u))
-        throw UsageError("expected HOST[:PORT] and at least one LINE (or --send-hex); see orvalis send --help");
+    if (args.size() < first + (hexLines.isEmpty() ? 1u : 0u) || (!listening && args.empty()))
+        throw UsageError(std::string("expected ") + board +
+                         "at least one LINE (or --send-hex); see orvalis send --help");
     const bool json = c.Format({"table", "json"}) == "json";
     if (c.Has("crlf") && c.Has("no-crlf")) throw UsageError("--crlf and --no-crlf exclude each other");
-    const milliseconds wait = c.Seconds("wait", 1s);
-    const auto [host, portText] = text::SplitHostPort(args[0]);
+    const auto deadline = Clock::now() + c.Seconds("wait", kListenTime);
+    const milliseconds wait = listening ? 1s : c.Seconds("wait", 1s);
+    std::string host;
     std::uint16_t port = kConsolePort;
-    if (portText) port = static_cast<std::uint16_t>(std::stoi(ParsePort("HOST:PORT", *portText)));
-    if (host.empty()) Refuse("HOST", args[0], "a host name or address");
-    if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
+    std::uint32_t listenAddress = system::kAnyAddress;
+    if (listening) {
+        const std::string given = c.Value("listen");
+        const auto colon = given.rfind(':');
+        port = static_cast<std::uint16_t>(
+            std::stoi(ParsePort("--listen", colon == std::string::npos ? given : given.substr(colon + 1))));
+        if (colon != std::string::npos && colon > 0) {
+            const auto address = text::ParseIpv4(given.substr(0, colon));
+            if (!address) Refuse("--listen", given, "[ADDRESS:]PORT with a dotted ADDRESS of this PC");
+            listenAddress = *address;
+        }
+        if (port == 0) Refuse("--listen", given, "a port 1-65535");
+    } else {
+        const auto [name, portText] = text::SplitHostPort(args[0]);
+        host = name;
+        if (portText) port = static_cast<std::uint16_t>(std::stoi(ParsePort("HOST:PORT", *portText)));
+        if (host.empty()) Refuse("HOST", args[0], "a host name or address");
+        if (port == 0) Refuse("HOST:PORT", args[0], "a host with a port 1-65535");
+    }
     const std::string ending = c.Has("no-crlf") ? "" : "\r\n";
     // The console's SUB MAC field: "PREFIX;" before each line of a sequence.
     const std::string prefix = c.Has("submac") ? BoardBytes("--submac", c.Value("submac")) + ";" : "";
     if (c.Has("submac") && !playing) throw UsageError("--submac goes with --sequence");
-    const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[1])) : std::nullopt;
+    const auto played = playing ? std::optional(SequenceOf(c.Value("sequence"), args[first])) : std::nullopt;
     // "-" stands for the lines of standard input (without --sequence); the
     // lines of --send-hex come after them, as their bytes.
     std::vector<std::string> lines;
     // Every typed line is checked before anything is sent: a character the
     // board's code page lacks is refused, never sent as "?".
     auto asBytes = [](const std::string& line) { return BoardBytes("LINE", line); };
-    for (std::size_t k = 1; !playing && k < args.size(); ++k) {
+    for (std::size_t k = first; !playing && k < args.size(); ++k) {
         if (args[k] != "-") {
             lines.push_back(asBytes(args[k]));
             continue;
@@ -251,7 +285,12 @@ int Send(Context& c) {
     for (const QString& hex : hexLines) lines.push_back(BytesOfHex("option --send-hex", hex.toStdString()));
 
     LineConnection connection;
-    connection.Connect(host, port, c.Has("wait") ? wait : kConnectTime);
+    if (listening) {
+        const system::Endpoint peer = connection.Accept({listenAddress, port}, deadline);
+        c.Note("board connected from " + text::Ipv4Text(peer.address) + ":" + std::to_string(peer.port));
+    } else {
+        connection.Connect(host, port, c.Has("wait") ? wait : kConnectTime);
+    }
     LinePrinter printer(c.out, json, c.Has("hex"));
     const bool verbose = c.Has("verbose");
     bool open = true;
@@ -260,6 +299,7 @@ int Send(Context& c) {
     auto read = [&](bool untilLine) {
         auto silentUntil = std::chrono::steady_clock::now() + wait;
         while (open) {
+            if (listening) silentUntil = std::min(silentUntil, deadline);
             const auto left = std::chrono::duration_cast<milliseconds>(silentUntil - std::chrono::steady_clock::now());
             if (left.count() <= 0) return;
             const auto data = connection.Receive(left);
@@ -275,7 +315,8 @@ int Send(Context& c) {
         }
     };
     if (played) {
-        const bool completed = Play(c, connection, *played, prefix, ending, printer, open);
+        const bool completed = Play(c, connection, *played, prefix, ending, printer, open,
+                                    listening ? std::optional(deadline) : std::nullopt);
         // A run that failed ends at once; one that completed hears the board out.
         if (open && completed) read(false);
         printer.Finish();

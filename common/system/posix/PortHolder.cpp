@@ -13,11 +13,12 @@ namespace orvalis::system {
 
 namespace {
 
-// The socket inodes bound to the port, from /proc/net/udp
-// ("sl local_address rem_address st ... uid timeout inode").
-std::set<std::string> BoundInodes(std::uint16_t port) {
+// The socket inodes bound to the port, from /proc/net/udp or /proc/net/tcp
+// ("sl local_address rem_address st ... uid timeout inode"); with `wanted`,
+// only those in that state ("0A": listening).
+std::set<std::string> BoundInodes(const char* path, std::uint16_t port, const char* wanted = nullptr) {
     std::set<std::string> inodes;
-    std::ifstream table("/proc/net/udp");
+    std::ifstream table(path);
     std::string line;
     std::getline(table, line);  // the header
     while (std::getline(table, line)) {
@@ -27,6 +28,7 @@ std::set<std::string> BoundInodes(std::uint16_t port) {
             continue;
         const auto colon = local.find(':');
         if (colon == std::string::npos) continue;
+        if (wanted && state != wanted) continue;
         if (std::stoul(local.substr(colon + 1), nullptr, 16) == port && inode != "0") inodes.insert(inode);
     }
     return inodes;
@@ -39,10 +41,8 @@ std::string ProcessName(const std::string& pid) {
     return name;
 }
 
-}  // namespace
-
-std::string UdpPortHolder(std::uint16_t port) {
-    const std::set<std::string> inodes = BoundInodes(port);
+// The name of a process that has one of these sockets open.
+std::string HolderOf(const std::set<std::string>& inodes) {
     if (inodes.empty()) return {};
     DIR* processes = ::opendir("/proc");
     if (!processes) return {};
@@ -70,5 +70,11 @@ std::string UdpPortHolder(std::uint16_t port) {
     ::closedir(processes);
     return holder;
 }
+
+}  // namespace
+
+std::string UdpPortHolder(std::uint16_t port) { return HolderOf(BoundInodes("/proc/net/udp", port)); }
+
+std::string TcpPortHolder(std::uint16_t port) { return HolderOf(BoundInodes("/proc/net/tcp", port, "0A")); }
 
 }  // namespace orvalis::system

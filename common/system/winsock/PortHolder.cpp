@@ -47,4 +47,19 @@ std::string UdpPortHolder(std::uint16_t port) {
     return {};
 }
 
+std::string TcpPortHolder(std::uint16_t port) {
+    ULONG size = 0;
+    if (::GetExtendedTcpTable(nullptr, &size, FALSE, AF_INET, TCP_TABLE_OWNER_PID_LISTENER, 0) !=
+        ERROR_INSUFFICIENT_BUFFER)
+        return {};
+    std::vector<unsigned char> buffer(size);
+    auto* table = reinterpret_cast<MIB_TCPTABLE_OWNER_PID*>(buffer.data());
+    if (::GetExtendedTcpTable(table, &size, FALSE, AF_INET, TCP_TABLE_OWNER_PID_LISTENER, 0) != NO_ERROR) return {};
+    for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const MIB_TCPROW_OWNER_PID& row = table->table[i];
+        if (::ntohs(static_cast<u_short>(row.dwLocalPort)) == port) return ProcessName(row.dwOwningPid);
+    }
+    return {};
+}
+
 }  // namespace orvalis::system

@@ -645,7 +645,7 @@ TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
     ASSERT_TRUE(menu);
     QStringList items;
     for (QAction* a : menu->actions()) items << a->text();
-    EXPECT_EQ(items, (QStringList{"Copiar", "Exportar lista…", "", "Verificar envios"}));
+    EXPECT_EQ(items, (QStringList{"Abrir console", "Copiar", "Exportar lista…", "", "Verificar envios"}));
     EXPECT_TRUE(Actions().Copiar->isEnabled());
     EXPECT_EQ(Actions().Copiar->shortcut(), QKeySequence(QKeySequence::Copy));
     Choose(menu, Actions().Copiar);

@@ -48,8 +48,9 @@ TEST_F(Console, LogMenuCaptions) {
     QStringList captions;
     for (QAction* a : menu->actions()) captions << (a->isSeparator() ? u"-"_qs : a->text());
     EXPECT_THAT(captions, ElementsAre(u"Copiar"_qs, u"Selecionar tudo"_qs, u"-"_qs, u"Reconectar automaticamente"_qs,
-                                      u"-"_qs, u"Localizar…"_qs, u"Localizar próxima"_qs, u"Desfazer limpeza"_qs,
-                                      u"-"_qs, u"Mostrar hora"_qs, u"Salvar como…"_qs, u"Gravar em arquivo…"_qs));
+                                      u"Aguardar conexão da placa…"_qs, u"-"_qs, u"Localizar…"_qs,
+                                      u"Localizar próxima"_qs, u"Desfazer limpeza"_qs, u"-"_qs, u"Mostrar hora"_qs,
+                                      u"Salvar como…"_qs, u"Gravar em arquivo…"_qs));
 }
 
 // "Reconectar automaticamente": off at start, a tick while on, from the
@@ -88,7 +89,7 @@ TEST_F(Console, EveryOpeningOfTheLogMenuShowsEveryItem) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
         ASSERT_NE(accessible, nullptr);
-        ASSERT_EQ(accessible->childCount(), 12);
+        ASSERT_EQ(accessible->childCount(), 13);
         for (int i = 0; i < accessible->childCount(); ++i) {
             QAccessibleInterface* item = accessible->child(i);
             ASSERT_NE(item, nullptr) << i;
