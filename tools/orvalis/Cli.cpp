@@ -231,8 +231,9 @@ const std::vector<Command>& Commands() {
          "of standard input.\n"
          "With --sequence, plays the sequence NAME of FILE (the JSON file OrvalisManager exports):\n"
          "its lines (each after \"PREFIX;\" with --submac, as the console's SUB MAC field puts it),\n"
-         "pauses and waits for an answer; exit status 1 when a wait timed out or the\n"
-         "connection failed, 2 when FILE cannot be read or holds no sequence NAME.",
+         "pauses and waits for an answer (a wait sees the answer to the last line sent, even one that\n"
+         "came during a pause before the wait, then what comes after); exit status 1 when a wait timed\n"
+         "out or the connection failed, 2 when FILE cannot be read or holds no sequence NAME.",
          {{"crlf", nullptr, "end each line with CR LF (the default)"},
           {"no-crlf", nullptr, "send each line as given"},
           {"wait", "S", "close after S seconds of silence (default 1)", 'w'},

@@ -385,7 +385,9 @@ const QByteArray kSequences = R"({"format": "orvalis-sequences", "version": 1, "
                               {"pause_ms": 200}, {"command": "L;ES;"}, {"wait": "ES;", "timeout_ms": 3000}]},
   {"name": "Sem resposta", "steps": [{"command": "B91B95;L;ES;"}, {"wait": "NUNCA", "timeout_ms": 300},
                                      {"command": "B91B95;E;1S;L;"}]},
-  {"name": "Longa", "steps": [{"command": "B91B95;L;TE;"}, {"wait": "NUNCA", "timeout_ms": 20000}]}
+  {"name": "Longa", "steps": [{"command": "B91B95;L;TE;"}, {"wait": "NUNCA", "timeout_ms": 20000}]},
+  {"name": "Gravação", "steps": [{"command": "B91B95;E;1S;L;"}, {"pause_ms": 500}, {"wait": "1S;1;", "timeout_ms": 100},
+                                 {"command": "B91B95;E;1S;D;"}]}
 ]})";
 
 TEST_F(OrvalisEndToEnd, SendPlaysASequenceOfTheFileWithItsExitStatus) {
@@ -412,6 +414,12 @@ TEST_F(OrvalisEndToEnd, SendPlaysASequenceOfTheFileWithItsExitStatus) {
     EXPECT_EQ(late.status, 1) << late.err.toStdString();
     EXPECT_THAT(late.err.toStdString(), HasSubstr("o passo 2 (esperar \"NUNCA\") excedeu o tempo de 300 ms"));
     EXPECT_EQ(peer->Log().filter("tcp line B91B95;E;1S;L;").size(), 1) << "nothing sent after the time-out";
+
+    // The answer came during the pause, long before the wait began (its limit is shorter than the pause).
+    const Outcome paused = Orvalis({"send", target, "--wait", "0.2", "--sequence", file, u"Grava\u00e7\u00e3o"_qs});
+    EXPECT_EQ(paused.status, 0) << paused.err.toStdString();
+    EXPECT_THAT(paused.err.toStdString(), HasSubstr("Sequ\u00eancia \"Grava\u00e7\u00e3o\" conclu\u00edda"));
+    EXPECT_TRUE(peer->WaitLogged("tcp line B91B95;E;1S;D;"));
 
     // A bad file, an unknown name: nothing is sent, status 2.
     const int connections = peer->Log().filter("tcp connect").size();
