@@ -26,7 +26,28 @@ def wine_env():
     program finds its DLLs only beside itself, as on a user's PC."""
     env = dict(os.environ)
     env.pop("WINEPATH", None)
+    # ORVALIS_WINE_LOCALE (pt_BR.UTF-8, ...): the locale of the Windows the
+    # programs run on. Wine takes it from each program's Unix locale, and
+    # reads the Unix arguments in that locale's code set: a locale the
+    # machine lacks would turn "João" into "JoC#o", so it is compiled into
+    # the build tree (localedef, from the C library's sources) and found
+    # there through LOCPATH.
+    name = env.get("ORVALIS_WINE_LOCALE")
+    if name:
+        env["LOCPATH"] = str(compiled_locale(name))
+        env["LANG"] = env["LC_ALL"] = name
     return env
+
+
+def compiled_locale(name):
+    """The folder holding the compiled Unix locale `name` (language_COUNTRY.CODESET)."""
+    folder = ROOT / "build" / "locales"
+    if not (folder / name / "LC_CTYPE").exists():
+        folder.mkdir(parents=True, exist_ok=True)
+        source, codeset = name.split(".", 1)
+        subprocess.run(["localedef", "-i", source, "-f", codeset, str(folder / name)], check=True,
+                       stdout=subprocess.DEVNULL)
+    return folder
 
 
 def wine(*args, check=True, timeout=120, **kw):

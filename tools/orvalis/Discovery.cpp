@@ -31,7 +31,7 @@ void Discovery::Open() {
             throw Failure("UDP port " + port +
                           " is already in use: another program listens for the boards' replies "
                           "(is OrvalisConfig running? close it and try again)");
-        throw Failure("cannot listen on UDP port " + port + ": " + e.what());
+        throw Failure("cannot listen on UDP port " + port + ": " + Utf8(e.what()));
     }
 }
 
@@ -40,7 +40,7 @@ void Discovery::KeepToAdapter(const std::string& name) {
     try {
         all = config::BroadcastAdapters(config::ListAdapters());
     } catch (const config::SocketError& e) {
-        throw Failure(std::string("cannot list the adapters: ") + e.what());
+        throw Failure("cannot list the adapters: " + Utf8(e.what()));
     }
     std::string names;
     for (const auto& a : all) {
@@ -76,7 +76,7 @@ void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t
     try {
         sender_.Send(datagram, interfaceIndex);
     } catch (const config::SocketError& e) {
-        throw Failure(std::string("cannot send: ") + e.what());
+        throw Failure("cannot send: " + Utf8(e.what()));
     }
 }
 

@@ -80,11 +80,11 @@ private:
 sequence::Sequence SequenceOf(const std::string& file, const std::string& name) {
     std::vector<sequence::Sequence> list;
     try {
-        list = app::ReadSequenceFile(QString::fromLocal8Bit(file));
+        list = app::ReadSequenceFile(QString::fromStdString(file));
     } catch (const app::SequenceFileError& e) {
         throw UsageError(Utf8(e.what()));
     }
-    const std::string wanted = app::ToWindows1252(QString::fromLocal8Bit(name));
+    const std::string wanted = app::ToWindows1252(QString::fromStdString(name));
     const sequence::Sequence* found = sequence::Find(list, wanted);
     if (!found) throw UsageError("no sequence named '" + name + "' in " + file);
     return *found;
