@@ -9,11 +9,11 @@ _orvalis_macs() {
 _orvalis_options() {
     local common="--quiet --verbose --help"
     case $1 in
-    discover) echo "--wait --expect --format --repeat --adapter $common" ;;
+    discover) echo "--wait --expect --format --repeat --adapter --separator $common" ;;
     show | restart) echo "--wait --format $common" ;;
     factory) echo "--yes --wait --format $common" ;;
     set) echo "--ip --mask --gateway --port --mode --remote-ip --remote-port --dhcp --inactivity --wait --find --format $common" ;;
-    apply) echo "--dry-run --wait --find --format $common" ;;
+    apply) echo "--dry-run --strict --wait --find --format $common" ;;
     send) echo "--crlf --no-crlf --wait --format --sequence --submac $common" ;;
     esac
 }

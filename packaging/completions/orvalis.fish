@@ -26,6 +26,7 @@ complete -c orvalis -n "__fish_seen_subcommand_from show set restart factory app
 complete -c orvalis -n "__fish_seen_subcommand_from discover" -s e -l expect -x -d 'end when N boards answered'
 complete -c orvalis -n "__fish_seen_subcommand_from discover" -s r -l repeat -x -d 'send N requests'
 complete -c orvalis -n "__fish_seen_subcommand_from discover" -s a -l adapter -x -a '(__fish_print_interfaces)'
+complete -c orvalis -n "__fish_seen_subcommand_from discover" -l separator -x -a ', ;' -d 'separator of the export format'
 complete -c orvalis -n "__fish_seen_subcommand_from show set restart factory" -x -a '(__orvalis_macs)'
 complete -c orvalis -n "__fish_seen_subcommand_from factory" -s y -l yes -d 'confirm'
 complete -c orvalis -n "__fish_seen_subcommand_from set apply" -l find -x -d 'seconds to wait for the boards'
@@ -39,6 +40,7 @@ complete -c orvalis -n "__fish_seen_subcommand_from set" -l remote-port -x -d 'r
 complete -c orvalis -n "__fish_seen_subcommand_from set" -l dhcp -x -a 'on off'
 complete -c orvalis -n "__fish_seen_subcommand_from set" -l inactivity -x -d 'inactivity timeout in minutes'
 complete -c orvalis -n "__fish_seen_subcommand_from apply" -s n -l dry-run -d 'print the writes; send none'
+complete -c orvalis -n "__fish_seen_subcommand_from apply" -l strict -d 'refuse an unknown column'
 complete -c orvalis -n "__fish_seen_subcommand_from apply" -F
 complete -c orvalis -n "__fish_seen_subcommand_from send" -l crlf -d 'end lines with CR LF'
 complete -c orvalis -n "__fish_seen_subcommand_from send" -l no-crlf -d 'send lines as given'

@@ -5,12 +5,17 @@ name has accents: every command that takes a file or a name finds it as
 typed, and the system's texts keep their accents.
 
   cli_pt_br.py --orvalis orvalis.exe --peer board_peer.py --console console_capture.exe
+               --system-tests system_contract_tests.exe [--dll-dir DIR]...
 
 - apply --dry-run reads a fleet file under C:\\users\\João\\ by its full name;
 - send --sequence plays the sequence "Gravação" of a file there;
 - discover --adapter names an adapter it does not know as it was typed;
 - a refused connection's message ("Conexão recusada"), redirected and read
-  back from a console on code page 850, keeps its accents.
+  back from a console on code page 850, keeps its accents;
+- apply --dry-run reads a fleet file as Excel saves it there (Windows-1252,
+  semicolons, a notes column) with its notes;
+- the list separator the programs read from the regional settings (for
+  OrvalisConfig's "Exportar lista…") is ";".
 """
 
 import argparse
@@ -38,6 +43,8 @@ def main():
     ap.add_argument("--orvalis", required=True)
     ap.add_argument("--peer", required=True)
     ap.add_argument("--console", required=True)
+    ap.add_argument("--system-tests", required=True)
+    ap.add_argument("--dll-dir", action="append", default=[], help="the MinGW runtime's DLLs, for the test program")
     a = ap.parse_args()
     exe = a.orvalis
     folder = unix_path(FOLDER)
@@ -45,6 +52,14 @@ def main():
     folder.mkdir(parents=True)
     (folder / "frota ção.csv").write_bytes(b"mac,timeout\r\n00:1A:2B:00:00:02,9\r\n")
     (folder / "sequências.json").write_text(SEQUENCES, encoding="utf-8")
+    (folder / "frota excel.csv").write_bytes(
+        "mac;descrição;timeout;notas\r\n00:1A:2B:00:00:03;Bomba da caldeira;9;trocar em março\r\n".encode("cp1252"))
+
+    env = wine_env()
+    env["ORVALIS_TEST_LIST_SEPARATOR"] = ";"
+    dlls = [arg for d in a.dll_dir for arg in ("--dll-dir", d)]
+    run = wine(*dlls, a.system_tests, "--gtest_filter=RegionalSettings.*", check=False, timeout=60, env=env)
+    check(run.returncode == 0 and "[  PASSED  ] 1 test" in run.stdout, "the list separator of pt-BR", run)
 
     # The system's own texts are Portuguese here, or the accents below prove nothing.
     status, shown = in_console(a.console, exe, "send", "127.0.0.1:1", "X")
@@ -58,6 +73,11 @@ def main():
         run = wine(exe, "apply", "--dry-run", FOLDER + "\\frota ção.csv", check=False, timeout=60, cwd=folder)
         check(run.returncode == 0 and run.stdout.startswith("00:1A:2B:00:00:02 4b542d5844001a2b000002"),
               "orvalis apply --dry-run " + FOLDER + "\\frota ção.csv", run)
+        excel = FOLDER + "\\frota excel.csv"
+        run = wine(exe, "apply", "--dry-run", excel, check=False, timeout=60)
+        check(run.returncode == 0 and run.stdout.startswith("00:1A:2B:00:00:03 4b542d5844001a2b000003") and
+              (excel + ": not UTF-8; read as Windows-1252") in run.stderr and
+              "unknown columns 'descrição', 'notas' ignored" in run.stderr, "orvalis apply --dry-run " + excel, run)
         run = wine(exe, "discover", "--wait", "0.5", "--adapter", "Conexão Local 2", check=False, timeout=60)
         check(run.returncode == 2 and "Conexão Local 2" in run.stderr, "orvalis discover --adapter 'Conexão Local 2'",
               run)

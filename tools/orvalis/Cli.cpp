@@ -75,6 +75,13 @@ int Discover(Context& c) {
     const std::size_t expect = c.Has("expect")
                                    ? static_cast<std::size_t>(ParseCount("option --expect", c.Value("expect")))
                                    : 0;
+    char separator = ',';
+    if (c.Has("separator")) {
+        const std::string given = c.Value("separator");
+        if (format != "export") throw UsageError("option --separator goes with --format export");
+        if (given != "," && given != ";") throw UsageError("option --separator: '" + given + "' is not ',' or ';'");
+        separator = given[0];
+    }
     Discovery d;
     if (c.Has("adapter")) d.KeepToAdapter(c.Value("adapter"));
     c.Open(d);
@@ -95,7 +102,7 @@ int Discover(Context& c) {
     else if (format == "csv")
         WriteCsv(c.out, answers);
     else if (format == "export")
-        WriteExport(c.out, answers);
+        WriteExport(c.out, answers, separator);
     else
         WriteTable(c.out, answers);
     c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
@@ -161,7 +168,7 @@ std::vector<Option> SetOptions() {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"discover",
-         "discover [-w S] [-e N] [-f table|csv|json|export] [-a NAME] [-r N]",
+         "discover [-w S] [-e N] [-f table|csv|json|export [--separator ';']] [-a NAME] [-r N]",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
          "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
@@ -174,7 +181,10 @@ const std::vector<Command>& Commands() {
            "export (as OrvalisConfig's list export)",
            'f'},
           {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address", 'r'},
-          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'}},
+          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'},
+          {"separator", "SEP",
+           "with --format export: split the fields at SEP, ',' (the default, for scripts) or ';' (what Excel on a "
+           "Brazilian Windows opens in columns)"}},
          &Discover},
         {"show",
          "show MAC [-w S] [-f table|json]",
@@ -207,16 +217,19 @@ const std::vector<Command>& Commands() {
          {{"yes", nullptr, "confirm", 'y'}, FindOption("the board"), kFormatTable},
          &Factory},
         {"apply",
-         "apply FILE.csv|- [-n] [-w S] [-f table|json]",
+         "apply FILE.csv|- [-n] [-w S] [-f table|json] [--strict]",
          "set many boards from a CSV file",
          "Reads one row per board: a header row with the column mac and any of ip, mask, gateway, port,\n"
          "mode, remote-ip, remote-port, dhcp and inactivity (or timeout) (values as for set; an empty cell\n"
-         "keeps the board's value), separated by commas or by semicolons; - reads standard input. Every\n"
-         "row is checked before anything is sent. Applies and verifies each board\n"
+         "keeps the board's value), separated by commas or by semicolons; - reads standard input. A file\n"
+         "that is not UTF-8 is read as Windows-1252 (Excel's CSV), with a note; a column apply does not\n"
+         "know is ignored, with a note (--strict refuses it). Every row is checked before anything is\n"
+         "sent. Applies and verifies each board\n"
          "as set does and prints MAC, what changed and verified yes/no; exit status 1 if any board\n"
          "failed. With --dry-run it discovers the boards, prints each write datagram as MAC and hex, and\n"
          "sends no write. Input beyond 16 MiB is refused.",
          {{"dry-run", nullptr, "print the write datagrams as hex; send none", 'n'},
+          {"strict", nullptr, "refuse a column apply does not know"},
           {"wait", "S", "wait up to S seconds for the boards to show the new settings (default 10)", 'w'},
           {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"},
           kFormatTable},

@@ -82,9 +82,9 @@ std::string AdapterName(const Answer& answer) {
     return answer.origin.adapter ? answer.origin.adapter->name : std::string();
 }
 
-void WriteExport(std::ostream& out, const std::vector<Answer>& answers) {
-    out << config::kUtf8Bom << config::CsvLine(config::BoardCsvHeader());
-    for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin));
+void WriteExport(std::ostream& out, const std::vector<Answer>& answers, char separator) {
+    out << config::kUtf8Bom << config::CsvLine(config::BoardCsvHeader(), separator);
+    for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin), separator);
 }
 
 void WriteCsv(std::ostream& out, const std::vector<Answer>& answers) {
