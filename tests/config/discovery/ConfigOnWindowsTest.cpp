@@ -10,6 +10,7 @@
 #include "../../support/OnWindows.h"
 #include "../../support/WithinReach.h"
 #include "../protocol/UdpPeer.h"
+#include "StatusFit.h"
 #include "app/ErrorBox.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
@@ -88,6 +89,14 @@ TEST_F(ConfigOnWindows, EveryCaptionOfTheMainWindowFits) {
     TfrmPrincipal& window = Make();
     test::ExpectCaptionsFit(&window);
     test::KeepAPicture(&window, QStringLiteral("config"));
+}
+
+TEST_F(ConfigOnWindows, EveryPartOfTheStatusTextFitsTheBar) {
+    TfrmPrincipal& window = Make();
+    for (const auto& [name, facts] : StatusFactsWithEveryPart(true)) {
+        SCOPED_TRACE(name);
+        ExpectEveryPartInTheBar(window.StatusText1, facts);
+    }
 }
 
 TEST_F(ConfigOnWindows, EveryCaptionOfTheSettingsDialogFits) {
