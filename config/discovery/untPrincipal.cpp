@@ -287,7 +287,8 @@ void TfrmPrincipal::ShowStatus(const StatusFacts& facts) {
 
 void TfrmPrincipal::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (!StatusText1->toolTip().isEmpty()) ShowStatus(statusFacts_);  // the bar's width at the screen's scale
+    // The bar's width at the screen's scale, once there is a text to fit.
+    if (StatusText1 && !StatusText1->toolTip().isEmpty()) ShowStatus(statusFacts_);
 }
 
 void TfrmPrincipal::ConfirmWrite(const SentToBoard& sent) {

@@ -77,21 +77,10 @@ class Probe:
         self.exe = exe
 
     def __call__(self, *args, check=True, timeout=60):
-        # Its output goes to files, not pipes: a process of wine's that keeps
-        # a pipe open would hold the read after a time-out for ever.
-        command = [WINE_RUN, self.exe, *[str(a) for a in args]]
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            process = subprocess.Popen(command, env=wine_env(), stdout=out, stderr=err)
-            try:
-                status = process.wait(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(timeout=10)
-                raise AssertionError("winprobe %s: no answer in %d s" % (" ".join(map(str, args)), timeout))
-            out.seek(0)
-            err.seek(0)
-            r = subprocess.CompletedProcess(command, status, out.read().decode(errors="replace"),
-                                            err.read().decode(errors="replace"))
+        try:
+            r = wine(self.exe, *[str(a) for a in args], check=False, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("winprobe %s: no answer in %d s" % (" ".join(map(str, args)), timeout))
         if check and r.returncode != 0:
             raise AssertionError("winprobe %s: status %d %s" % (" ".join(map(str, args)), r.returncode, r.stderr))
         return r

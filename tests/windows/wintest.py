@@ -4,6 +4,7 @@ inside the wine prefix, the registry, and waiting for conditions."""
 import os
 import pathlib
 import subprocess
+import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -51,9 +52,31 @@ def compiled_locale(name):
 
 
 def wine(*args, check=True, timeout=120, **kw):
+    """Runs a wine program to its end, its output as text. The output goes
+    to files, not pipes: a process the program starts in wine (the desktop
+    process that the first window of a session starts) inherits them and
+    keeps a pipe open after the program ended, which would hold the read
+    until the time-out, and after it for ever."""
     kw.setdefault("env", wine_env())
-    return subprocess.run([WINE_RUN, *args], check=check, timeout=timeout,
-                          capture_output=True, text=True, errors="replace", **kw)
+    command = [WINE_RUN, *args]
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(command, stdout=out, stderr=err, **kw)
+        try:
+            status = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=10)
+            raise
+        out.seek(0)
+        err.seek(0)
+        # As text mode reads it: every line end a "\n".
+        def text(f):
+            return f.read().decode(errors="replace").replace("\r\n", "\n").replace("\r", "\n")
+
+        r = subprocess.CompletedProcess(command, status, text(out), text(err))
+    if check:
+        r.check_returncode()
+    return r
 
 
 def reg_value(key, name):
