@@ -93,10 +93,15 @@ TEST_F(ConfigOnWindows, EveryCaptionOfTheMainWindowFits) {
 
 TEST_F(ConfigOnWindows, EveryPartOfTheStatusTextFitsTheBar) {
     TfrmPrincipal& window = Make();
+    std::string first;
     for (const auto& [name, facts] : StatusFactsWithEveryPart(true)) {
         SCOPED_TRACE(name);
-        ExpectEveryPartInTheBar(window.StatusText1, facts);
+        const std::string text = ExpectEveryPartInTheBar(window.StatusText1, facts);
+        if (first.empty()) first = text;
     }
+    // A picture of the bar with the most parts, as the window shows them.
+    window.StatusText1->setText(QString::fromStdString(first));
+    test::KeepAPicture(&window, QStringLiteral("config-status"));
 }
 
 TEST_F(ConfigOnWindows, EveryCaptionOfTheSettingsDialogFits) {

@@ -48,7 +48,8 @@ inline std::vector<std::pair<const char*, StatusFacts>> StatusFactsWithEveryPart
             {"no answer, two adapters failing", none}};
 }
 
-inline void ExpectEveryPartInTheBar(const QLabel* bar, const StatusFacts& facts) {
+// The fitted text, checked; returned for a picture of the bar.
+inline std::string ExpectEveryPartInTheBar(const QLabel* bar, const StatusFacts& facts) {
     const QFontMetrics metrics(bar->font());
     const int room = bar->contentsRect().width();
     const std::string text = FittedStatusText(
@@ -66,6 +67,7 @@ inline void ExpectEveryPartInTheBar(const QLabel* bar, const StatusFacts& facts)
         EXPECT_NE(at, std::string::npos) << "\"" << forms.front() << "\" is missing from \"" << text << "\"";
     }
     std::cout << "status at " << room << " px: " << text << "\n";
+    return text;
 }
 
 }  // namespace orvalis::config
