@@ -4,6 +4,7 @@
 // otherwise moved onto the screen. The rule itself is geometry alone (QtCore)
 // and is tested without widgets.
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -34,8 +35,8 @@ constexpr QPoint CentredIn(const QRect& area, QSize outer) {
 }
 
 // Moves the window to `design` (its frame's top left corner) fitted into its
-// screen's available area, its frame counted; with no screen at all, to
-// `design` itself.
+// screen's available area, its frame (FrameMargins) counted; with no screen
+// at all, to `design` itself.
 void PlaceOnScreen(QWidget* window, QPoint design);
 
 // The client size a window of fixed client size `client` and frame `frame`
@@ -46,6 +47,26 @@ constexpr QSize FitClientSize(const QRect& available, QSize client, QSize frame)
     return {cut(client.width(), frame.width(), available.width()),
             cut(client.height(), frame.height(), available.height())};
 }
+
+// FitClientSize for a window whose content scrolls where it is cut: a side
+// cut brings its scroll bar (`bar` wide), which the other side, kept whole,
+// gains as far as the area allows, so that no second scroll bar appears.
+constexpr QSize FitScrolledClientSize(const QRect& available, QSize client, QSize frame, int bar) {
+    QSize fitted = FitClientSize(available, client, frame);
+    const auto widen = [bar](int size, int extra, int room) {
+        return size + bar + extra > room ? room - extra : size + bar;
+    };
+    if (fitted.height() < client.height() && fitted.width() == client.width())
+        fitted.setWidth(widen(client.width(), frame.width(), available.width()));
+    else if (fitted.width() < client.width() && fitted.height() == client.height())
+        fitted.setHeight(widen(client.height(), frame.height(), available.height()));
+    return fitted;
+}
+
+// The frame around a top-level window, per side: Qt's reckoning, or the
+// system's where it draws more (wine's border on a fixed window, which Qt
+// reckons as none).
+QMargins FrameMargins(const QWidget* window);
 
 // A fixed window (its content laid out at fixed places) that does not fit
 // its screen's available area, frame counted: its content goes into a

@@ -1,5 +1,6 @@
 #include "sequence/Runner.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace orvalis::sequence {
@@ -9,6 +10,7 @@ void Runner::Start(Sequence sequence) {
     sequence_ = std::move(sequence);
     step_ = 0;
     running_ = true;
+    received_.clear();
     Play();
 }
 
@@ -23,7 +25,7 @@ void Runner::ConnectionLost() {
 void Runner::End(Outcome outcome) {
     running_ = false;
     waiting_ = false;
-    line_.clear();
+    received_.clear();
     if (host_.disarm) host_.disarm();
     if (host_.finished) host_.finished(outcome, step_);
 }
@@ -36,6 +38,7 @@ void Runner::Play() {
             // The send may end the run itself (a loss reported meanwhile)
             // or start another: only this run's step moves on.
             const std::size_t at = step_;
+            received_.clear();  // what came before this line answers an earlier one
             try {
                 host_.send(step.text);
             } catch (const std::exception&) {
@@ -48,8 +51,8 @@ void Runner::Play() {
         }
         case StepKind::Pause: host_.arm(step.milliseconds); return;
         case StepKind::Wait:
+            if (Match()) break;  // its answer came before it began
             waiting_ = true;
-            line_.clear();
             host_.arm(step.milliseconds);
             return;
         }
@@ -57,28 +60,31 @@ void Runner::Play() {
     if (running_) End(Outcome::Completed);
 }
 
-bool Runner::Matches() const {
+bool Runner::Match() {
     const std::string& wanted = sequence_.steps[step_].text;
-    return line_.find(wanted) != std::string::npos;
+    // A line end inside the text never matches: lines are matched one by one.
+    if (wanted.find_first_of("\r\n") != std::string::npos) return false;
+    // An empty text is matched by the first byte of a line.
+    const std::size_t at = wanted.empty() ? received_.find_first_not_of("\r\n") : received_.find(wanted);
+    if (at == std::string::npos) return false;
+    received_.erase(0, at + std::max<std::size_t>(wanted.size(), 1));
+    ++step_;
+    return true;
 }
 
 void Runner::Received(std::string_view bytes) {
-    if (!running_ || !waiting_) return;
-    for (char ch : bytes) {
-        if (ch == '\r' || ch == '\n') {
-            line_.clear();
-            continue;
-        }
-        line_.push_back(ch);
-        if (Matches()) {
-            waiting_ = false;
-            line_.clear();
-            host_.disarm();
-            ++step_;
-            Play();
-            return;  // the rest of the bytes came before the next step began
-        }
+    if (!running_) return;
+    received_.append(bytes);
+    if (received_.size() > kKept) {
+        // Keeps the newest lines: a chatty board during a long pause holds
+        // no more than kKept bytes.
+        const std::size_t cut = received_.find_first_of("\r\n", received_.size() - kKept);
+        received_.erase(0, cut == std::string::npos ? received_.size() - kKept : cut);
     }
+    if (!waiting_ || !Match()) return;
+    waiting_ = false;
+    host_.disarm();
+    Play();
 }
 
 void Runner::TimeUp() {

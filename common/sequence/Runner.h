@@ -5,9 +5,12 @@
 // never waits itself, so a test drives it on a virtual clock.
 //
 // A command step is sent and the next step follows at once; a pause arms the
-// timer for its length; a wait arms it for its limit and ends when a line
-// received since the wait began contains its text (a line still arriving
-// counts), or stops the run when the timer fires first.
+// timer for its length; a wait ends when a line contains its text (a line
+// still arriving counts), or stops the run when its limit runs out first.
+// A wait looks at every line received since the last line the run sent (the
+// answer to that line, even one that came during a pause before the wait),
+// then at what comes after; what an earlier wait matched, up to the end of
+// its text, is not seen again.
 
 #include "sequence/Sequence.h"
 
@@ -57,14 +60,19 @@ public:
 private:
     void Play();
     void End(Outcome outcome);
-    bool Matches() const;
+    // Moves past the wait under way when `received_` holds its text.
+    bool Match();
 
     RunnerHost host_;
     Sequence sequence_;
     std::size_t step_ = 0;
     bool running_ = false;
     bool waiting_ = false;  // the current step is a wait, its timer armed
-    std::string line_;      // the received line still arriving, during a wait
+    // What was received since the last line sent (or since the end of the
+    // text the last wait matched), that a wait may still match; at most
+    // kKept bytes, whole lines dropped from its front.
+    std::string received_;
+    static constexpr std::size_t kKept = 64 * 1024;
 };
 
 // The texts of the console's "[Info] " entries and the command line's notes

@@ -29,8 +29,12 @@ bool WouldBlock(int error);
 
 // The system's text for an error number, without a final full stop: a
 // socket error, or a lookup error as Resolve reports it (on POSIX the
-// negative EAI_ codes).
+// negative EAI_ codes). ErrorText gives it in Windows-1252, the programs'
+// 8-bit text (on POSIX as the C library gives it), ErrorTextUtf8 in UTF-8.
+// On Windows both are read as wide text: "Conexão recusada" keeps its
+// accents whatever the PC's ANSI code page.
 std::string ErrorText(int error);
+std::string ErrorTextUtf8(int error);
 
 // The error number of the call that has just failed on this thread (after
 // a wait that reports Readiness::Failed).

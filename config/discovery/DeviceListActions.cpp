@@ -19,6 +19,7 @@
 #include "app/Questions.h"
 #include "qtcore/UserSettings.h"
 #include "qtcore/Text1252.h"
+#include "system/LocalTime.h"
 
 namespace orvalis::config {
 
@@ -86,7 +87,8 @@ void DeviceListActions::ExportarListaClick() {
     auto* parent = list_->window();
     const QString name = ChooseFile(parent);
     if (name.isEmpty()) return;
-    const std::string csv = BoardCsv(state_);
+    // Split as the user's spreadsheet splits (";" on a Brazilian Windows).
+    const std::string csv = BoardCsv(state_, system::ListSeparator());
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
         !file.commit()) {

@@ -4,6 +4,7 @@
 // left unexplained.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,11 +22,28 @@ struct StatusFacts {
     int ipConflicts = 0;                        // IP addresses that more than one listed board reports
     std::vector<std::string> failedAdapters{};  // FailureText of each adapter a send did not reach
     bool windows = false;                       // the no-answer text names the firewall
-    std::string writeCheck{};                   // whether a checked write's board answered with it; comes first
+    // Whether a checked write's board answered with it, from the whole text
+    // to the shortest; comes first.
+    std::vector<std::string> writeCheck{};
+    // A note of the window's own (a console started from the list), until
+    // the next cycle; comes before everything.
+    std::string notice{};
 };
 
-// Empty while a cycle runs with the port open.
+// The text's parts, most important first (a checked write's outcome, the
+// held port or what the cycle found, the IP conflicts, the adapters that
+// failed), each as its forms from the whole to the shortest. None while a
+// cycle runs with the port open.
+std::vector<std::vector<std::string>> StatusParts(const StatusFacts& facts);
+
+// Every part whole (what the tooltip and a screen reader get). Empty while a
+// cycle runs with the port open.
 std::string StatusText(const StatusFacts& facts);
+
+// The text that `fits` the bar: the least important part is shortened first,
+// to its shortest form, before the next; every part at its shortest when
+// even that does not fit.
+std::string FittedStatusText(const StatusFacts& facts, const std::function<bool(const std::string&)>& fits);
 
 // How many IP addresses more than one board reports: boards given as
 // (MAC, IP) texts as the records carry them. A board listed twice (it

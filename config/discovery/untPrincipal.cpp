@@ -172,8 +172,10 @@ void TfrmPrincipal::BuildWindow() {
         for (const auto& f : sender_.Failures()) notes.push_back(FailureText(f.adapter, f.message));
         return notes;
     });
-    ConsoleActions = new ConsoleLaunch(list, ListActions->Menu, state_,
-                                       [this](const QString& text) { ShowStatus(text); });
+    ConsoleActions = new ConsoleLaunch(list, ListActions->Menu, state_, [this](const QString& text) {
+        notice_ = text.toStdString();
+        UpdateStatus();
+    });
 
     setFixedSize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
 }
@@ -250,7 +252,10 @@ void TfrmPrincipal::UpdateStatus() {
     // While a cycle runs with the port open the text is empty; a burst of
     // answers then costs nothing here.
     if (listener_.IsActive() && !cycleClosed_) {
-        if (!StatusText1->text().isEmpty()) ShowStatus({});
+        // A cycle under way says nothing but the window's own note.
+        StatusFacts quiet;
+        quiet.notice = notice_;
+        if (QString::fromStdString(StatusText(quiet)) != StatusText1->toolTip()) ShowStatus(quiet);
         return;
     }
     StatusFacts facts;
@@ -269,17 +274,29 @@ void TfrmPrincipal::UpdateStatus() {
     facts.windows = true;
 #endif
     facts.writeCheck = WriteCheckText();
-    const QString text = QString::fromStdString(StatusText(facts));
-    if (text != StatusText1->text()) ShowStatus(text);
+    facts.notice = notice_;
+    if (QString::fromStdString(StatusText(facts)) != StatusText1->toolTip()) ShowStatus(facts);
 }
 
-void TfrmPrincipal::ShowStatus(const QString& text) {
-    StatusText1->setText(text);
-    // A text longer than the bar (an adapter's failure added) is read whole
-    // in its tooltip, and by a screen reader in the accessible name.
-    StatusText1->setToolTip(text);
-    StatusText1->setAccessibleName(text);
-    statusBar()->setAccessibleName(text);
+void TfrmPrincipal::ShowStatus(const StatusFacts& facts) {
+    statusFacts_ = facts;
+    const QFontMetrics metrics(StatusText1->font());
+    const int room = StatusText1->contentsRect().width();
+    StatusText1->setText(QString::fromStdString(FittedStatusText(facts, [&](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromStdString(text)) <= room;
+    })));
+    // The parts the bar shows shortened are read whole in the tooltip, and
+    // by a screen reader in the accessible name.
+    const QString whole = QString::fromStdString(StatusText(facts));
+    StatusText1->setToolTip(whole);
+    StatusText1->setAccessibleName(whole);
+    statusBar()->setAccessibleName(whole);
+}
+
+void TfrmPrincipal::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The bar's width at the screen's scale, once there is a text to fit.
+    if (StatusText1 && !StatusText1->toolTip().isEmpty()) ShowStatus(statusFacts_);
 }
 
 void TfrmPrincipal::ConfirmWrite(const SentToBoard& sent) {
@@ -293,7 +310,7 @@ void TfrmPrincipal::ConfirmWrite(const SentToBoard& sent) {
     confirmTimer_.SetEnabled(true);
 }
 
-std::string TfrmPrincipal::WriteCheckText() const {
+std::vector<std::string> TfrmPrincipal::WriteCheckText() const {
     if (!confirming_ || confirmTimer_.Enabled()) return {};
     const SentToBoard& sent = *confirming_;
     const bool settings = sent.kind == SentToBoard::Kind::Settings;
@@ -308,17 +325,21 @@ std::string TfrmPrincipal::WriteCheckText() const {
         answered = true;
         shows = shows || (settings && ReplyShows(r, WrittenSettings(reported)));
     }
-    const std::string board = "O equipamento " + text::Utf8From1252(mac);
+    // Each outcome whole, then short for a bar that has other parts to show.
+    const std::string m = text::Utf8From1252(mac);
+    const std::string board = "O equipamento " + m;
     switch (sent.kind) {
     case SentToBoard::Kind::Settings:
-        if (!answered) return board + " não respondeu depois do envio.";
-        return shows ? board + " respondeu com os valores enviados."
-                     : board + " respondeu sem os valores enviados: a configuração não foi aceita.";
+        if (!answered) return {board + " não respondeu depois do envio.", m + " não respondeu ao envio."};
+        if (shows) return {board + " respondeu com os valores enviados.", m + " aceitou os valores."};
+        return {board + " respondeu sem os valores enviados: a configuração não foi aceita.",
+                m + " não aceitou os valores."};
     case SentToBoard::Kind::Restart:
-        return board + (answered ? " respondeu depois de reiniciar." : " não respondeu depois de reiniciar.");
+        if (answered) return {board + " respondeu depois de reiniciar.", m + " reiniciou."};
+        return {board + " não respondeu depois de reiniciar.", m + " não respondeu após reiniciar."};
     case SentToBoard::Kind::Factory:
-        return board + (answered ? " respondeu depois de voltar ao padrão de fábrica."
-                                 : " não respondeu depois de voltar ao padrão de fábrica.");
+        if (answered) return {board + " respondeu depois de voltar ao padrão de fábrica.", m + " voltou ao padrão."};
+        return {board + " não respondeu depois de voltar ao padrão de fábrica.", m + " não respondeu após o padrão."};
     }
     return {};
 }
@@ -356,6 +377,7 @@ void TfrmPrincipal::StartCycle() {
     // status text tells whether it did.
     if (sender_.IsActive() && !listener_.IsActive()) OpenListener();
     cycleClosed_ = false;
+    notice_.clear();  // a note of the window's own lasts until the next search
     cycle_.Start();
     UpdateStatus();
 }

@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include "discovery/DiscoveryCycle.h"
 #include "discovery/QtTimer.h"
+#include "discovery/StatusText.h"
 #include "protocol/DiscoveryTimes.h"
 #include "protocol/ReplyOrigin.h"
 #include "protocol/UdpEndpoints.h"
@@ -88,6 +90,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,8 +109,11 @@ private:
     std::string OpenListener();
     void StartCycle();
     void UpdateStatus();
-    void ShowStatus(const QString& text);  // the label and the status bar's accessible name
-    std::string WriteCheckText() const;
+    // The label with the parts of the text that fit it; the tooltip and the
+    // status bar's accessible name with the whole text.
+    void ShowStatus(const StatusFacts& facts);
+    std::string notice_;                              // StatusFacts::notice
+    std::vector<std::string> WriteCheckText() const;  // its forms, as StatusFacts::writeCheck
 
     void BuildWindow();
     void ReportCurrentRow(int tableRow);
@@ -129,7 +135,8 @@ private:
     std::string portHolder_;                 // who held the reply port at the latest failed open
     std::optional<SentToBoard> confirming_;  // the checked write the next cycle looks for
     QtTimer confirmTimer_{kWriteAnswerMs};
-    QTimer statusPending_;  // an update of the status text after answers
+    QTimer statusPending_;     // an update of the status text after answers
+    StatusFacts statusFacts_;  // what the status text says, fitted again when the bar's width changes
 };
 
 }  // namespace orvalis::config

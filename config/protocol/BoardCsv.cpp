@@ -39,9 +39,10 @@ std::string ListText(const std::string& code, const char* zero, const char* one)
 
 }  // namespace
 
-std::string CsvField(std::string_view utf8) {
+std::string CsvField(std::string_view utf8, char separator) {
     std::string field = LooksLikeFormula(utf8) ? "'" + std::string(utf8) : std::string(utf8);
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (field.find_first_of(special) == std::string::npos) return field;
     std::string quoted = "\"";
     for (char c : field) {
         if (c == '"') quoted += '"';
@@ -50,11 +51,11 @@ std::string CsvField(std::string_view utf8) {
     return quoted + "\"";
 }
 
-std::string CsvLine(const std::vector<std::string>& utf8Fields) {
+std::string CsvLine(const std::vector<std::string>& utf8Fields, char separator) {
     std::string line;
     for (std::size_t i = 0; i < utf8Fields.size(); ++i) {
-        if (i > 0) line += ',';
-        line += CsvField(utf8Fields[i]);
+        if (i > 0) line += separator;
+        line += CsvField(utf8Fields[i], separator);
     }
     return line + "\r\n";
 }
@@ -91,11 +92,11 @@ std::vector<std::string> BoardCsvFields(const Tparametros& b, const ReplyOrigin&
     return fields;
 }
 
-std::string BoardCsv(const DeviceState& state) {
+std::string BoardCsv(const DeviceState& state, char separator) {
     std::string csv(text::kUtf8ByteOrderMark);
-    csv += CsvLine(BoardCsvHeader());
+    csv += CsvLine(BoardCsvHeader(), separator);
     for (int slot = 1; slot <= state.TotalEquipamentos && slot <= TEquipamentos::kSlots; ++slot)
-        csv += CsvLine(BoardCsvFields(state.Equipamentos[slot], state.Origins[slot]));
+        csv += CsvLine(BoardCsvFields(state.Equipamentos[slot], state.Origins[slot]), separator);
     return csv;
 }
 

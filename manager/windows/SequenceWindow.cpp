@@ -126,6 +126,11 @@ void SequenceWindow::Build() {
     lstPASSOS = Named(new QListWidget(steps), "lstPASSOS", QStringLiteral("Passos"));
     cbbTIPO = Named(new QComboBox(steps), "cbbTIPO", QStringLiteral("Tipo"));
     cbbTIPO->addItems({QStringLiteral("Comando"), QStringLiteral("Pausa"), QStringLiteral("Esperar resposta")});
+    cbbTIPO->setItemData(static_cast<int>(StepKind::Wait),
+                         QStringLiteral("Espera uma linha recebida que contenha o texto, at\u00e9 o tempo dado. Vale a "
+                                        "resposta \u00e0 \u00faltima linha enviada, mesmo a que chegou durante uma "
+                                        "pausa antes da espera, e o que chegar depois."),
+                         Qt::ToolTipRole);
     edtTEXTO = Named(new QLineEdit(steps), "edtTEXTO", QStringLiteral("Texto"));
     seMS = Named(new QSpinBox(steps), "seMS", QStringLiteral("Milissegundos"));
     seMS->setRange(0, 86'400'000);

@@ -149,6 +149,11 @@ void TForm1::BuildConnectionPanel() {
     title.setBold(true);
     lbl7->setFont(title);
     lbl7->setForegroundRole(QPalette::Highlight);
+    // Windows' style gives an inactive window the window colour as its
+    // highlight: the title keeps the active one in both states.
+    QPalette keep = lbl7->palette();
+    keep.setColor(QPalette::Inactive, QPalette::Highlight, keep.color(QPalette::Active, QPalette::Highlight));
+    lbl7->setPalette(keep);
 
     lbl1 = Label(pnl1, "lbl1", 14, 21, QStringLiteral("Endereço IP remoto"));
     medt1 = Labelled(lbl1, Edit(pnl1, "medt1", 14, 37, 100, 21, QStringLiteral("192.168.0.200")));

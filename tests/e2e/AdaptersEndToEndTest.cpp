@@ -163,9 +163,12 @@ TEST_F(TwoAdapters, AnAdapterWhoseSendFailsBesideAWorkingOneIsNamedInTheStatusTe
     Refresh();
     ASSERT_TRUE(WaitRows(2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !forms->frmPrincipal.StatusText1->text().isEmpty(); }, 5000));
-    EXPECT_TRUE(forms->frmPrincipal.StatusText1->text().startsWith(
+    EXPECT_TRUE(forms->frmPrincipal.StatusText1->toolTip().startsWith(
         "2 equipamentos responderam. Falha no adaptador lan-b 172.20.0.99/16: Socket Error # "))
-        << forms->frmPrincipal.StatusText1->text().toStdString();
+        << forms->frmPrincipal.StatusText1->toolTip().toStdString();
+    // The bar names the adapter; the system's reason is in the tooltip.
+    EXPECT_EQ(forms->frmPrincipal.StatusText1->text(),
+              "2 equipamentos responderam. Falha no adaptador lan-b 172.20.0.99/16.");
     EXPECT_TRUE(errors.empty());
 }
 

@@ -60,7 +60,8 @@ protected:
         app::SetResponder(nullptr);
         app::SetSettingsFolder({});
     }
-    QString Status() { return forms->frmPrincipal.StatusText1->text(); }
+    // The whole status text (the bar may show some of its parts shortened).
+    QString Status() { return forms->frmPrincipal.StatusText1->toolTip(); }
     // Settings a checked write finds nothing to say about, for a board that
     // answered on loopback.
     void CleanLoopbackValues() {

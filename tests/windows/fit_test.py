@@ -3,8 +3,9 @@
 scripts/wine-dpi (a prefix of its own at DPI, a display of WxH), each program
 of the installation in the tree's prefix starts, and its window takes at most
 the work area: its client area (what the user reaches) lies within the work
-area; where its design size at that DPI does not fit, it takes the work
-area's height (its content scrolls, the in-process tests reach every
+area, its frame as drawn included; where its design size at that DPI does
+not fit, it takes the work area's height and the scroll bar's width more
+(its content scrolls up and down only; the in-process tests reach every
 control), where it fits it keeps that size.
 
   fit_test.py --installed DIR --probe winprobe.exe --dpi 120 --shots DIR
@@ -31,22 +32,22 @@ def check(program, probe, dpi, shots):
         print("%s at %d dpi: frame %d,%d-%d,%d work area %d,%d-%d,%d client %d,%d-%d,%d" %
               (caption, dpi, *values))
         screenshot(shots, "fit-%s-%d" % (os.path.basename(program)[:-4], dpi))
-        # What the user reaches (the client area: menus, controls, scroll
-        # bars) lies within the work area. Wine draws a fixed window's border
-        # a few pixels wider than Qt reckons, so the frame is reported, not held
-        # to the pixel.
-        assert wl <= cl and wt <= ct and cr <= wr and cb <= wb, caption + ": its content beyond the work area"
-        if (left, top, right, bottom) != (max(left, wl), max(top, wt), min(right, wr), min(bottom, wb)):
-            print("%s: frame %d px beyond the work area" % (caption, max(wl - left, wt - top, right - wr, bottom - wb)))
+        # The whole window, frame as the system draws it included, lies
+        # within the work area.
+        assert wl <= left and wt <= top and right <= wr and bottom <= wb, \
+            "%s: its frame %d px beyond the work area" % (caption, max(wl - left, wt - top, right - wr, bottom - wb))
         cw, ch = cr - cl, cb - ct
         want_w, want_h = round(width * dpi / 96), round(height * dpi / 96)
-        if want_h + (ct - top) <= wb - wt:
+        if want_h + (ct - top) + (bottom - cb) <= wb - wt:
             # Fits: its design size at this DPI (a pixel or two of rounding).
             assert abs(cw - want_w) <= 1 and abs(ch - want_h) <= 2, "%s: %dx%d, not %dx%d" % (
                 caption, cw, ch, want_w, want_h)
         else:
-            # Cut to the work area's height: its content scrolls.
-            assert wb - cb <= 8 and ch < want_h, "%s: %d high in a work area of %d" % (caption, ch, wb - wt)
+            # Cut to the work area's height: its content scrolls up and down,
+            # and the window is wider by the scroll bar (no second bar across).
+            assert wb - bottom <= 8 and ch < want_h, "%s: %d high in a work area of %d" % (caption, ch, wb - wt)
+            bar = round(12 * dpi / 96)
+            assert cw >= want_w + bar, "%s: %d wide, not widened by its scroll bar from %d" % (caption, cw, want_w)
         end_cleanly(probe, process, caption)
 
 

@@ -76,8 +76,11 @@ class Probe:
     def __init__(self, exe):
         self.exe = exe
 
-    def __call__(self, *args, check=True):
-        r = wine(self.exe, *[str(a) for a in args], check=False, timeout=60)
+    def __call__(self, *args, check=True, timeout=60):
+        try:
+            r = wine(self.exe, *[str(a) for a in args], check=False, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("winprobe %s: no answer in %d s" % (" ".join(map(str, args)), timeout))
         if check and r.returncode != 0:
             raise AssertionError("winprobe %s: status %d %s" % (" ".join(map(str, args)), r.returncode, r.stderr))
         return r

@@ -115,12 +115,18 @@ int wmain(int argc, wchar_t** argv) {
         HWND window = WaitFor(caption, present, static_cast<int>(number(3)));
         if (!window) return 1;
         if (present) {
-            // Returns once the window's thread has handled what was sent
-            // and painted what was pending.
+            // Returns once the window's thread has handled what was sent and
+            // painted what was pending, or after 5 s. Nothing here waits
+            // without a limit: UpdateWindow on another process's window
+            // sends it WM_PAINT and waits as long as that process takes
+            // (the wait for the console's window once hung on it).
             DWORD_PTR ignored;
-            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
-            UpdateWindow(window);
-            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 5000, &ignored);
+            while (GetUpdateRect(window, nullptr, FALSE) && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 1000, &ignored);
+            }
             RECT r;
             GetClientRect(window, &r);
             POINT origin{0, 0};

@@ -37,13 +37,56 @@ def wine_env():
     env = dict(os.environ)
     env.pop("WINEPATH", None)
     env["ORVALIS_SETTINGS_DIR"] = "Z:" + SETTINGS.replace("/", "\\")
+    # ORVALIS_WINE_LOCALE (pt_BR.UTF-8, ...): the locale of the Windows the
+    # programs run on. Wine takes it from each program's Unix locale, and
+    # reads the Unix arguments in that locale's code set: a locale the
+    # machine lacks would turn "João" into "JoC#o", so it is compiled into
+    # the build tree (localedef, from the C library's sources) and found
+    # there through LOCPATH.
+    name = env.get("ORVALIS_WINE_LOCALE")
+    if name:
+        env["LOCPATH"] = str(compiled_locale(name))
+        env["LANG"] = env["LC_ALL"] = name
     return env
 
 
+def compiled_locale(name):
+    """The folder holding the compiled Unix locale `name` (language_COUNTRY.CODESET)."""
+    folder = ROOT / "build" / "locales"
+    if not (folder / name / "LC_CTYPE").exists():
+        folder.mkdir(parents=True, exist_ok=True)
+        source, codeset = name.split(".", 1)
+        subprocess.run(["localedef", "-i", source, "-f", codeset, str(folder / name)], check=True,
+                       stdout=subprocess.DEVNULL)
+    return folder
+
+
 def wine(*args, check=True, timeout=120, **kw):
+    """Runs a wine program to its end, its output as text. The output goes
+    to files, not pipes: a process the program starts in wine (the desktop
+    process that the first window of a session starts) inherits them and
+    keeps a pipe open after the program ended, which would hold the read
+    until the time-out, and after it for ever."""
     kw.setdefault("env", wine_env())
-    return subprocess.run([WINE_RUN, *args], check=check, timeout=timeout,
-                          capture_output=True, text=True, errors="replace", **kw)
+    command = [WINE_RUN, *args]
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(command, stdout=out, stderr=err, **kw)
+        try:
+            status = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=10)
+            raise
+        out.seek(0)
+        err.seek(0)
+        # As text mode reads it: every line end a "\n".
+        def text(f):
+            return f.read().decode(errors="replace").replace("\r\n", "\n").replace("\r", "\n")
+
+        r = subprocess.CompletedProcess(command, status, text(out), text(err))
+    if check:
+        r.check_returncode()
+    return r
 
 
 def reg_value(key, name):

@@ -89,9 +89,9 @@ std::string AdapterName(const Answer& answer) {
     return answer.origin.adapter ? answer.origin.adapter->name : std::string();
 }
 
-void WriteExport(std::ostream& out, const std::vector<Answer>& answers) {
-    out << text::kUtf8ByteOrderMark << config::CsvLine(config::BoardCsvHeader());
-    for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin));
+void WriteExport(std::ostream& out, const std::vector<Answer>& answers, char separator) {
+    out << text::kUtf8ByteOrderMark << config::CsvLine(config::BoardCsvHeader(), separator);
+    for (const Answer& a : answers) out << config::CsvLine(config::BoardCsvFields(a.record, a.origin), separator);
 }
 
 std::string ScriptCsvLine(const std::vector<std::string>& fields) {

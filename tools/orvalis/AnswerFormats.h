@@ -27,8 +27,8 @@ std::string AdapterName(const Answer& answer);
 void WriteTable(std::ostream& out, const std::vector<Answer>& answers, bool header = true);
 // The device list's CSV export (what OrvalisConfig's "Exportar lista..."
 // writes): UTF-8 with a byte order mark, a header row in Portuguese, RFC
-// 4180 quoting.
-void WriteExport(std::ostream& out, const std::vector<Answer>& answers);
+// 4180 quoting; fields split at `separator`.
+void WriteExport(std::ostream& out, const std::vector<Answer>& answers, char separator = ',');
 // CSV for scripts: the keys of ShowKeys() as the header row, each cell the
 // JSON value (a string without its quotes) as it is (no formula guard),
 // quoted as RFC 4180 says, lines ended by LF, no byte order mark.

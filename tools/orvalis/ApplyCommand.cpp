@@ -173,7 +173,7 @@ int ApplyFile(Context& c) {
     if (args.size() != 1) throw UsageError("expected one CSV file (or - for standard input); see orvalis apply --help");
     const milliseconds wait = c.Seconds("wait", kFindTime + kVerifyTime);
     c.Format({"table", "json"});
-    const auto boards = ReadBoards(args[0]);
+    const auto boards = ReadBoards(args[0], {c.Has("strict"), [&c](const std::string& note) { c.Note(note); }});
     const bool dryRun = c.Has("dry-run");
     // The file's reading is not counted: the wait is the network's.
     const auto results = Apply(c, boards, dryRun, Clock::now() + wait);

@@ -94,6 +94,13 @@ int Discover(Context& c) {
     } else if (c.Has("interval")) {
         throw UsageError("--interval goes with --watch");
     }
+    char separator = ',';
+    if (c.Has("separator")) {
+        const std::string given = c.Value("separator");
+        if (format != "export") throw UsageError("option --separator goes with --format export");
+        if (given != "," && given != ";") throw UsageError("option --separator: '" + given + "' is not ',' or ';'");
+        separator = given[0];
+    }
     Discovery d;
     if (c.Has("adapter")) d.KeepToAdapter(c.Value("adapter"));
     c.Open(d);
@@ -123,7 +130,7 @@ int Discover(Context& c) {
     } else if (format == "csv") {
         WriteCsv(c.out, answers, fields.value_or(ShowKeys()), header);
     } else if (format == "export") {
-        WriteExport(c.out, answers);
+        WriteExport(c.out, answers, separator);
     } else if (fields) {
         WriteTable(c.out, answers, *fields, header);
     } else {
@@ -222,8 +229,8 @@ std::vector<Option> SetOptions() {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"discover",
-         "discover [-w S] [-e N] [-f table|csv|json|jsonl|export] [-a NAME] [-r N] [--fields LIST] "
-         "[--no-header]\n"
+         "discover [-w S] [-e N] [-f table|csv|json|jsonl|export [--separator ';']] [-a NAME] [-r N]\n"
+         "         [--fields LIST] [--no-header]\n"
          "discover --watch [--interval S] [-w S] [-f table|jsonl] [-a NAME] [--fields LIST] [--no-header]",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
@@ -254,7 +261,11 @@ const std::vector<Command>& Commands() {
            0, nullptr, ValueKind::WordList, FieldWords()},
           {"no-header", nullptr, "no header row in the table or csv"},
           {"watch", nullptr, "search again and again and print each board that appears, changes or goes silent"},
-          {"interval", "S", "with --watch: search every S seconds" + DefaultSeconds(kWatchInterval)}},
+          {"interval", "S", "with --watch: search every S seconds" + DefaultSeconds(kWatchInterval)},
+          {"separator", "SEP",
+           "with --format export: split the fields at SEP, ',' (the default, for scripts) or ';' (what Excel on a "
+           "Brazilian Windows opens in columns)",
+           0, nullptr, ValueKind::Words, ", ;"}},
          &Discover},
         {"show",
          "show MAC [-w S] [-f table|json]",
@@ -290,16 +301,19 @@ const std::vector<Command>& Commands() {
          &Factory,
          Operand::Mac},
         {"apply",
-         "apply FILE.csv|- [-n] [-w S] [-f table|json]",
+         "apply FILE.csv|- [-n] [-w S] [-f table|json] [--strict]",
          "set many boards from a CSV file",
          "Reads one row per board: a header row with the column mac and any of ip, mask, gateway, port,\n"
          "mode, remote-ip, remote-port, dhcp and inactivity (or timeout) (values as for set; an empty cell\n"
-         "keeps the board's value), separated by commas or by semicolons; - reads standard input. Every\n"
-         "row is checked before anything is sent. Applies and verifies each board\n"
+         "keeps the board's value), separated by commas or by semicolons; - reads standard input. A file\n"
+         "that is not UTF-8 is read as Windows-1252 (Excel's CSV), with a note; a column apply does not\n"
+         "know is ignored, with a note (--strict refuses it). Every row is checked before anything is\n"
+         "sent. Applies and verifies each board\n"
          "as set does and prints MAC, what changed and verified yes/no; exit status 1 if any board\n"
          "failed. With --dry-run it discovers the boards, prints each write datagram as MAC and hex, and\n"
          "sends no write. Input beyond 16 MiB is refused.",
          {{"dry-run", nullptr, "print the write datagrams as hex; send none", 'n'},
+          {"strict", nullptr, "refuse a column apply does not know"},
           {"wait", "S",
            "end within S seconds in all: the boards' answers, then their new settings" +
                DefaultSeconds(kFindTime + kVerifyTime),
@@ -321,8 +335,9 @@ const std::vector<Command>& Commands() {
          "of standard input.\n"
          "With --sequence, plays the sequence NAME of FILE (the JSON file OrvalisManager exports):\n"
          "its lines (each after \"PREFIX;\" with --submac, as the console's SUB MAC field puts it),\n"
-         "pauses and waits for an answer; exit status 1 when a wait timed out or the\n"
-         "connection failed, 2 when FILE cannot be read or holds no sequence NAME.\n"
+         "pauses and waits for an answer (a wait sees the answer to the last line sent, even one that\n"
+         "came during a pause before the wait, then what comes after); exit status 1 when a wait timed\n"
+         "out or the connection failed, 2 when FILE cannot be read or holds no sequence NAME.\n"
          "With --listen, waits for a board in client mode to connect to PORT (on every address of this\n"
          "PC, or on ADDRESS only) instead of connecting to HOST, takes the first board that does and\n"
          "then sends as above; -w S then bounds the whole command (default 60): exit status 1 when no\n"

@@ -34,7 +34,7 @@ void Discovery::Open() {
             throw Failure("UDP port " + port +
                           " is already in use: another program listens for the boards' replies "
                           "(is OrvalisConfig running? close it and try again)");
-        throw Failure("cannot listen on UDP port " + port + ": " + Reason(e));
+        throw Failure("cannot listen on UDP port " + port + ": " + Utf8(Reason(e)));
     }
 }
 
@@ -46,7 +46,7 @@ void Discovery::KeepToAdapter(const std::string& name) {
     try {
         all = config::ListAdapters();
     } catch (const config::SocketError& e) {
-        throw Failure("cannot list the adapters: " + Reason(e));
+        throw Failure("cannot list the adapters: " + Utf8(Reason(e)));
     }
     std::vector<std::string> names;
     for (const auto& a : all) {
@@ -107,7 +107,7 @@ void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t
     try {
         sender_.Send(datagram, interfaceIndex);
     } catch (const config::SocketError& e) {
-        throw Failure("cannot send: " + Reason(e));
+        throw Failure("cannot send: " + Utf8(Reason(e)));
     }
 }
 

@@ -5,12 +5,15 @@
 #include <set>
 #include <utility>
 
+#include <QStringDecoder>
+
 #include "protocol/BoardCsv.h"
 #include "orvalis/CsvReader.h"
 #include "orvalis/Files.h"
 #include "orvalis/AnswerFormats.h"
 #include "orvalis/MessageValue.h"
 #include "orvalis/OptionValues.h"
+#include "text/Windows1252.h"
 
 namespace orvalis::cli {
 
@@ -51,14 +54,37 @@ bool MacColumn(const std::string& header) {
     return ColumnNameOf(header) == "mac" || header == config::BoardCsvHeader().front();
 }
 
+std::string KnownColumns() {
+    std::string known = "mac";
+    for (const SettingInfo& s : Settings()) known += std::string(", ") + s.name;
+    return known;
+}
+
+bool IsUtf8(const std::string& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return !decoder.hasError();
+}
+
 }  // namespace
 
-std::vector<Wanted> ReadBoards(const std::string& path) {
-    const auto records = ReadCsv(ReadInput(path));
+std::vector<Wanted> ReadBoards(const std::string& path, const FleetReading& reading) {
+    const auto note = [&](const std::string& text) {
+        if (reading.note) reading.note(text);
+    };
+    // UTF-16 with its mark (what PowerShell 5.1's ">" writes) first; then
+    // what is not UTF-8 is Excel's Windows-1252.
+    std::string text = CsvTextAsUtf8(ReadInput(path));
+    if (!IsUtf8(text)) {
+        text = text::Utf8From1252(text);
+        note(path + ": not UTF-8; read as Windows-1252 (as Excel saves a CSV)");
+    }
+    const auto records = ReadCsv(text);
     if (records.empty()) throw UsageError(path + ": no header row");
 
     std::optional<std::size_t> macColumn;
     std::vector<std::pair<std::size_t, const SettingInfo*>> columns;
+    std::vector<std::string> unknown;
     for (std::size_t k = 0; k < records[0].size(); ++k) {
         const std::string& header = records[0][k];
         if (MacColumn(header)) {
@@ -68,11 +94,17 @@ std::vector<Wanted> ReadBoards(const std::string& path) {
         } else if (const SettingInfo* e = ExportColumn(header)) {
             columns.emplace_back(k, e);
         } else if (!IgnoredColumn(header)) {
-            std::string known = "mac";
-            for (const SettingInfo& s : Settings()) known += std::string(", ") + s.name;
-            throw UsageError(path + ": unknown column '" + MessageValue(records[0][k]) + "' (the columns are " + known +
-                             ")");
+            if (reading.strict)
+                throw UsageError(path + ": unknown column '" + MessageValue(header) + "' (the columns are " +
+                                 KnownColumns() + ")");
+            unknown.push_back(header);
         }
+    }
+    if (!unknown.empty()) {
+        std::string names;
+        for (const std::string& u : unknown) names += (names.empty() ? "'" : ", '") + MessageValue(u) + "'";
+        note(path + ": " + (unknown.size() == 1 ? "unknown column " : "unknown columns ") + names +
+             " ignored (the columns are " + KnownColumns() + "; --strict refuses them)");
     }
     if (!macColumn) throw UsageError(path + ": no column 'mac'");
     if (records.size() < 2) throw UsageError(path + ": no board rows");

@@ -14,7 +14,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-[[noreturn]] void Fail(const std::string& what, int error) { throw Failure(what + ": " + system::ErrorText(error)); }
+[[noreturn]] void Fail(const std::string& what, int error) {
+    throw Failure(what + ": " + system::ErrorTextUtf8(error));
+}
 
 // The outcome of a connection attempt on its way, given until `deadline`:
 // 0, why it failed, or kTimedOut.

@@ -143,11 +143,12 @@ std::string Shown(const std::string& name) { return app::ToWindows1252Shown(QStr
 sequence::Sequence SequenceOf(const std::string& file, const std::string& name) {
     std::vector<sequence::Sequence> list;
     try {
-        list = app::ReadSequenceFile(QString::fromLocal8Bit(file));
+        list = app::ReadSequenceFile(QString::fromStdString(file));
     } catch (const app::SequenceFileError& e) {
         throw UsageError(Utf8(e.what()));
     }
-    const std::string wanted = QString::fromLocal8Bit(name).toStdString();
+    // Names are kept as typed (UTF-8), as the arguments come.
+    const std::string& wanted = name;
     const sequence::Sequence* found = sequence::Find(list, wanted);
     if (!found) throw UsageError("no sequence named '" + name + "' in " + file);
     return *found;

@@ -25,6 +25,8 @@ bool WouldBlock(int error) {
 
 std::string ErrorText(int error) { return error < 0 ? ::gai_strerror(error) : std::strerror(error); }
 
+std::string ErrorTextUtf8(int error) { return ErrorText(error); }
+
 int LastError() { return errno; }
 
 namespace shared {

@@ -8,4 +8,6 @@ std::tm LocalTime(std::time_t seconds) {
     return local;
 }
 
+char ListSeparator() { return ','; }
+
 }  // namespace orvalis::system

@@ -22,18 +22,29 @@ const int kHostNotFound = WSAHOST_NOT_FOUND;
 // connect give WSAEINPROGRESS or WSAEALREADY for the same.
 bool WouldBlock(int error) { return error == WSAEWOULDBLOCK || error == WSAEINPROGRESS || error == WSAEALREADY; }
 
-std::string ErrorText(int error) {
-    char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
+namespace {
+
+// The system's text for an error in the code page `codePage`, read as wide
+// text (the ANSI code page of the PC need not hold its characters).
+std::string SystemText(int error, unsigned codePage) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : "Unknown error " + std::to_string(error);
+        static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = length > 0 ? winsock::Narrow(text, static_cast<int>(length), codePage)
+                                     : "Unknown error " + std::to_string(error);
     if (text) ::LocalFree(text);
     // The system's texts end in ".\r\n".
     while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
         message.pop_back();
     return message;
 }
+
+}  // namespace
+
+std::string ErrorText(int error) { return SystemText(error, 1252); }
+
+std::string ErrorTextUtf8(int error) { return SystemText(error, CP_UTF8); }
 
 int LastError() { return ::WSAGetLastError(); }
 
@@ -52,6 +63,19 @@ int LookupCode(int result) { return result; }
 }  // namespace shared
 
 namespace winsock {
+
+std::string Narrow(const wchar_t* text, int length, unsigned codePage) {
+    if (length == 0 || (length < 0 && *text == 0)) return {};
+    // UTF-8 takes no default character; the others put "?" for what they lack.
+    const bool utf8 = codePage == CP_UTF8;
+    const char* fallback = utf8 ? nullptr : "?";
+    const int size = ::WideCharToMultiByte(codePage, 0, text, length, nullptr, 0, fallback, nullptr);
+    if (size <= 0) return {};
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(codePage, 0, text, length, narrow.data(), size, fallback, nullptr);
+    if (length < 0) narrow.pop_back();  // the NUL
+    return narrow;
+}
 
 int NewSocket(int type, int protocol, Handle& handle) {
     shared::StartSockets();

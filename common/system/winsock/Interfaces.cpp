@@ -2,6 +2,8 @@
 
 #include "system/Interfaces.h"
 
+#include "system/winsock/Winsock.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
@@ -11,15 +13,7 @@ namespace orvalis::system {
 
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-    if (text == nullptr || *text == 0) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(size - 1));
-    return utf8;
-}
+std::string Utf8(const wchar_t* text) { return text ? winsock::Narrow(text, -1, CP_UTF8) : std::string(); }
 
 std::uint32_t MaskOfPrefix(unsigned length) {
     return length == 0 ? 0u : length >= 32 ? ~std::uint32_t{0} : ~std::uint32_t{0} << (32 - length);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <string>
 
 #include "system/Handle.h"
 
@@ -38,6 +39,11 @@ inline int MakeNonBlocking(SOCKET s) {
 // A non-blocking IPv4 socket that child processes do not inherit: 0 or the
 // error.
 int NewSocket(int type, int protocol, Handle& handle);
+
+// Wide text (`length` units, or up to its NUL for -1) in the code page
+// `codePage` (CP_UTF8, 1252, ...); what the code page has no character for
+// becomes "?".
+std::string Narrow(const wchar_t* text, int length, unsigned codePage);
 
 inline int BindTo(Handle h, Endpoint local) {
     const sockaddr_in a = ToSockaddr(local);

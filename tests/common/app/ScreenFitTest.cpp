@@ -84,6 +84,25 @@ TEST(FitClientSize, KeptWhereItFitsElseCutToTheArea) {
     }
 }
 
+TEST(FitScrolledClientSize, TheSideKeptWholeGainsTheOthersScrollBarWhereThereIsRoom) {
+    const struct {
+        const char* name;
+        QRect area;
+        QSize expected;
+    } rows[] = {
+        {"fits", {0, 0, 1920, 1040}, {784, 602}},
+        {"125 % on 1366 x 768: lower, and wider by the bar", {0, 0, 1093, 582}, {801, 543}},
+        {"too low, room for part of the bar", {0, 0, 810, 582}, {794, 543}},
+        {"too low and exactly as wide", {0, 0, 800, 582}, {784, 543}},
+        {"too narrow: higher by the bar", {0, 0, 700, 1040}, {684, 619}},
+        {"too narrow and low: both bars", {0, 0, 640, 480}, {624, 441}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(FitScrolledClientSize(r.area, {784, 602}, {16, 39}, 17), r.expected);
+    }
+}
+
 // A fixed window larger than the screen (the test's offscreen screen) both
 // ways, with controls in every corner: it scrolls, takes the screen's size,
 // and each control can be scrolled into view; hidden controls stay hidden.

@@ -101,10 +101,58 @@ TEST(Runner, WaitEndsOnTheFirstLineContainingItsText) {
     }
 }
 
-TEST(Runner, WaitSeesOnlyWhatArrivesAfterItBegan) {
+TEST(Runner, WaitSeesTheAnswerToTheLastLineSentThenWhatComesAfter) {
+    // "Q, pause 100, R, pause 100, wait OK (300 ms), wait OK (300 ms), S":
+    // each row receives its chunks at the given times.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int64_t, std::string>> received;
+        std::vector<std::string> sent;  // by the end of the run
+        std::optional<Outcome> outcome;
+        std::size_t endedOn;
+    };
+    const std::vector<Case> cases = {
+        {"both answers during the pause",
+         {{150, "OK\r\n"}, {160, "E;OK;\r\n"}},
+         {"0 Q", "100 R", "200 S"},
+         Outcome::Completed,
+         7},
+        {"one line holding both", {{150, "OK OK\r\n"}}, {"0 Q", "100 R", "200 S"}, Outcome::Completed, 7},
+        {"one during the pause, one in the wait",
+         {{150, "OK\r\n"}, {350, "OK\r\n"}},
+         {"0 Q", "100 R", "350 S"},
+         Outcome::Completed,
+         7},
+        {"a line still arriving at the wait's start",
+         {{150, "xO"}, {250, "K"}, {260, "OK"}},
+         {"0 Q", "100 R", "260 S"},
+         Outcome::Completed,
+         7},
+        {"the answer to the line before", {{50, "OK\r\n"}}, {"0 Q", "100 R"}, Outcome::TimedOut, 4},
+        {"one answer for two waits", {{150, "OK\r\n"}}, {"0 Q", "100 R"}, Outcome::TimedOut, 5},
+        {"no answer", {}, {"0 Q", "100 R"}, Outcome::TimedOut, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualHost h;
+        h.runner.Start({"w",
+                        {Step::Command("Q"), Step::Pause(100), Step::Command("R"), Step::Pause(100),
+                         Step::Wait("OK", 300), Step::Wait("OK", 300), Step::Command("S")}});
+        for (const auto& [at, chunk] : c.received) {
+            h.Advance(at - h.now);
+            h.runner.Received(chunk);
+        }
+        h.Advance(10'000);
+        EXPECT_EQ(h.sent, c.sent);
+        EXPECT_EQ(h.outcome, c.outcome);
+        EXPECT_EQ(h.endedOn, c.endedOn);
+    }
+}
+
+TEST(Runner, AWaitOutOfTimeSaysWhichStepAndIgnoresLaterAnswers) {
     VirtualHost h;
     h.runner.Start({"w", {Step::Command("Q"), Step::Pause(100), Step::Wait("OK", 300), Step::Command("R")}});
-    h.runner.Received("OK\r\n");  // during the pause: not the wait's answer
+    h.runner.Received("E;ERRO;\r\n");  // during the pause, but not the wait's text
     h.Advance(399);
     EXPECT_FALSE(h.outcome);
     h.Advance(1);
@@ -115,6 +163,23 @@ TEST(Runner, WaitSeesOnlyWhatArrivesAfterItBegan) {
               "Sequ\xEAncia \"w\" parada: o passo 3 (esperar \"OK\") excedeu o tempo de 300 ms");
     h.runner.Received("OK\r\n");  // too late: nothing more happens
     EXPECT_EQ(h.sent.size(), 1u);
+}
+
+TEST(Runner, WhatABoardSendsDuringALongPauseIsKeptWithinBounds) {
+    // A chatty board: the oldest lines go, the newest stay within reach.
+    VirtualHost h;
+    h.runner.Start({"w", {Step::Command("Q"), Step::Pause(1000), Step::Wait("FIM", 10), Step::Command("R")}});
+    h.runner.Received("FIM\r\n");
+    const std::string line(99, 'x');
+    for (int i = 0; i < 2000; ++i) h.runner.Received(line + "\n");  // about 200 kB
+    h.Advance(1010);
+    EXPECT_EQ(h.outcome, Outcome::TimedOut);  // its oldest line is gone
+    VirtualHost later;
+    later.runner.Start({"w", {Step::Command("Q"), Step::Pause(1000), Step::Wait("FIM", 10), Step::Command("R")}});
+    for (int i = 0; i < 2000; ++i) later.runner.Received(line + "\n");
+    later.runner.Received("FIM\r\n");
+    later.Advance(1010);
+    EXPECT_EQ(later.outcome, Outcome::Completed);
 }
 
 TEST(Runner, StopInTheMiddleSendsNothingMore) {

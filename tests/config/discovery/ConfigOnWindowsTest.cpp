@@ -11,6 +11,7 @@
 #include "../../support/OnWindows.h"
 #include "../../support/WithinReach.h"
 #include "../protocol/UdpPeer.h"
+#include "StatusFit.h"
 #include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "discovery/DeviceListActions.h"
@@ -91,6 +92,19 @@ TEST_F(ConfigOnWindows, EveryCaptionOfTheMainWindowFits) {
     TfrmPrincipal& window = Make();
     test::ExpectCaptionsFit(&window);
     test::KeepAPicture(&window, QStringLiteral("config"));
+}
+
+TEST_F(ConfigOnWindows, EveryPartOfTheStatusTextFitsTheBar) {
+    TfrmPrincipal& window = Make();
+    std::string first;
+    for (const auto& [name, facts] : StatusFactsWithEveryPart(true)) {
+        SCOPED_TRACE(name);
+        const std::string text = ExpectEveryPartInTheBar(window.StatusText1, facts);
+        if (first.empty()) first = text;
+    }
+    // A picture of the bar with the most parts, as the window shows them.
+    window.StatusText1->setText(QString::fromStdString(first));
+    test::KeepAPicture(&window, QStringLiteral("config-status"));
 }
 
 TEST_F(ConfigOnWindows, EveryCaptionOfTheSettingsDialogFits) {

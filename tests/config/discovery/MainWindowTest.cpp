@@ -38,6 +38,7 @@
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
 #include "discovery/StatusText.h"
+#include "StatusFit.h"
 #include "qtcore/UserSettings.h"
 #include "app/ErrorBox.h"
 #include "discovery/untAguarde.h"
@@ -370,11 +371,13 @@ TEST_F(MainWindowTest, HeldReplyPortShowsTheBindErrorAndStartsNoCycle) {
     EXPECT_EQ(state.TotalEquipamentos, 0);
 }
 
-// The status text once the latest cycle's wait dialog has closed.
+// The whole status text once the latest cycle's wait dialog has closed: the
+// label's, or its tooltip's when the label shows some parts shortened.
 QString StatusAfterTheCycle(TfrmPrincipal& window) {
     if (!QTest::qWaitFor([&] { return !window.StatusText1->text().isEmpty(); }, 5000)) return "(none)";
-    EXPECT_EQ(window.statusBar()->accessibleName(), window.StatusText1->text());
-    return window.StatusText1->text();
+    EXPECT_EQ(window.statusBar()->accessibleName(), window.StatusText1->toolTip());
+    EXPECT_EQ(window.StatusText1->accessibleName(), window.StatusText1->toolTip());
+    return window.StatusText1->toolTip();
 }
 
 std::string OwnProcessName() {
@@ -543,6 +546,21 @@ TEST_F(MainWindowTest, ScreenFitEveryControlWithinReach) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     test::ExpectEveryControlWithinReach(window.get(), design);
+}
+
+// Every part of the status text readable in the bar at the run's scale
+// (96, 120 and 144 DPI in the screen-fit runs), with the program's font.
+TEST_F(MainWindowTest, EveryCaptionRunAlsoFitsEveryPartOfTheStatusText) {
+    QApplication::setFont(ProgramFont());
+    Make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const bool windows : {false, true})
+        for (const auto& [name, facts] : StatusFactsWithEveryPart(windows)) {
+            SCOPED_TRACE(name);
+            ExpectEveryPartInTheBar(window->StatusText1, facts);
+        }
+    QApplication::setFont(QFont());
 }
 
 TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
@@ -790,6 +808,8 @@ TEST_F(DeviceListTest, AnAdapterThatFailedBesideAWorkingOneIsNamedInTheStatusTex
     const QString failure = "Falha no adaptador gone0 10.9.9.9/24: " +
                             QString::fromStdString(SocketErrorText(ENETUNREACH)).replace("\r\n", " ");
     EXPECT_EQ(StatusAfterTheCycle(*window), "1 equipamento respondeu. " + failure);
+    // The bar shows the adapter without the system's reason, which it has no room for.
+    EXPECT_EQ(window->StatusText1->text(), "1 equipamento respondeu. Falha no adaptador gone0 10.9.9.9/24.");
     EXPECT_TRUE(errors.empty());
 }
 

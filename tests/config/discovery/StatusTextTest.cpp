@@ -41,6 +41,41 @@ TEST(StatusText, EachSituationGivesItsText) {
     for (const Case& c : cases) EXPECT_EQ(StatusText(c.facts), c.text) << c.name;
 }
 
+// A bar of `room` characters: the least important part is shortened first,
+// down to its shortest form, before the next one is.
+TEST(StatusText, ABarTooShortGetsTheLeastImportantPartsShortenedFirst) {
+    StatusFacts facts{
+        true, "",  49401, true,
+        300,  255, 2,     {"Falha no adaptador eth1 10.0.0.1/24: Socket Error # 101 Network is unreachable."}};
+    facts.writeCheck = {"O equipamento 00:1A:2B:3C:4D:5E respondeu com os valores enviados.",
+                        "00:1A:2B:3C:4D:5E aceitou os valores."};
+    const std::string whole = StatusText(facts);
+    const std::string check = "O equipamento 00:1A:2B:3C:4D:5E respondeu com os valores enviados. ";
+    const std::string shortest =
+        "00:1A:2B:3C:4D:5E aceitou os valores. 300 responderam; 255 listados. 2 IPs em conflito. Falha em 1 adaptador.";
+    const struct Case {
+        std::size_t room;
+        std::string text;
+    } cases[] = {
+        {whole.size(), whole},
+        {whole.size() - 1, check +
+                               "300 equipamentos responderam; a lista mostra os primeiros 255 de 300. 2 endereços IP "
+                               "em conflito. Falha no adaptador eth1 10.0.0.1/24."},
+        {190, check + "300 equipamentos responderam; a lista mostra os primeiros 255 de 300. 2 endereços IP em "
+                      "conflito. Falha em 1 adaptador."},
+        {180, check + "300 equipamentos responderam; a lista mostra os primeiros 255 de 300. 2 IPs em conflito. Falha "
+                      "em 1 adaptador."},
+        {150, check + "300 responderam; a lista mostra 255. 2 IPs em conflito. Falha em 1 adaptador."},
+        {140, check + "300 responderam; 255 listados. 2 IPs em conflito. Falha em 1 adaptador."},
+        {130, shortest},
+        // Nothing fits: every part at its shortest, the bar cuts it (its tooltip has it whole).
+        {10, shortest},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FittedStatusText(facts, [&](const std::string& t) { return t.size() <= c.room; }), c.text) << c.room;
+    EXPECT_EQ(FittedStatusText({}, [](const std::string&) { return false; }), "") << "a cycle under way";
+}
+
 TEST(StatusText, ConflictsCountAddressesThatTwoBoardsReport) {
     using Boards = std::vector<std::pair<std::string, std::string>>;
     const struct Case {

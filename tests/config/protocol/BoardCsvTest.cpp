@@ -26,7 +26,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // Python's csv reader (RFC 4180 quoting, the byte order mark taken off by
 // utf-8-sig), its rows back as JSON.
-Rows ReadBack(const std::string& csv) {
+Rows ReadBack(const std::string& csv, char separator = ',') {
     QTemporaryDir dir;
     const std::string path = dir.filePath("lista.csv").toStdString();
     std::ofstream(path, std::ios::binary) << csv;
@@ -34,8 +34,8 @@ Rows ReadBack(const std::string& csv) {
     python.start("python3", {"-c",
                              "import csv, json, sys\n"
                              "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                             "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
-                             QString::fromStdString(path)});
+                             "    print(json.dumps(list(csv.reader(f, strict=True, delimiter=sys.argv[2]))))\n",
+                             QString::fromStdString(path), QString(QChar::fromLatin1(separator))});
     EXPECT_TRUE(python.waitForFinished(10000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     Rows rows;
@@ -59,6 +59,8 @@ const std::vector<AwkwardText> kAwkward = {
     {"quotes", "say \"hi\"", "say \"hi\""},
     {"quote_alone", "\"", "\""},
     {"comma_and_quote", "\",\"", "\",\""},
+    {"semicolon", "A;B", "A;B"},
+    {"semicolon_and_quote", "\";\"", "\";\""},
     {"line_breaks", "x\r\ny\nz", "x\r\ny\nz"},
     {"blanks_kept", "  a  ", "  a  "},
     {"euro_and_quotes_1252", "\x80\x93x\x94", "\u20AC\u201Cx\u201D"},
@@ -81,18 +83,24 @@ TEST(BoardCsv, AwkwardBoardTextsComeBackAsTheBoardSentThem) {
         b.HarID = c.board;   // the board's own text
         b.LocPor = c.board;  // any field may hold what the dialog stored
     }
-    const Rows rows = ReadBack(BoardCsv(state));
-    ASSERT_EQ(rows.size(), kAwkward.size() + 1);
-    const auto header = BoardCsvHeader();
-    const auto column = [&](const std::string& title) {
-        return static_cast<std::size_t>(std::find(header.begin(), header.end(), title) - header.begin());
-    };
-    for (std::size_t i = 0; i < kAwkward.size(); ++i) {
-        SCOPED_TRACE(kAwkward[i].name);
-        ASSERT_EQ(rows[i + 1].size(), header.size());
-        EXPECT_EQ(rows[i + 1][column("Código da placa")], kAwkward[i].expected);
-        EXPECT_EQ(rows[i + 1][column("Porta local")], kAwkward[i].expected);
-        EXPECT_EQ(rows[i + 1][column("Endereço MAC")], "00:1A:2B:3C:4D:5E");
+    // Split at commas, or at the semicolons of a Brazilian Windows' list separator.
+    for (const char separator : {',', ';'}) {
+        SCOPED_TRACE(separator);
+        const std::string csv = BoardCsv(state, separator);
+        EXPECT_EQ(csv.substr(3, 14), std::string("Endere\xC3\xA7o MAC") + separator);
+        const Rows rows = ReadBack(csv, separator);
+        ASSERT_EQ(rows.size(), kAwkward.size() + 1);
+        const auto header = BoardCsvHeader();
+        const auto column = [&](const std::string& title) {
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), title) - header.begin());
+        };
+        for (std::size_t i = 0; i < kAwkward.size(); ++i) {
+            SCOPED_TRACE(kAwkward[i].name);
+            ASSERT_EQ(rows[i + 1].size(), header.size());
+            EXPECT_EQ(rows[i + 1][column("Código da placa")], kAwkward[i].expected);
+            EXPECT_EQ(rows[i + 1][column("Porta local")], kAwkward[i].expected);
+            EXPECT_EQ(rows[i + 1][column("Endereço MAC")], "00:1A:2B:3C:4D:5E");
+        }
     }
 }
 

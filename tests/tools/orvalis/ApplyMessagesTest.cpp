@@ -49,9 +49,9 @@ protected:
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
         return file.fileName().toStdString();
     }
-    std::string RefusalOf(const std::string& path) {
+    std::string RefusalOf(const std::string& path, const FleetReading& reading = {}) {
         try {
-            ReadBoards(path);
+            ReadBoards(path, reading);
         } catch (const UsageError& e) {
             return e.what();
         }
@@ -63,7 +63,13 @@ protected:
 
 TEST_F(ApplyFile, AHeaderWithANulByteAndAHugeFieldAreNamedShortAndWhole) {
     const std::string nul = Write("nul.csv", std::string("mac,i\0p\n00:1A:2B:00:00:01,10.0.0.1\n", 35));
-    EXPECT_THAT(RefusalOf(nul), HasSubstr("unknown column 'i\\x00p' (the columns are mac, "));
+    // Refused with --strict, named whole; without it, ignored with a note
+    // that names it alike.
+    EXPECT_THAT(RefusalOf(nul, {.strict = true}), HasSubstr("unknown column 'i\\x00p' (the columns are mac, "));
+    std::vector<std::string> notes;
+    ReadBoards(nul, {.note = [&](const std::string& note) { notes.push_back(note); }});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_THAT(notes[0], HasSubstr("unknown column 'i\\x00p' ignored"));
     const std::string huge = Write("huge.csv", "mac,ip\n00:1A:2B:00:00:01," + std::string(15 << 20, '9') + "\n");
     const std::string message = RefusalOf(huge);
     EXPECT_THAT(message, HasSubstr("row 2, column ip: '" + std::string(60, '9') + "... (15728640 bytes)' is not"));

@@ -382,6 +382,72 @@ TEST(CsvFormat, HasTheJsonKeysAndValuesAndAppliesBack) {
     EXPECT_EQ(Differing(a, wanted[0].changes), std::vector<Change>{}) << "the board's own values";
 }
 
+// ------------------------------------------------------------ spreadsheets' files
+
+std::string KnownList() { return "mac, ip, mask, gateway, port, mode, remote-ip, remote-port, dhcp, inactivity"; }
+
+// A fleet file as a technician's spreadsheet saves it: what apply reads,
+// and the notes it gives about the rest.
+TEST(FleetFile, ExcelsAnsiFileAndUnknownColumnsAreReadWithANote) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool strict;
+        std::vector<std::string> notes;  // after the file's path
+        std::string ip;                  // the ip change read for the one board, or "" for none
+    };
+    const std::vector<Case> cases = {
+        {"Excel on a Portuguese Windows: Windows-1252, semicolons, a notes column",
+         "mac;descri\xE7\xE3o;ip;notas\r\n00:1A:2B:00:00:02;Bomba da caldeira;192.168.0.42;trocar em mar\xE7o\r\n",
+         false,
+         {": not UTF-8; read as Windows-1252 (as Excel saves a CSV)",
+          ": unknown columns 'descri\u00e7\u00e3o', 'notas' ignored (the columns are " + KnownList() +
+              "; --strict refuses them)"},
+         "192.168.0.42"},
+        {"the list export's header in Windows-1252",
+         "MAC;Endere\xE7o IP\r\n00:1A:2B:00:00:02;10.0.0.9\r\n",
+         false,
+         {": not UTF-8; read as Windows-1252 (as Excel saves a CSV)"},
+         "10.0.0.9"},
+        {"UTF-8 with a notes column",
+         "\xEF\xBB\xBFmac,notas\n00:1A:2B:00:00:02,trocar em mar\u00e7o\n",
+         false,
+         {": unknown column 'notas' ignored (the columns are " + KnownList() + "; --strict refuses them)"},
+         ""},
+        {"UTF-8 with known columns only", "mac,ip\n00:1A:2B:00:00:02,10.0.0.7\n", true, {}, "10.0.0.7"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.filePath("frota.csv").toStdString();
+        std::ofstream(path, std::ios::binary) << c.text;
+        std::vector<std::string> notes;
+        const auto boards = ReadBoards(path, {c.strict, [&](const std::string& n) { notes.push_back(n); }});
+        std::vector<std::string> expected;
+        for (const std::string& n : c.notes) expected.push_back(path + n);
+        EXPECT_EQ(notes, expected);
+        ASSERT_EQ(boards.size(), 1u);
+        EXPECT_EQ(boards[0].mac, "00:1A:2B:00:00:02");
+        if (c.ip.empty()) {
+            EXPECT_TRUE(boards[0].changes.empty());
+        } else {
+            EXPECT_EQ(boards[0].changes, (std::vector<Change>{{Setting::Ip, c.ip}}));
+        }
+    }
+}
+
+TEST(FleetFile, StrictRefusesAnUnknownColumnByItsName) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("frota.csv").toStdString();
+    std::ofstream(path, std::ios::binary) << "mac;notas\r\n00:1A:2B:00:00:02;x\r\n";
+    try {
+        ReadBoards(path, {true, {}});
+        ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": unknown column 'notas' (the columns are " + KnownList() + ")");
+    }
+}
+
 // ------------------------------------------------------------ big inputs
 
 class BigInput : public ::testing::Test {

@@ -177,6 +177,30 @@ TEST_F(OrvalisEndToEnd, DiscoverAsExportIsTheListExportAndAppliesBack) {
     EXPECT_THAT(applied.out.toStdString(), ::testing::ContainsRegex("00:1A:2B:00:00:02 +none +yes"));
     EXPECT_EQ(Received(*peer).filter(QRegularExpression("^4b542d5844")).size(), 1) << "one write, for the edited row";
     EXPECT_EQ(Board("00:1A:2B:00:00:01")["ip"].toString(), "192.168.0.31");
+
+    // Split at semicolons, as Excel on a Brazilian Windows opens it, and applied back as well.
+    const Outcome semicolons = Orvalis({"discover", "--timeout", "0.5", "--format", "export", "--separator", ";"});
+    ASSERT_EQ(semicolons.status, 0) << semicolons.err.toStdString();
+    lines = QString::fromUtf8(semicolons.outBytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << semicolons.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("Endereço MAC;Endereço IP;Máscara de sub-rede;")));
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("00:1A:2B:00:00:01;192.168.0.31;255.255.255.0;")))
+        << lines[1].toStdString();
+    lines[1].replace("192.168.0.31", "192.168.0.11");
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    csv.write("\xEF\xBB\xBF" + lines.join("\r\n").toUtf8() + "\r\n");
+    csv.close();
+    const Outcome back = Orvalis({"apply", csv.fileName()});
+    EXPECT_EQ(back.status, 0) << back.err.toStdString();
+    EXPECT_THAT(back.out.toStdString(),
+                ::testing::ContainsRegex("00:1A:2B:00:00:01 +ip 192.168.0.31 -> 192.168.0.11 +yes"));
+
+    for (const QStringList& bad :
+         {QStringList{"--format", "export", "--separator", "|"}, QStringList{"--format", "csv", "--separator", ";"}}) {
+        const Outcome refused = Orvalis(QStringList{"discover", "--timeout", "0.2"} + bad);
+        EXPECT_EQ(refused.status, 2) << bad.join(' ').toStdString();
+        EXPECT_THAT(refused.err.toStdString(), HasSubstr("option --separator"));
+    }
 }
 
 TEST_F(OrvalisEndToEnd, ShowPrintsEveryFieldOfOneBoard) {
@@ -302,6 +326,33 @@ TEST_F(OrvalisEndToEnd, ApplyDryRunPrintsTheWritesAndSendsNone) {
     for (const QString& d : Received(*peer)) EXPECT_EQ(d, "4b542d584c") << "only requests were sent";
 }
 
+TEST_F(OrvalisEndToEnd, ApplyDryRunReadsExcelsAnsiFileWithANotesColumn) {
+    StartPeer();
+    QFile csv(dir.filePath("frota.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    // As Excel saves "CSV (separado por v\u00edrgulas)" on a Portuguese Windows.
+    csv.write("mac;descri\xE7\xE3o;timeout;notas\r\n00:1A:2B:00:00:03;Bomba da caldeira;9;trocar em mar\xE7o\r\n");
+    csv.close();
+    const std::string path = csv.fileName().toStdString();
+    const Outcome run = Orvalis({"apply", "--dry-run", csv.fileName()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("00:1A:2B:00:00:03 4b542d5844001a2b000003")) << lines[0].toStdString();
+    EXPECT_EQ(lines[0].section(' ', 1).mid(98, 2), "09") << "the timeout byte";
+    const std::string err = run.err.toStdString();
+    EXPECT_THAT(err,
+                HasSubstr("orvalis apply: " + path + ": not UTF-8; read as Windows-1252 (as Excel saves a CSV)\n"));
+    EXPECT_THAT(err, HasSubstr("orvalis apply: " + path +
+                               ": unknown columns 'descri\u00e7\u00e3o', 'notas' ignored (the columns are mac, "));
+    EXPECT_EQ(run.err.count("ignored"), 1) << "one note";
+
+    const Outcome strict = Orvalis({"apply", "--dry-run", "--strict", csv.fileName()});
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_THAT(strict.err.toStdString(), HasSubstr(path + ": unknown column 'descri\u00e7\u00e3o' (the columns are"));
+    EXPECT_TRUE(strict.out.isEmpty());
+}
+
 TEST_F(OrvalisEndToEnd, ApplyRefusesABadCellBeforeSendingAnything) {
     StartPeer();
     QFile csv(dir.filePath("fleet.csv"));
@@ -367,7 +418,9 @@ const QByteArray kSequences = R"({"format": "orvalis-sequences", "version": 1, "
                               {"pause_ms": 200}, {"command": "L;ES;"}, {"wait": "ES;", "timeout_ms": 3000}]},
   {"name": "Sem resposta", "steps": [{"command": "B91B95;L;ES;"}, {"wait": "NUNCA", "timeout_ms": 300},
                                      {"command": "B91B95;E;1S;L;"}]},
-  {"name": "Longa", "steps": [{"command": "B91B95;L;TE;"}, {"wait": "NUNCA", "timeout_ms": 20000}]}
+  {"name": "Longa", "steps": [{"command": "B91B95;L;TE;"}, {"wait": "NUNCA", "timeout_ms": 20000}]},
+  {"name": "Gravação", "steps": [{"command": "B91B95;E;1S;L;"}, {"pause_ms": 500}, {"wait": "1S;1;", "timeout_ms": 100},
+                                 {"command": "B91B95;E;1S;D;"}]}
 ]})";
 
 TEST_F(OrvalisEndToEnd, SendPlaysASequenceOfTheFileWithItsExitStatus) {
@@ -394,6 +447,12 @@ TEST_F(OrvalisEndToEnd, SendPlaysASequenceOfTheFileWithItsExitStatus) {
     EXPECT_EQ(late.status, 1) << late.err.toStdString();
     EXPECT_THAT(late.err.toStdString(), HasSubstr("o passo 2 (esperar \"NUNCA\") excedeu o tempo de 300 ms"));
     EXPECT_EQ(peer->Log().filter("tcp line B91B95;E;1S;L;").size(), 1) << "nothing sent after the time-out";
+
+    // The answer came during the pause, long before the wait began (its limit is shorter than the pause).
+    const Outcome paused = Orvalis({"send", target, "--wait", "0.2", "--sequence", file, u"Grava\u00e7\u00e3o"_qs});
+    EXPECT_EQ(paused.status, 0) << paused.err.toStdString();
+    EXPECT_THAT(paused.err.toStdString(), HasSubstr("Sequ\u00eancia \"Grava\u00e7\u00e3o\" conclu\u00edda"));
+    EXPECT_TRUE(peer->WaitLogged("tcp line B91B95;E;1S;D;"));
 
     // A bad file, an unknown name: nothing is sent, status 2.
     const int connections = peer->Log().filter("tcp connect").size();
