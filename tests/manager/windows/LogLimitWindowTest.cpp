@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "LoopbackPeer.h"
+#include "../../support/Sanitized.h"
 #include "../../support/ErrorBoxes.h"
 #include "app/Questions.h"
 #include "core/LogLimit.h"
@@ -97,8 +98,10 @@ TEST(LogLimitWindow, AFloodBeyondTheLimitKeepsTheNewestAndTheFileEverything) {
         // less than the flood that came after the log was twice its limit.
         EXPECT_LE(most, kLimitMiB * kMiB);
         ASSERT_GT(residentAtTwice, 0u);
-        EXPECT_LT(residentAtEnd, residentAtTwice + 12 * kMiB)
-            << "at twice the limit " << residentAtTwice / kMiB << " MiB, at the end " << residentAtEnd / kMiB << " MiB";
+        if (!orvalis::testsupport::kSanitized)
+            EXPECT_LT(residentAtEnd, residentAtTwice + 12 * kMiB)
+                << "at twice the limit " << residentAtTwice / kMiB << " MiB, at the end " << residentAtEnd / kMiB
+                << " MiB";
         // The window holds the newest entries only.
         EXPECT_EQ(log.EntryAt(0).find("[Info] Lookup..."), std::string::npos);
         EXPECT_EQ(log.Text().find("Linha 0000000"), std::string::npos);

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "../../support/ErrorBoxes.h"
+#include "../../support/Sanitized.h"
 #include "app/Questions.h"
 #include "qtcore/SequenceFile.h"
 #include "platform/SequenceStore.h"
@@ -93,8 +94,10 @@ TEST_F(SequenceSizes, TwentyThousandSequencesOpenAtOnceAndNovaCostsWhatItChanges
     ASSERT_EQ(list->count(), 20'003);
     EXPECT_EQ(list->item(20'002)->text(), QStringLiteral("Nova 2"));
     EXPECT_EQ(list->currentRow(), 20'002);
-    EXPECT_LT(open, 1000);
-    EXPECT_LT(nova, 50);
+    if (!orvalis::testsupport::kSanitized) {
+        EXPECT_LT(open, 1000);
+        EXPECT_LT(nova, 50);
+    }
     // The file is what the whole list gives, byte for byte.
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -110,7 +113,7 @@ TEST_F(SequenceSizes, ATenMegabyteCommandOpensAtOnce) {
     clock.start();
     SequenceWindow* window = OpenWindow(0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_LT(clock.elapsed(), 1000);
+    if (!orvalis::testsupport::kSanitized) EXPECT_LT(clock.elapsed(), 1000);
     auto* steps = window->findChild<QListWidget*>(QStringLiteral("lstPASSOS"));
     ASSERT_EQ(steps->count(), 1);
     EXPECT_EQ(steps->item(0)->text(), QString(200, u'E') + u"\u2026 (10000000 bytes)"_qs);
