@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 
 #include "orvalis/ApplyCommand.h"
+#include "orvalis/ByAddress.h"
 #include "orvalis/CommandContext.h"
 #include "orvalis/Discovery.h"
 #include "orvalis/Output.h"
@@ -75,20 +76,32 @@ int Discover(Context& c) {
     const std::size_t expect = c.Has("expect")
                                    ? static_cast<std::size_t>(ParseCount("option --expect", c.Value("expect")))
                                    : 0;
+    const bool byAddress = c.Has("to");
+    const std::vector<config::AddressSpec> specs = byAddress ? ToOption(c.Values("to"))
+                                                             : std::vector<config::AddressSpec>{};
+    if (byAddress && (c.Has("adapter") || c.Has("repeat")))
+        throw UsageError("option --to searches by address: it goes with neither --adapter nor --repeat");
     Discovery d;
     if (c.Has("adapter")) d.KeepToAdapter(c.Value("adapter"));
     c.Open(d);
     std::vector<Answer> answers;
     std::set<std::string> macs;
-    d.Request();
-    d.Collect(
-        wait + (repeat - 1) * kRequestEvery,
-        [&](const Answer& a) {
-            answers.push_back(a);
-            macs.insert(a.record.MACAdd);
-            return expect > 0 && macs.size() >= expect;
-        },
-        kRequestEvery, repeat - 1);
+    AddressFindings findings;
+    if (byAddress) {
+        findings = SearchByAddress(d, specs);
+        answers = MergedByMac(findings.answers);
+        for (const Answer& a : answers) macs.insert(a.record.MACAdd);
+    } else {
+        d.Request();
+        d.Collect(
+            wait + (repeat - 1) * kRequestEvery,
+            [&](const Answer& a) {
+                answers.push_back(a);
+                macs.insert(a.record.MACAdd);
+                return expect > 0 && macs.size() >= expect;
+            },
+            kRequestEvery, repeat - 1);
+    }
     if (repeat > 1) answers = MergedByMac(answers);
     if (format == "json")
         WriteJson(c.out, answers);
@@ -98,7 +111,10 @@ int Discover(Context& c) {
         WriteExport(c.out, answers);
     else
         WriteTable(c.out, answers);
-    c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
+    if (byAddress)
+        NoteFindings(c, specs, findings);
+    else
+        c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
     if (macs.size() < expect) {
         c.Note("expected " + std::to_string(expect) + ", " + std::to_string(macs.size()) + " answered");
         return kBoardFailed;
@@ -161,11 +177,14 @@ std::vector<Option> SetOptions() {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"discover",
-         "discover [-w S] [-e N] [-f table|csv|json|export] [-a NAME] [-r N]",
+         "discover [-w S] [-e N] [-f table|csv|json|export] [-a NAME] [-r N] [-t SPEC]...",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
          "per reply received within S seconds: MAC, IP, mask, gateway, ports, mode, DHCP, firmware and\n"
-         "the adapter it came in on. Exit status 1 when no board answered.",
+         "the adapter it came in on. Exit status 1 when no board answered.\n"
+         "With --to, asks each address of SPEC instead, by unicast, and a subnet also by its directed\n"
+         "broadcast (at most 4096 addresses, about 2000 a second); an address where no board answers\n"
+         "but TCP port 2051 accepts is noted as a console without discovery answer.",
          {{"wait", "S", "collect replies for S seconds (default 3)", 'w', "timeout"},
           {"expect", "N",
            "end as soon as N distinct boards answered; exit status 1 when fewer answered within S seconds", 'e'},
@@ -174,7 +193,11 @@ const std::vector<Command>& Commands() {
            "export (as OrvalisConfig's list export)",
            'f'},
           {"repeat", "N", "send N requests 1 s apart and merge the replies by MAC address", 'r'},
-          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'}},
+          {"adapter", "NAME", "ask on adapter NAME alone and list the boards that answered there", 'a'},
+          {"to", "SPEC",
+           "ask an address (10.1.0.23), a range (10.1.0.10-10.1.0.60) or a subnet (10.1.0.0/24) instead of "
+           "broadcasting; may be given several times",
+           't'}},
          &Discover},
         {"show",
          "show MAC [-w S] [-f table|json]",

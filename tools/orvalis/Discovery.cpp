@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "protocol/AddressSpec.h"
 #include "protocol/Codec.h"
 #include "orvalis/Values.h"
 
@@ -80,6 +81,21 @@ void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t
     }
 }
 
+void Discovery::SendTo(std::string_view datagram, std::uint32_t address) {
+    if (trace_)
+        trace_("sent " + std::to_string(datagram.size()) + " bytes to " + config::DottedText(address) + ": " +
+               Hex(datagram));
+    try {
+        sender_.SendTo(datagram, address);
+    } catch (const config::SocketError& e) {
+        throw Failure("cannot send to " + config::DottedText(address) + ": " + e.what());
+    }
+}
+
+void Discovery::EndCollect() {
+    if (endCollect_) endCollect_();
+}
+
 void Discovery::Received(const std::string& datagram, const config::Arrival& arrival) {
     if (trace_)
         trace_("received " + std::to_string(datagram.size()) + " bytes from " +
@@ -113,6 +129,7 @@ bool Discovery::Collect(std::chrono::milliseconds limit, const std::function<boo
         return end;
     };
     done_ = false;
+    endCollect_ = [&] { loop.quit(); };
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);  // a coarse timer may end up to 5 % early
@@ -134,6 +151,7 @@ bool Discovery::Collect(std::chrono::milliseconds limit, const std::function<boo
     if (every.count() > 0 && repeats > 0) again.start(every);
     loop.exec();
     onAnswer_ = nullptr;
+    endCollect_ = nullptr;
     if (!error.empty()) throw Failure(error);
     return done_;
 }

@@ -43,6 +43,12 @@ public:
     // a board's answer came in), or on every adapter when it is not known.
     void Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex = std::nullopt);
 
+    // Sends a datagram to one address (a board's, or a subnet's broadcast
+    // address) on the board port, by the way the routing picks.
+    void SendTo(std::string_view datagram, std::uint32_t address);
+    // Ends the Collect under way, as an answer that ends it would.
+    void EndCollect();
+
     // Hands every datagram sent and received to trace, as one line: "sent"
     // or "received", the size, where from, and the bytes in hex.
     void TraceTo(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
@@ -66,6 +72,7 @@ private:
     std::function<bool(const Answer&)> onAnswer_;
     std::function<void(const std::string&)> trace_;
     bool done_ = false;
+    std::function<void()> endCollect_;
 };
 
 // Bytes as lower-case hexadecimal digits.
