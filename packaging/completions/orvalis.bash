@@ -9,10 +9,11 @@ _orvalis_macs() {
 _orvalis_options() {
     local common="--quiet --verbose --help"
     case $1 in
-    discover) echo "--wait --expect --format --repeat --adapter $common" ;;
-    show | restart) echo "--wait --format $common" ;;
-    factory) echo "--yes --wait --format $common" ;;
-    set) echo "--ip --mask --gateway --port --mode --remote-ip --remote-port --dhcp --inactivity --wait --find --format $common" ;;
+    discover) echo "--wait --expect --format --repeat --adapter --to $common" ;;
+    show) echo "--wait --format $common" ;;
+    restart) echo "--wait --format --to $common" ;;
+    factory) echo "--yes --wait --format --to $common" ;;
+    set) echo "--ip --mask --gateway --port --mode --remote-ip --remote-port --dhcp --inactivity --wait --find --format --to $common" ;;
     apply) echo "--dry-run --wait --find --format $common" ;;
     send) echo "--crlf --no-crlf --wait --format --sequence --submac $common" ;;
     esac
@@ -46,7 +47,7 @@ _orvalis() {
     --dhcp) COMPREPLY=($(compgen -W "on off" -- "$cur")); return ;;
     -a | --adapter) COMPREPLY=($(compgen -W "$(ls /sys/class/net 2>/dev/null)" -- "$cur")); return ;;
     -w | --wait | --find | -e | --expect | -r | --repeat | --ip | --mask | --gateway | --port | --remote-ip | \
-        --remote-port | --inactivity)
+        --remote-port | --inactivity | -t | --to)
         return
         ;;
     esac

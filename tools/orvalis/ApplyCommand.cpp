@@ -1,5 +1,7 @@
 #include "orvalis/ApplyCommand.h"
 
+#include "orvalis/ByAddress.h"
+
 #include <algorithm>
 #include <iomanip>
 #include <map>
@@ -89,9 +91,11 @@ void WriteResults(const Context& c, const std::vector<Result>& results, bool dry
 
 // Sends the writes (or prints them with dryRun), verifies, and returns the
 // results in the order of `boards`.
-std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, bool dryRun, milliseconds verifyTime) {
+std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, bool dryRun, milliseconds verifyTime,
+                          bool byAddress = false) {
     Discovery d;
     c.Open(d);
+    if (byAddress) KeepToBoardByAddress(c, d, boards.front().mac);
     std::vector<std::string> macs;
     for (const Wanted& w : boards) macs.push_back(w.mac);
     const auto found = Find(d, macs, c.Seconds("find", kFindTime));
@@ -158,7 +162,7 @@ int Set(Context& c) {
     const milliseconds wait = c.Seconds("wait", kVerifyTime);
     c.Format({"table", "json"});
     if (changes.empty()) throw UsageError("nothing to change; see orvalis set --help");
-    const auto results = Apply(c, {{mac, changes}}, false, wait);
+    const auto results = Apply(c, {{mac, changes}}, false, wait, c.Has("to"));
     WriteResults(c, results, false);
     return Status(results);
 }

@@ -94,4 +94,19 @@ void NoteFindings(const Context& c, const std::vector<config::AddressSpec>& spec
     c.Note(FindingsSummary(f));
 }
 
+void KeepToBoardByAddress(const Context& c, Discovery& d, const std::string& mac) {
+    const std::vector<config::AddressSpec> specs = ToOption(c.Values("to"));
+    const AddressFindings findings = SearchByAddress(d, specs);
+    for (const Answer& a : findings.answers)
+        if (a.record.MACAdd == mac) {
+            d.KeepToAddress(a.origin.sourceAddress);
+            c.Note(mac + " answered from " + config::DottedText(a.origin.sourceAddress) + "; writing to it by unicast");
+            return;
+        }
+    for (std::uint32_t a : findings.outcome.consoles)
+        c.Note("TCP console open at " + config::DottedText(a) +
+               ", no discovery answer: a board found this way cannot be configured");
+    throw Failure("no board with MAC " + mac + " answered at the addresses given (" + FindingsSummary(findings) + ")");
+}
+
 }  // namespace orvalis::cli

@@ -38,4 +38,10 @@ std::string FindingsSummary(const AddressFindings& findings);
 // accepted without a discovery answer, and which way the boards answered.
 void NoteFindings(const Context& c, const std::vector<config::AddressSpec>& specs, const AddressFindings& findings);
 
+// For a command on one board given with --to: searches the specs, and keeps
+// the discovery to the address the board with this MAC answered from, so
+// that its requests and writes go there by unicast. Throws Failure when
+// that board did not answer.
+void KeepToBoardByAddress(const Context& c, Discovery& d, const std::string& mac);
+
 }  // namespace orvalis::cli

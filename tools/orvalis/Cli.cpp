@@ -140,6 +140,7 @@ int Order(Context& c, std::string_view command) {
     const bool json = c.Format({"table", "json"}) == "json";
     Discovery d;
     c.Open(d);
+    if (c.Has("to")) KeepToBoardByAddress(c, d, mac);
     const Answer board = FindOne(c, d, mac);
     d.Broadcast(config::AsBytes(BuildOrder(board.record, command)), config::InterfaceOf(board.origin));
     if (json)
@@ -160,6 +161,10 @@ int Factory(Context& c) {
 
 // ------------------------------------------------------------------ the table
 
+const Option kToOne{"to", "SPEC",
+                    "find the board by address (an address, a range A-B or a subnet A/N) and send to it by "
+                    "unicast; may be given several times",
+                    't'};
 const Option kFormatTable{"format", "FORMAT", "table (the default) or json (one object per result)", 'f'};
 Option FindOption(const char* who) {
     return {"wait", "S", std::string("wait up to S seconds for ") + who + " to answer (default 3)", 'w', "find"};
@@ -171,6 +176,7 @@ std::vector<Option> SetOptions() {
     options.push_back({"wait", "S", "wait up to S seconds for the board to show the new settings (default 10)", 'w'});
     options.push_back({"find", "S", "wait up to S seconds for the board to answer first (default 3)"});
     options.push_back(kFormatTable);
+    options.push_back(kToOne);
     return options;
 }
 
@@ -207,7 +213,7 @@ const std::vector<Command>& Commands() {
          &Show},
         {"set",
          "set MAC [--ip A] [--mask M] [--gateway G] [--port P] [--mode server|client] [--remote-ip A] "
-         "[--remote-port P] [--dhcp on|off] [--inactivity MIN] [-w S] [-f table|json]",
+         "[--remote-port P] [--dhcp on|off] [--inactivity MIN] [-w S] [-f table|json] [-t SPEC]...",
          "change a board's network settings",
          "Discovers the board, builds the write datagram exactly as OrvalisConfig's \"Enviar\" would after\n"
          "the operator had changed these fields (every other field goes out as the board reported it,\n"
@@ -217,17 +223,18 @@ const std::vector<Command>& Commands() {
          "the board did not answer or did not take them.",
          SetOptions(), &Set},
         {"restart",
-         "restart MAC [-w S] [-f table|json]",
+         "restart MAC [-w S] [-f table|json] [-t SPEC]...",
          "order a board to restart",
-         "Discovers the board and broadcasts the RESET order for it.",
-         {FindOption("the board"), kFormatTable},
+         "Discovers the board and broadcasts the RESET order for it (with --to, sends it to the board's\n"
+         "address).",
+         {FindOption("the board"), kFormatTable, kToOne},
          &Restart},
         {"factory",
-         "factory MAC --yes [-w S] [-f table|json]",
+         "factory MAC --yes [-w S] [-f table|json] [-t SPEC]...",
          "return a board to its factory settings",
          "Discovers the board and broadcasts the DEFAU order for it, which returns every setting to its\n"
-         "factory value. Refuses without --yes.",
-         {{"yes", nullptr, "confirm", 'y'}, FindOption("the board"), kFormatTable},
+         "factory value (with --to, sends it to the board's address). Refuses without --yes.",
+         {{"yes", nullptr, "confirm", 'y'}, FindOption("the board"), kFormatTable, kToOne},
          &Factory},
         {"apply",
          "apply FILE.csv|- [-n] [-w S] [-f table|json]",

@@ -70,6 +70,10 @@ std::string Hex(std::string_view bytes) {
 }
 
 void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex) {
+    if (address_) {
+        SendTo(datagram, *address_);
+        return;
+    }
     if (trace_)
         trace_("sent " + std::to_string(datagram.size()) + " bytes" +
                (interfaceIndex ? " on adapter " + std::to_string(*interfaceIndex) : std::string(" on every adapter")) +

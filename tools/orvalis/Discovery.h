@@ -36,6 +36,10 @@ public:
     // naming the adapters there are when there is none of that name.
     void KeepToAdapter(const std::string& name);
 
+    // Keeps to one board's address: the discovery request and every
+    // datagram Broadcast is given go to it by unicast instead.
+    void KeepToAddress(std::uint32_t address) { address_ = address; }
+
     // Broadcasts the discovery request: on every broadcast adapter, or on
     // the one kept to.
     void Request();
@@ -69,6 +73,7 @@ private:
     std::uint16_t replyPort_;
     config::AdapterDirectory adapters_;
     std::optional<config::NetworkAdapter> only_;
+    std::optional<std::uint32_t> address_;
     std::function<bool(const Answer&)> onAnswer_;
     std::function<void(const std::string&)> trace_;
     bool done_ = false;

@@ -1,0 +1,151 @@
+// The orvalis program on a PC whose boards stand behind a router
+// (scripts/routed-topology): the PC at 192.168.10.1/24, the boards at
+// 10.1.0.21 to 10.1.0.24 on a segment of their own. Board 1 and 2 answer a
+// request to their own address to the sender, board 3 answers by broadcast
+// (which stays on its segment), board 4 does not answer a request to its
+// own address; every one has its console on TCP port 2051.
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gmock/gmock.h>
+
+#include "../../e2e/BoardPeer.h"
+
+namespace {
+
+using orvalis::testsupport::BoardPeer;
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Outcome Orvalis(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
+    Outcome run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Mac(int board) { return QString("02:10:00:00:00:%1").arg(board, 2, 10, QChar('0')); }
+
+class Routed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariable("ORVALIS_NS_ROUTER").isEmpty()) << "runs under scripts/routed-topology";
+    }
+    // Starts the four boards.
+    void StartBoards() {
+        const QStringList kinds[] = {{}, {}, {"--answer-to", "broadcast"}, {"--unicast", "ignore"}};
+        for (int n = 1; n <= 4; ++n) {
+            const QString fleet = dir.filePath(QString("board%1.json").arg(n));
+            QFile f(fleet);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(
+                QString(R"([{"mac": "%1", "ip": "10.1.0.2%2", "gateway": "10.1.0.254"}])").arg(Mac(n)).arg(n).toUtf8());
+            f.close();
+            boards.push_back(BoardPeer::Simulator(
+                QStringList{"--fleet", fleet, "--console-address", "0.0.0.0", "--quiet"} + kinds[n - 1],
+                qEnvironmentVariable(QString("ORVALIS_NS_BOARD%1").arg(n).toLatin1())));
+            ASSERT_TRUE(boards.back()->WaitReady());
+        }
+    }
+    // "MAC ip port" of every board of a JSON discovery, sorted.
+    static std::vector<std::string> Rows(const Outcome& run) {
+        std::vector<std::string> rows;
+        for (const auto& v : QJsonDocument::fromJson(run.out.toUtf8()).array()) {
+            const QJsonObject o = v.toObject();
+            rows.push_back((o["mac"].toString() + " " + o["ip"].toString() + " " + QString::number(o["port"].toInt()))
+                               .toStdString());
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    QStringList Received(int board) const {
+        QStringList udp;
+        for (const QString& line : boards[board - 1]->Log())
+            if (line.startsWith("udp ")) udp << line.section(' ', 2);
+        return udp;
+    }
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<BoardPeer>> boards;
+};
+
+TEST_F(Routed, ABroadcastFindsNothingASubnetSearchFindsTheBoardsThatAnswerToTheSender) {
+    StartBoards();
+    const Outcome plain = Orvalis({"discover", "-w", "1", "-f", "json"});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_TRUE(Rows(plain).empty()) << plain.out.toStdString();
+
+    const Outcome search = Orvalis({"discover", "--to", "10.1.0.0/24", "-f", "json"});
+    ASSERT_EQ(search.status, 0) << search.err.toStdString();
+    EXPECT_THAT(Rows(search),
+                ::testing::ElementsAre("02:10:00:00:00:01 10.1.0.21 2051", "02:10:00:00:00:02 10.1.0.22 2051"));
+    const std::string notes = search.err.toStdString();
+    EXPECT_THAT(notes, HasSubstr("TCP console open at 10.1.0.23, no discovery answer"));
+    EXPECT_THAT(notes, HasSubstr("TCP console open at 10.1.0.24, no discovery answer"));
+    EXPECT_THAT(notes,
+                HasSubstr("2 boards by address; 2 consoles without discovery answer; 250 addresses without answer"));
+    // each board got the request by unicast; the broadcast kind answered it
+    // where no router carries it
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(Received(n).contains("4b542d584c")) << n;
+}
+
+TEST_F(Routed, ASlash24WithNoBoardTakesUnderTwoSeconds) {
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome search = Orvalis({"discover", "--to", "10.1.0.0/24"});
+    const qint64 ms = clock.elapsed();
+    EXPECT_EQ(search.status, 1);
+    EXPECT_THAT(search.err.toStdString(),
+                HasSubstr("0 boards by address; 0 consoles without discovery answer; 254 addresses without answer"));
+    EXPECT_LT(ms, 2000);
+    std::printf("a /24 with no board: %lld ms\n", static_cast<long long>(ms));
+}
+
+TEST_F(Routed, AWriteByUnicastChangesTheBoardAndTheConfirmingSearchShowsIt) {
+    StartBoards();
+    const Outcome set = Orvalis({"set", Mac(1), "--to", "10.1.0.10-10.1.0.30", "--port", "4001"});
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_THAT(set.out.toStdString(), ::testing::ContainsRegex("02:10:00:00:00:01 +port 2051 -> 4001 +yes"));
+    EXPECT_THAT(Received(1).filter(QRegularExpression("^4b542d5844021000000001")).size(), 1);
+    EXPECT_TRUE(Received(2).filter(QRegularExpression("^4b542d5844")).isEmpty()) << "written to board 1 alone";
+    EXPECT_THAT(Rows(Orvalis({"discover", "--to", "10.1.0.21", "-f", "json"})),
+                ::testing::ElementsAre("02:10:00:00:00:01 10.1.0.21 4001"));
+
+    const Outcome restart = Orvalis({"restart", Mac(2), "--to", "10.1.0.22"});
+    ASSERT_EQ(restart.status, 0) << restart.err.toStdString();
+    EXPECT_THAT(Received(2).filter(QRegularExpression("^5245534554021000000002")).size(), 1);
+}
+
+TEST_F(Routed, ABoardThatOnlyHasAConsoleCannotBeWritten) {
+    StartBoards();
+    const Outcome set = Orvalis({"set", Mac(3), "--to", "10.1.0.23", "--port", "4001"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_THAT(set.err.toStdString(), HasSubstr("TCP console open at 10.1.0.23"));
+    EXPECT_THAT(set.err.toStdString(),
+                HasSubstr("no board with MAC 02:10:00:00:00:03 answered at the addresses given"));
+    EXPECT_TRUE(Received(3).filter(QRegularExpression("^4b542d5844")).isEmpty());
+}
+
+TEST_F(Routed, TooManyAddressesAreRefusedBeforeAnythingIsSent) {
+    const Outcome run = Orvalis({"discover", "--to", "10.1.0.0/19"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err.toStdString(), HasSubstr("'10.1.0.0/19' covers 8192 addresses; a search covers at most 4096"));
+}
+
+}  // namespace
