@@ -12,32 +12,14 @@
 #include <gmock/gmock.h>
 
 #include "../../e2e/BoardPeer.h"
+#include "OrvalisRun.h"
 
 namespace {
 
 using orvalis::testsupport::BoardPeer;
+using orvalis::testsupport::Orvalis;
+using orvalis::testsupport::Outcome;
 using ::testing::HasSubstr;
-
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Outcome Orvalis(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
-    Outcome run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QStringList Received(const BoardPeer& peer) {
     QStringList udp;

@@ -17,43 +17,14 @@
 
 #include "../../config/protocol/UdpPeer.h"
 #include "../../e2e/BoardPeer.h"
+#include "OrvalisRun.h"
 
 namespace {
 
 using orvalis::testsupport::BoardPeer;
+using orvalis::testsupport::Orvalis;
+using orvalis::testsupport::Outcome;
 using ::testing::HasSubstr;
-
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-    QByteArray outBytes;
-    qint64 ms = 0;
-};
-
-Outcome Orvalis(const QStringList& args, int limitMs = 30000, const QByteArray* input = nullptr) {
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
-    if (input) {
-        process.write(*input);
-        process.closeWriteChannel();
-    }
-    Outcome run;
-    if (!process.waitForFinished(limitMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not end";
-        return run;
-    }
-    run.ms = clock.elapsed();
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.outBytes = process.readAllStandardOutput();
-    run.out = QString::fromUtf8(run.outBytes);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 const QByteArray kBoards = R"([
   {"mac": "00:1A:2B:00:00:01", "ip": "192.168.0.11", "serial": 11, "harid": "Caf\u00e9 \"A\""},

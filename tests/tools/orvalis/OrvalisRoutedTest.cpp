@@ -5,7 +5,6 @@
 // (which stays on its segment), board 4 does not answer a request to its
 // own address; every one has its console on TCP port 2051.
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,32 +13,14 @@
 #include <gmock/gmock.h>
 
 #include "../../e2e/BoardPeer.h"
+#include "OrvalisRun.h"
 
 namespace {
 
 using orvalis::testsupport::BoardPeer;
+using orvalis::testsupport::Orvalis;
+using orvalis::testsupport::Outcome;
 using ::testing::HasSubstr;
-
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Outcome Orvalis(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
-    Outcome run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QString Mac(int board) { return QString("02:10:00:00:00:%1").arg(board, 2, 10, QChar('0')); }
 
@@ -106,10 +87,8 @@ TEST_F(Routed, ABroadcastFindsNothingASubnetSearchFindsTheBoardsThatAnswerToTheS
 }
 
 TEST_F(Routed, ASlash24WithNoBoardTakesUnderTwoSeconds) {
-    QElapsedTimer clock;
-    clock.start();
     const Outcome search = Orvalis({"discover", "--to", "10.1.0.0/24"});
-    const qint64 ms = clock.elapsed();
+    const qint64 ms = search.ms;
     EXPECT_EQ(search.status, 1);
     EXPECT_THAT(search.err.toStdString(),
                 HasSubstr("0 boards by address; 0 consoles without discovery answer; 254 addresses without answer"));

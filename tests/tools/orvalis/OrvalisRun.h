@@ -1,0 +1,44 @@
+#pragma once
+// The orvalis program run as a process by the end-to-end tests: its exit
+// status, both streams and how long it took.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace orvalis::testsupport {
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+    QByteArray outBytes;
+    qint64 ms = 0;
+};
+
+inline Outcome Orvalis(const QStringList& args, int limitMs = 30000, const QByteArray* input = nullptr) {
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(ORVALIS_PROGRAM), args);
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
+    Outcome run;
+    if (!process.waitForFinished(limitMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not end";
+        return run;
+    }
+    run.ms = clock.elapsed();
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+}  // namespace orvalis::testsupport
