@@ -40,7 +40,9 @@ std::string StatusText(const StatusFacts& f) {
     if (!f.listening)
         text = PortHeld(f.replyPort, f.portHolder);
     else if (!f.cycleClosed)
-        return {};
+        return f.byAddress;
+    else if (!f.byAddress.empty())
+        text = f.byAddress + ".";  // the latest search was by address: its sum says it all
     else
         text = f.answered == 0 ? NoAnswer(f.replyPort, f.windows) : Answered(f.answered, f.listed);
     if (f.listening && !f.writeCheck.empty()) text = f.writeCheck + " " + text;

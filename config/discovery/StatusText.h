@@ -22,9 +22,11 @@ struct StatusFacts {
     std::vector<std::string> failedAdapters{};  // FailureText of each adapter a send did not reach
     bool windows = false;                       // the no-answer text names the firewall
     std::string writeCheck{};                   // whether a checked write's board answered with it; comes first
+    std::string byAddress{};                    // a search by address: its progress, or the sum of what it found
 };
 
-// Empty while a cycle runs with the port open.
+// Empty while a cycle runs with the port open (but for a search by
+// address under way: its progress).
 std::string StatusText(const StatusFacts& facts);
 
 // How many IP addresses more than one board reports: boards given as

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "common/ConfigErrorBox.h"
+#include "discovery/AddressSearchActions.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Placement.h"
 #include "discovery/StatusText.h"
@@ -173,6 +174,10 @@ void TfrmPrincipal::BuildWindow() {
         return notes;
     });
 
+    ByAddress = new AddressSearchActions(this, arquivo, Sair1, ListActions->Menu, sender_);
+    ByAddress->onStatusChanged = [this] { UpdateStatus(); };
+    ByAddress->onFinished = [this](const SearchOutcome& outcome) { AppendConsoles(outcome); };
+
     setFixedSize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
 }
 
@@ -248,7 +253,8 @@ void TfrmPrincipal::UpdateStatus() {
     // While a cycle runs with the port open the text is empty; a burst of
     // answers then costs nothing here.
     if (listener_.IsActive() && !cycleClosed_) {
-        if (!StatusText1->text().isEmpty()) ShowStatus({});
+        const QString searching = QString::fromStdString(ByAddress->Running() ? ByAddress->StatusPart() : "");
+        if (StatusText1->text() != searching) ShowStatus(searching);
         return;
     }
     StatusFacts facts;
@@ -267,6 +273,7 @@ void TfrmPrincipal::UpdateStatus() {
     facts.windows = true;
 #endif
     facts.writeCheck = WriteCheckText();
+    facts.byAddress = ByAddress->StatusPart();
     const QString text = QString::fromStdString(StatusText(facts));
     if (text != StatusText1->text()) ShowStatus(text);
 }
@@ -284,9 +291,11 @@ void TfrmPrincipal::ConfirmWrite(const SentToBoard& sent) {
     confirming_ = sent;
     confirmTimer_.SetEnabled(false);
     confirmTimer_.SetInterval(sent.kind == SentToBoard::Kind::Restart ? kRestartAnswerMs : kWriteAnswerMs);
-    confirmTimer_.OnTimer = [this] {
+    confirmTimer_.OnTimer = [this, address = sent.byAddress] {
         confirmTimer_.SetEnabled(false);
         StartCycle();
+        // A board found by address is asked there again.
+        if (address != 0) ByAddress->Search({AddressSpec{address, address}});
     };
     confirmTimer_.SetEnabled(true);
 }
@@ -344,6 +353,7 @@ void TfrmPrincipal::BringToFront() {
 }
 
 void TfrmPrincipal::btnAtualizarClick() {
+    ByAddress->ClearStatus();
     confirming_.reset();
     confirmTimer_.SetEnabled(false);
     StartCycle();
@@ -371,15 +381,45 @@ void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival&
     origin.sourceAddress = ABinding.sourceAddress;
     origin.sourcePort = ABinding.sourcePort;
     origin.time = std::chrono::system_clock::now();
+    if (ByAddress->Covers(ABinding.sourceAddress)) origin.byAddress = ABinding.sourceAddress;
     WireTrace::Program().Record(Direction::Received, origin.adapter ? AdapterText(*origin.adapter) : std::string(),
                                 ABinding.sourceAddress, ABinding.sourcePort, AData);
+    const int before = state_.TotalEquipamentos;
     cycle_.IdUDPServer1UDPRead(AData, origin);
+    if (origin.byAddress != 0)
+        for (int slot = before + 1; slot <= state_.TotalEquipamentos; ++slot)
+            ByAddress->Answered(origin.byAddress, state_.Equipamentos[slot].MACAdd);
     // Answers after the wait dialog closed change the count: one update for
     // a whole burst, once the event loop has a turn.
     if (cycleClosed_ && !statusPending_.isActive()) statusPending_.start();
 }
 
 // ------------------------------------------------------------ list, dialog
+
+void TfrmPrincipal::AppendConsoles(const SearchOutcome& outcome) {
+    for (std::uint32_t address : outcome.consoles) {
+        if (state_.TotalEquipamentos >= TEquipamentos::kSlots) break;
+        const int slot = ++state_.TotalEquipamentos;
+        Tparametros console;
+        console.LocIPAdd = DottedText(address);
+        console.LocPor = std::to_string(kConsolePort);
+        // Lists without a known entry, as the dialog stores them.
+        for (std::string* index :
+             {&console.DHCP, &console.OpeMod, &console.SerBauRat, &console.SerPar, &console.SerDatBit})
+            *index = "-1";
+        state_.Equipamentos[slot] = console;
+        ReplyOrigin origin;
+        origin.sourceAddress = address;
+        origin.byAddress = address;
+        origin.consoleOnly = true;
+        origin.time = std::chrono::system_clock::now();
+        state_.Origens[slot] = origin;
+        // The key column names what the row is; the slot's MAC stays empty.
+        // "Abrir console" opens the row's address and port like any board's.
+        AppendDevice("(console TCP)", console.LocIPAdd);
+    }
+    UpdateStatus();
+}
 
 void TfrmPrincipal::ClearDevices() {
     listChanging_ = true;

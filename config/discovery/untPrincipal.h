@@ -24,6 +24,8 @@ class QTabWidget;
 
 namespace orvalis::config {
 
+class AddressSearchActions;
+struct SearchOutcome;
 class DeviceListActions;
 class TfrmAguarde;
 
@@ -75,7 +77,8 @@ public:
     QTableWidget* vlstedtrEquipamentos = nullptr;
     QPushButton* btnAtualizar = nullptr;
     QAction* Sair1 = nullptr;
-    DeviceListActions* ListActions = nullptr;  // context menu, keys and tooltips of the list
+    DeviceListActions* ListActions = nullptr;   // context menu, keys and tooltips of the list
+    AddressSearchActions* ByAddress = nullptr;  // the search by address (F6)
     // The status bar's free width beside its panel: what the latest cycle
     // found, or why it found nothing. Also the status bar's accessible name.
     QLabel* StatusText1 = nullptr;
@@ -108,6 +111,9 @@ private:
 
     void BuildWindow();
     void ReportCurrentRow(int tableRow);
+    // A row of its own for each console a search by address found without a
+    // discovery answer: its slot holds the address and the console port.
+    void AppendConsoles(const SearchOutcome& outcome);
 
     DeviceState& state_;
     BroadcastSender sender_;

@@ -13,6 +13,13 @@ namespace {
 constexpr std::chrono::milliseconds kTick{5};
 }
 
+void SendToBoard(BroadcastSender& sender, std::string_view bytes, const ReplyOrigin& origin) {
+    if (origin.byAddress != 0)
+        sender.SendTo(bytes, origin.byAddress);
+    else
+        sender.Send(bytes, InterfaceOf(origin));
+}
+
 AddressSearch::AddressSearch(Send send) : AddressSearch(std::move(send), Pace{}) {}
 
 AddressSearch::AddressSearch(Send send, Pace pace) : send_(std::move(send)), pace_(pace) {
@@ -32,6 +39,7 @@ void AddressSearch::Start(const std::vector<AddressSpec>& specs) {
         Stop();
         onFinished = std::move(finished);
     }
+    specs_ = specs;
     hosts_ = SearchHosts(specs);
     hostSet_ = std::set<std::uint32_t>(hosts_.begin(), hosts_.end());
     broadcasts_.clear();
@@ -55,6 +63,13 @@ void AddressSearch::Start(const std::vector<AddressSpec>& specs) {
 void AddressSearch::Answered(std::uint32_t source) {
     if (!running_ || !answeredSet_.insert(source).second) return;
     answered_.push_back(source);
+}
+
+bool AddressSearch::Covers(std::uint32_t address) const {
+    if (!running_) return false;
+    for (const AddressSpec& s : specs_)
+        if (address >= s.first && address <= s.last) return true;
+    return false;
 }
 
 void AddressSearch::Stop() {

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "protocol/AddressSpec.h"
+#include "protocol/ReplyOrigin.h"
 #include "system/Stream.h"
 
 namespace orvalis::config {
@@ -34,6 +35,13 @@ struct SearchOutcome {
     std::size_t silent = 0;               // hosts with neither
     bool stopped = false;                 // Stop() ended it early
 };
+
+class BroadcastSender;
+
+// Sends a datagram for the board whose reply that was: by unicast to the
+// address a search by address found it at, else as a broadcast on the
+// adapter it answered on.
+void SendToBoard(BroadcastSender& sender, std::string_view bytes, const ReplyOrigin& origin);
 
 class AddressSearch {
 public:
@@ -62,6 +70,9 @@ public:
     // Ends the search at once: hosts not yet settled count as silent.
     void Stop();
     bool Running() const { return running_; }
+    // Whether the search under way asks this address (a host, or one inside
+    // a subnet it sends a directed broadcast to).
+    bool Covers(std::uint32_t address) const;
 
     // Requests sent so far of all the search sends (hosts and broadcasts).
     std::function<void(std::size_t sent, std::size_t total)> onProgress;
@@ -98,6 +109,7 @@ private:
     std::vector<std::uint32_t> answered_;
     std::set<std::uint32_t> consoles_;
     std::vector<std::unique_ptr<Attempt>> attempts_;
+    std::vector<AddressSpec> specs_;
 };
 
 }  // namespace orvalis::config

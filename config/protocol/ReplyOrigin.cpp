@@ -8,6 +8,7 @@
 namespace orvalis::config {
 
 std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
+    if (origin.consoleOnly) return "console TCP aberta em " + Dotted(origin.byAddress) + ", sem resposta de descoberta";
     std::string text = "Adaptador: " + (origin.adapter ? AdapterText(*origin.adapter) : std::string("desconhecido"));
     if (origin.sourceAddress != 0) text += "\nResposta de " + Dotted(origin.sourceAddress);
     const std::optional<std::uint32_t> ip = ParseDotted(boardIp);
@@ -15,6 +16,7 @@ std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
         text += "\nIP do equipamento " + text::Utf8From1252(boardIp) + ": ";
         text += InSubnet(*ip, *origin.adapter) ? "dentro da sub-rede do adaptador" : "fora da sub-rede do adaptador";
     }
+    if (origin.byAddress != 0) text += "\nencontrada em " + Dotted(origin.byAddress) + ", por endereço";
     return text;
 }
 

@@ -18,6 +18,11 @@ struct ReplyOrigin {
     std::uint32_t sourceAddress = 0;        // host byte order; 0 when unknown
     std::uint16_t sourcePort = 0;
     std::chrono::system_clock::time_point time{};
+    // A search by address found it: the address asked (0: the broadcast
+    // found it). consoleOnly: nothing answered the request there, only the
+    // console port accepted; the slot then holds that address alone.
+    std::uint32_t byAddress = 0;
+    bool consoleOnly = false;
 
     bool operator==(const ReplyOrigin&) const = default;
 };
@@ -35,7 +40,10 @@ inline std::optional<std::uint32_t> InterfaceOf(const ReplyOrigin& origin) {
 //   IP do equipamento 192.168.10.20: dentro da sub-rede do adaptador
 // The last line says "fora da sub-rede do adaptador" for a board outside it,
 // and is left out when the adapter is unknown or boardIp (the record's
-// Windows-1252 text) is no address.
+// Windows-1252 text) is no address. A board found by address adds
+//   encontrada em 10.1.0.23, por endereço
+// and a console without a discovery answer is that one line:
+//   console TCP aberta em 10.1.0.23, sem resposta de descoberta
 std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin);
 
 // A note for the tooltips on an adapter that a send did not reach:

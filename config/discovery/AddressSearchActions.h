@@ -1,0 +1,86 @@
+#pragma once
+// The main window's search by address, for boards behind a router:
+// "Procurar por endereço…" (F6) in the "Arquivo" menu and the list's context
+// menu asks for an address, a range or a subnet and searches it by unicast
+// beside the listener; while it runs the status text shows its progress, and
+// "Parar" (Escape), in both menus only then, ends it. Once it ends, the
+// status text sums what it found.
+//
+// Unused, nothing of it shows but the menu item.
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "protocol/AddressSearch.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace orvalis::config {
+
+class BroadcastSender;
+
+class AddressSearchActions : public QObject {
+    Q_OBJECT
+public:
+    // Asks for what to search; `last` is what was typed the time before.
+    // An empty answer (or a cancelled dialog) searches nothing.
+    using Asker = std::function<QString(QWidget* parent, const QString& last)>;
+
+    // The items go into `arquivo` in front of `before`, and at the end of
+    // `listMenu`; the keys work in `window`.
+    AddressSearchActions(QWidget* window, QMenu* arquivo, QAction* before, QMenu* listMenu, BroadcastSender& sender);
+
+    // Replaces the dialog (nullptr: the dialog again), so that tests are not
+    // held by a modal dialog.
+    static void SetAsker(Asker asker);
+
+    // Handlers.
+    void ProcurarPorEnderecoClick();
+    void PararClick();
+
+    // Searches these specs (a search under way is stopped first).
+    void Search(const std::vector<AddressSpec>& specs);
+    bool Running() const { return search_.Running(); }
+    // Whether a reply from this address belongs to the search under way.
+    bool Covers(std::uint32_t address) const { return search_.Covers(address); }
+    // A reply from `source` carried the board with this MAC address.
+    void Answered(std::uint32_t source, const std::string& mac);
+
+    // What the status text says of it (UTF-8): the progress while it runs,
+    // the sum of its outcomes once ended, empty before the first search.
+    std::string StatusPart() const { return status_; }
+    // Forgets the sum of the latest search ("Atualizar" starts afresh).
+    void ClearStatus() { status_.clear(); }
+
+    // The Portuguese text of a spec problem (UTF-8).
+    static std::string ProblemText(const SpecParse& parse);
+    // "3 placas por endereço; 1 console sem resposta de descoberta; 60
+    // endereços sem resposta", after "Busca interrompida: " when stopped.
+    static std::string SumText(std::size_t boards, const SearchOutcome& outcome);
+
+    QAction* ProcurarPorEndereco = nullptr;
+    QAction* Parar = nullptr;
+
+    std::function<void()> onStatusChanged;
+    // Once it ended: the consoles found, for rows of their own.
+    std::function<void(const SearchOutcome&)> onFinished;
+
+private:
+    void SetStatus(const std::string& text);
+    void ShowRunning(bool running);
+
+    QWidget* window_;
+    AddressSearch search_;
+    std::set<std::string> macs_;  // the boards that answered the search under way
+    std::string status_;
+    QString last_;
+};
+
+}  // namespace orvalis::config
