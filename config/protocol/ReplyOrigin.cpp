@@ -9,7 +9,8 @@ namespace orvalis::config {
 
 std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
     if (origin.consoleOnly) return "console TCP aberta em " + Dotted(origin.byAddress) + ", sem resposta de descoberta";
-    std::string text = "Adaptador: " + (origin.adapter ? AdapterText(*origin.adapter) : std::string("desconhecido"));
+    std::string text = (origin.name.empty() ? std::string() : "Nome: " + origin.name + "\n") +
+                       "Adaptador: " + (origin.adapter ? AdapterText(*origin.adapter) : std::string("desconhecido"));
     if (origin.sourceAddress != 0) text += "\nResposta de " + Dotted(origin.sourceAddress);
     const std::optional<std::uint32_t> ip = ParseDotted(boardIp);
     if (origin.adapter && ip) {

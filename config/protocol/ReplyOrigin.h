@@ -23,6 +23,8 @@ struct ReplyOrigin {
     // console port accepted; the slot then holds that address alone.
     std::uint32_t byAddress = 0;
     bool consoleOnly = false;
+    // The name the address book gives the board (UTF-8); empty: none.
+    std::string name;
 
     bool operator==(const ReplyOrigin&) const = default;
 };
@@ -42,7 +44,8 @@ inline std::optional<std::uint32_t> InterfaceOf(const ReplyOrigin& origin) {
 // and is left out when the adapter is unknown or boardIp (the record's
 // Windows-1252 text) is no address. A board found by address adds
 //   encontrada em 10.1.0.23, por endereço
-// and a console without a discovery answer is that one line:
+// A board the address book names starts with "Nome: Painel 3"; a console
+// without a discovery answer is that one line:
 //   console TCP aberta em 10.1.0.23, sem resposta de descoberta
 std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin);
 

@@ -15,6 +15,7 @@ _orvalis_options() {
     factory) echo "--yes --wait --format --to $common" ;;
     set) echo "--ip --mask --gateway --port --mode --remote-ip --remote-port --dhcp --inactivity --wait --find --format --to $common" ;;
     apply) echo "--dry-run --wait --find --format $common" ;;
+    book) echo "--format $common" ;;
     send) echo "--crlf --no-crlf --wait --format --sequence --submac $common" ;;
     esac
 }
@@ -30,7 +31,7 @@ _orvalis() {
     fi
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "discover show set restart factory apply send --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "discover show set restart factory apply book send --help --version" -- "$cur"))
         return
     fi
     local command=${COMP_WORDS[1]}
@@ -61,6 +62,7 @@ _orvalis() {
         declare -F __ltrim_colon_completions >/dev/null && __ltrim_colon_completions "$cur"
         ;;
     apply) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    book) [ "$COMP_CWORD" -eq 2 ] && COMPREPLY=($(compgen -W "list add remove name" -- "$cur")) ;;
     esac
 }
 complete -F _orvalis orvalis

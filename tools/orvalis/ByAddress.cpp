@@ -42,9 +42,9 @@ std::string SpecProblemText(const config::SpecParse& p) {
     return {};
 }
 
-std::vector<config::AddressSpec> ToOption(const std::vector<std::string>& values) {
+std::vector<config::AddressSpec> ToOption(const std::vector<std::string>& values, const std::string& where) {
     const config::SpecParse p = config::ParseAddressSpecs(values);
-    if (!p.Ok()) throw UsageError("option --to: " + SpecProblemText(p));
+    if (!p.Ok()) throw UsageError(where + ": " + SpecProblemText(p));
     return p.specs;
 }
 

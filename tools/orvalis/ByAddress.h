@@ -15,8 +15,10 @@ namespace orvalis::cli {
 
 struct Context;
 
-// The values of --to as address specs; UsageError names what is wrong.
-std::vector<config::AddressSpec> ToOption(const std::vector<std::string>& values);
+// The values of --to (or of another `where`) as address specs; UsageError
+// names what is wrong.
+std::vector<config::AddressSpec> ToOption(const std::vector<std::string>& values,
+                                          const std::string& where = "option --to");
 // The English text of a spec problem.
 std::string SpecProblemText(const config::SpecParse& parse);
 

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 
 #include "orvalis/ApplyCommand.h"
+#include "orvalis/BookCommand.h"
 #include "orvalis/ByAddress.h"
 #include "orvalis/CommandContext.h"
 #include "orvalis/Discovery.h"
@@ -103,6 +104,7 @@ int Discover(Context& c) {
             kRequestEvery, repeat - 1);
     }
     if (repeat > 1) answers = MergedByMac(answers);
+    NameFromBook(answers);
     if (format == "json")
         WriteJson(c.out, answers);
     else if (format == "csv")
@@ -251,6 +253,16 @@ const std::vector<Command>& Commands() {
           {"find", "S", "wait up to S seconds for the boards to answer first (default 3)"},
           kFormatTable},
          &ApplyFile},
+        {"book",
+         "book list|add SPEC...|remove SPEC|MAC...|name MAC [NAME] [-f table|json]",
+         "list or change the address book",
+         "The address book OrvalisConfig keeps for boards behind a router: the addresses, ranges and\n"
+         "subnets searched, which every \"Atualizar\" searches again, and each board found by address\n"
+         "with its name. list prints them; add keeps searches (SPEC as for discover --to); remove\n"
+         "takes a search or a board (by MAC) away; name gives a board a name (none: takes it away),\n"
+         "which discover prints as name.",
+         {kFormatTable},
+         &BookCommand},
         {"send",
          "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] LINE...|-\n"
          "       orvalis send HOST[:PORT] [--crlf|--no-crlf] [-w S] [--submac PREFIX] --sequence FILE NAME",

@@ -114,9 +114,9 @@ TEST_F(OrvalisEndToEnd, DiscoverAsJsonGivesEveryFieldWithStableKeys) {
     const QJsonObject c = boards[2].toObject();
     EXPECT_EQ(c["mask"].toString(), "255.0.0.0");
     EXPECT_EQ(c["port"].toInt(), 502);
-    const QStringList keys{"mac",         "ip",          "mask",           "gateway",  "port",   "mode", "remote_ip",
-                           "remote_port", "dhcp",        "timeout",        "firmware", "serial", "date", "board_code",
-                           "baud_code",   "parity_code", "data_bits_code", "delay",    "adapter"};
+    const QStringList keys{"mac",         "ip",          "mask",           "gateway",  "port",    "mode", "remote_ip",
+                           "remote_port", "dhcp",        "timeout",        "firmware", "serial",  "date", "board_code",
+                           "baud_code",   "parity_code", "data_bits_code", "delay",    "adapter", "name"};
     for (const auto& v : boards) EXPECT_EQ(v.toObject().keys().size(), keys.size());
     for (const QString& k : keys) EXPECT_TRUE(a.contains(k)) << k.toStdString();
 }
@@ -173,7 +173,7 @@ TEST_F(OrvalisEndToEnd, ShowPrintsEveryFieldOfOneBoard) {
     const Outcome run = Orvalis({"show", "00:1a:2b:00:00:03"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.size(), 19);
+    EXPECT_EQ(lines.size(), 20);
     for (const char* line : {"mac: 00:1A:2B:00:00:03", "ip: 10.0.0.50", "mask: 255.0.0.0", "gateway: 10.0.0.1",
                              "port: 502", "serial: 1000", "date: 01/01/24", "board_code: ORV", "timeout: 5"})
         EXPECT_TRUE(lines.contains(line)) << line;
@@ -553,7 +553,8 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              const QJsonObject board = Json(run).object();
              EXPECT_EQ(board["mac"].toString(), "00:1A:2B:00:00:03");
              EXPECT_EQ(board["port"].toInt(), 502);
-             EXPECT_EQ(board.keys().size(), 19);
+             EXPECT_EQ(board.keys().size(), 20);
+             EXPECT_EQ(board["name"], QJsonValue("")) << "the address book names no board here";
          }},
         {"show, MAC as twelve digits",
          {"show", "001a2b000003", "--wait", "1"},
@@ -703,7 +704,7 @@ TEST_F(OrvalisEndToEnd, ControlCharactersFromABoardAreShownEscaped) {
     StartPeer(R"([{"mac": "00:1A:2B:00:00:07", "harid": "A\nB\u001b[2J"}])");
     const Outcome show = Orvalis({"show", "00:1A:2B:00:00:07"});
     ASSERT_EQ(show.status, 0) << show.err.toStdString();
-    EXPECT_EQ(show.out.count('\n'), 19) << "one line per key";
+    EXPECT_EQ(show.out.count('\n'), 20) << "one line per key";
     EXPECT_THAT(show.out.toStdString(), HasSubstr("\nboard_code: A\\nB\\x1B[2J\n"));
     // JSON keeps the text as it is.
     const Outcome json = Orvalis({"show", "00:1A:2B:00:00:07", "-f", "json"});
