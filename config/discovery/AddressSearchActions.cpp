@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QMenu>
+#include <QSettings>
+#include <QTableWidget>
 
 #include "app/Text1252.h"
 #include "common/ConfigErrorBox.h"
@@ -17,14 +19,24 @@ AddressSearchActions::Asker& InstalledAsker() {
     return asker;
 }
 
-QString Ask(QWidget* parent, const QString& last) {
-    if (InstalledAsker()) return InstalledAsker()(parent, last);
+QString Ask(QWidget* parent, const QString& what, const QString& last, const QString& label = {}) {
+    if (InstalledAsker()) return InstalledAsker()(parent, what, last);
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, QStringLiteral("Procurar por endereço"),
-                                               QStringLiteral("Endereço, intervalo ou sub-rede (até 4096 endereços):\n"
-                                                              "ex.: 10.1.0.23   10.1.0.10-10.1.0.60   10.1.0.0/24"),
-                                               QLineEdit::Normal, last, &ok);
+    const bool address = what == QStringLiteral("endereço");
+    const QString text = QInputDialog::getText(
+        parent, address ? QStringLiteral("Procurar por endereço") : QStringLiteral("Nomear"),
+        address ? QStringLiteral("Endereço, intervalo ou sub-rede (até 4096 endereços):\n"
+                                 "ex.: 10.1.0.23   10.1.0.10-10.1.0.60   10.1.0.0/24")
+                : label,
+        QLineEdit::Normal, last, &ok);
     return ok ? text : QString();
+}
+
+const QString kBookKey = QStringLiteral("procurarNoCatalogo");
+
+QSettings UserSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvalis"),
+                     QStringLiteral("OrvalisConfig"));
 }
 
 std::string Count(std::size_t n, const char* one, const char* many) {
@@ -36,9 +48,11 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 void AddressSearchActions::SetAsker(Asker asker) { InstalledAsker() = std::move(asker); }
 
 AddressSearchActions::AddressSearchActions(QWidget* window, QMenu* arquivo, QAction* before, QMenu* listMenu,
-                                           BroadcastSender& sender)
+                                           QTableWidget* list, DeviceState& state, BroadcastSender& sender)
     : QObject(window),
       window_(window),
+      list_(list),
+      state_(state),
       search_([&sender](std::string_view bytes, std::uint32_t to) { sender.SendTo(bytes, to); }) {
     ProcurarPorEndereco = new QAction(QStringLiteral("Procurar por endereço…"), window);
     ProcurarPorEndereco->setObjectName("ProcurarPorEndereco");
@@ -49,11 +63,29 @@ AddressSearchActions::AddressSearchActions(QWidget* window, QMenu* arquivo, QAct
     Parar->setShortcut(Qt::Key_Escape);
     connect(Parar, &QAction::triggered, this, [this] { PararClick(); });
     window->addActions({ProcurarPorEndereco, Parar});
+
+    if (const auto notice = book_.Open(AddressBook::DefaultPath())) status_ = *notice;
+    ProcurarNoCatalogo = new QAction(QStringLiteral("Procurar também no catálogo"), window);
+    ProcurarNoCatalogo->setObjectName("ProcurarNoCatalogo");
+    ProcurarNoCatalogo->setCheckable(true);
+    ProcurarNoCatalogo->setChecked(UserSettings().value(kBookKey, !book_.Get().Empty()).toBool());
+    connect(ProcurarNoCatalogo, &QAction::triggered, this, [](bool on) { UserSettings().setValue(kBookKey, on); });
+    Nomear = new QAction(QStringLiteral("Nomear…"), window);
+    Nomear->setObjectName("Nomear");
+    connect(Nomear, &QAction::triggered, this, [this] { NomearClick(); });
+
     arquivo->insertAction(before, ProcurarPorEndereco);
     arquivo->insertAction(before, Parar);
+    arquivo->insertAction(before, ProcurarNoCatalogo);
+    arquivo->insertSeparator(before);
     listMenu->addSeparator();
     listMenu->addAction(ProcurarPorEndereco);
     listMenu->addAction(Parar);
+    listMenu->addAction(Nomear);
+    connect(listMenu, &QMenu::aboutToShow, this, [this] {
+        const int slot = list_->currentRow() + 1;
+        Nomear->setEnabled(slot >= 1 && slot <= state_.TotalEquipamentos && !state_.Origens[slot].consoleOnly);
+    });
     ShowRunning(false);
 
     search_.onProgress = [this](std::size_t sent, std::size_t total) {
@@ -69,7 +101,7 @@ AddressSearchActions::AddressSearchActions(QWidget* window, QMenu* arquivo, QAct
 }
 
 void AddressSearchActions::ProcurarPorEnderecoClick() {
-    const QString text = Ask(window_, last_);
+    const QString text = Ask(window_, QStringLiteral("endereço"), last_);
     if (text.trimmed().isEmpty()) return;
     last_ = text;
     const SpecParse parse = ParseAddressSpecs({text.toStdString()});
@@ -77,7 +109,43 @@ void AddressSearchActions::ProcurarPorEnderecoClick() {
         ShowErrorBox(window_, app::ToWindows1252(QString::fromStdString(ProblemText(parse))));
         return;
     }
+    const bool wasEmpty = book_.Get().Empty();
+    for (const AddressSpec& s : parse.specs) Keep([&] { book_.AddSearch(s); });
+    // The first entry turns the book's search on, unless the user chose.
+    if (wasEmpty && !UserSettings().contains(kBookKey)) ProcurarNoCatalogo->setChecked(true);
     Search(parse.specs);
+}
+
+void AddressSearchActions::NomearClick() {
+    const int slot = list_->currentRow() + 1;
+    if (slot < 1 || slot > state_.TotalEquipamentos || state_.Origens[slot].consoleOnly) return;
+    const std::string mac = state_.Equipamentos[slot].MACAdd;
+    const QString name = Ask(window_, QStringLiteral("nome"), QString::fromStdString(book_.NameOf(mac)),
+                             QStringLiteral("Nome da placa %1 (vazio: sem nome):").arg(app::FromWindows1252(mac)));
+    if (name.isNull()) return;
+    Keep([&] { book_.Name(mac, name.trimmed().toStdString()); });
+    for (int s = 1; s <= state_.TotalEquipamentos; ++s)
+        if (state_.Equipamentos[s].MACAdd == mac) NameSlot(s);
+}
+
+void AddressSearchActions::SearchBook() {
+    if (!ProcurarNoCatalogo->isChecked() || book_.Get().Empty()) return;
+    const std::vector<AddressSpec> specs = book_.Specs();
+    if (!specs.empty()) Search(specs);
+}
+
+void AddressSearchActions::NameSlot(int slot) {
+    state_.Origens[slot].name = book_.NameOf(state_.Equipamentos[slot].MACAdd);
+}
+
+void AddressSearchActions::Keep(const std::function<void()>& change) {
+    try {
+        change();
+    } catch (const BookFileError& e) {
+        if (bookFailed_) return;
+        bookFailed_ = true;
+        ShowErrorBox(window_, app::ToWindows1252(QString::fromStdString(e.what())));
+    }
 }
 
 void AddressSearchActions::PararClick() { search_.Stop(); }
@@ -92,6 +160,7 @@ void AddressSearchActions::Answered(std::uint32_t source, const std::string& mac
     if (!search_.Covers(source)) return;
     macs_.insert(mac);
     search_.Answered(source);
+    Keep([&] { book_.Found(mac, source); });
 }
 
 void AddressSearchActions::SetStatus(const std::string& text) {

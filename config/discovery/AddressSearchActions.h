@@ -6,7 +6,13 @@
 // "Parar" (Escape), in both menus only then, ends it. Once it ends, the
 // status text sums what it found.
 //
-// Unused, nothing of it shows but the menu item.
+// Every search typed and every board it finds go into the user's address
+// book (protocol/AddressBook.h); "Procurar também no catálogo" (on once the
+// book has entries, the choice kept) searches the book beside every
+// broadcast. "Nomear…" in the list's menu names the current row's board.
+//
+// Unused, nothing of it shows but the menu items; with an empty book
+// "Atualizar" is the broadcast alone.
 
 #include <functional>
 #include <set>
@@ -16,10 +22,13 @@
 #include <QObject>
 #include <QString>
 
+#include "protocol/AddressBook.h"
 #include "protocol/AddressSearch.h"
+#include "protocol/Tparametros.h"
 
 class QAction;
 class QMenu;
+class QTableWidget;
 class QWidget;
 
 namespace orvalis::config {
@@ -29,13 +38,15 @@ class BroadcastSender;
 class AddressSearchActions : public QObject {
     Q_OBJECT
 public:
-    // Asks for what to search; `last` is what was typed the time before.
-    // An empty answer (or a cancelled dialog) searches nothing.
-    using Asker = std::function<QString(QWidget* parent, const QString& last)>;
+    // Asks for a text: what to search ("endereço") or a board's name
+    // ("nome"); `last` is the text to start from. A cancelled dialog gives
+    // a null QString.
+    using Asker = std::function<QString(QWidget* parent, const QString& what, const QString& last)>;
 
     // The items go into `arquivo` in front of `before`, and at the end of
     // `listMenu`; the keys work in `window`.
-    AddressSearchActions(QWidget* window, QMenu* arquivo, QAction* before, QMenu* listMenu, BroadcastSender& sender);
+    AddressSearchActions(QWidget* window, QMenu* arquivo, QAction* before, QMenu* listMenu, QTableWidget* list,
+                         DeviceState& state, BroadcastSender& sender);
 
     // Replaces the dialog (nullptr: the dialog again), so that tests are not
     // held by a modal dialog.
@@ -44,6 +55,14 @@ public:
     // Handlers.
     void ProcurarPorEnderecoClick();
     void PararClick();
+    void NomearClick();
+
+    // With "Procurar também no catálogo" on and a book that is not empty:
+    // searches the book. Called beside every broadcast cycle.
+    void SearchBook();
+    // Gives the slot's origin the book's name for its board.
+    void NameSlot(int slot);
+    const AddressBook& Book() const { return book_; }
 
     // Searches these specs (a search under way is stopped first).
     void Search(const std::vector<AddressSpec>& specs);
@@ -67,6 +86,8 @@ public:
 
     QAction* ProcurarPorEndereco = nullptr;
     QAction* Parar = nullptr;
+    QAction* ProcurarNoCatalogo = nullptr;  // checkable
+    QAction* Nomear = nullptr;
 
     std::function<void()> onStatusChanged;
     // Once it ended: the consoles found, for rows of their own.
@@ -76,7 +97,14 @@ private:
     void SetStatus(const std::string& text);
     void ShowRunning(bool running);
 
+    // A change to the book that could not be written is said once.
+    void Keep(const std::function<void()>& change);
+
     QWidget* window_;
+    QTableWidget* list_;
+    DeviceState& state_;
+    AddressBook book_;
+    bool bookFailed_ = false;
     AddressSearch search_;
     std::set<std::string> macs_;  // the boards that answered the search under way
     std::string status_;

@@ -174,7 +174,8 @@ void TfrmPrincipal::BuildWindow() {
         return notes;
     });
 
-    ByAddress = new AddressSearchActions(this, arquivo, Sair1, ListActions->Menu, sender_);
+    ByAddress = new AddressSearchActions(this, arquivo, Sair1, ListActions->Menu, vlstedtrEquipamentos, state_,
+                                         sender_);
     ByAddress->onStatusChanged = [this] { UpdateStatus(); };
     ByAddress->onFinished = [this](const SearchOutcome& outcome) { AppendConsoles(outcome); };
 
@@ -232,6 +233,7 @@ void TfrmPrincipal::FormShow() {
             if (const std::string error = OpenListener(); !error.empty()) throw SocketError(error);
         }
         cycle_.Start();
+        ByAddress->SearchBook();
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
@@ -357,6 +359,7 @@ void TfrmPrincipal::btnAtualizarClick() {
     confirming_.reset();
     confirmTimer_.SetEnabled(false);
     StartCycle();
+    ByAddress->SearchBook();
 }
 
 void TfrmPrincipal::StartCycle() {
@@ -386,9 +389,10 @@ void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival&
                                 ABinding.sourceAddress, ABinding.sourcePort, AData);
     const int before = state_.TotalEquipamentos;
     cycle_.IdUDPServer1UDPRead(AData, origin);
-    if (origin.byAddress != 0)
-        for (int slot = before + 1; slot <= state_.TotalEquipamentos; ++slot)
-            ByAddress->Answered(origin.byAddress, state_.Equipamentos[slot].MACAdd);
+    for (int slot = before + 1; slot <= state_.TotalEquipamentos; ++slot) {
+        ByAddress->NameSlot(slot);
+        if (origin.byAddress != 0) ByAddress->Answered(origin.byAddress, state_.Equipamentos[slot].MACAdd);
+    }
     // Answers after the wait dialog closed change the count: one update for
     // a whole burst, once the event loop has a turn.
     if (cycleClosed_ && !statusPending_.isActive()) statusPending_.start();

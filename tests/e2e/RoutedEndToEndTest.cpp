@@ -9,6 +9,11 @@
 // are grabbed into PNG files there.
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -38,7 +43,10 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariable("ORVALIS_NS_ROUTER").isEmpty()) << "runs under scripts/routed-topology";
         app::SetErrorBoxObserver([this](const QString&, const QString& text) { errors.push_back(text); });
-        AddressSearchActions::SetAsker([this](QWidget*, const QString&) { return typed; });
+        AddressSearchActions::SetAsker([this](QWidget*, const QString& what, const QString&) {
+            return what == QStringLiteral("nome") ? name : typed;
+        });
+        QFile::remove(AddressBook::DefaultPath());  // each case starts with an empty book
         DeviceListActions::SetSettingsFile(dir.filePath("OrvalisConfig.ini"));
         const QStringList kinds[] = {{}, {}, {"--answer-to", "broadcast"}, {"--unicast", "ignore"}};
         for (int n = 1; n <= 4; ++n) {
@@ -115,6 +123,7 @@ protected:
     std::vector<std::unique_ptr<BoardPeer>> boards;
     std::unique_ptr<Forms> forms;
     QString typed;
+    QString name;
 };
 
 TEST_F(Routed, TheBroadcastFindsNothingTheSubnetFindsBoardsAndConsoles) {
@@ -137,11 +146,14 @@ TEST_F(Routed, TheBroadcastFindsNothingTheSubnetFindsBoardsAndConsoles) {
                 ::testing::HasSubstr("console TCP aberta em 10.1.0.2"));
     Shot(&Main(), "routed-main");
 
-    // "Atualizar" starts afresh: the broadcast alone, the sum forgotten.
+    // "Atualizar" searches the book (the subnet, now in it) beside the
+    // broadcast.
     QTest::mouseClick(Main().btnAtualizar, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Status().isEmpty(); }, 6000));
     EXPECT_EQ(state.TotalEquipamentos, 0);
-    EXPECT_THAT(Status().toStdString(), ::testing::Not(::testing::HasSubstr("por endereço")));
+    EXPECT_TRUE(Main().ByAddress->Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().startsWith("2 placas por endereço"); }, 8000))
+        << Status().toStdString();
+    EXPECT_EQ(state.TotalEquipamentos, 4);
 }
 
 TEST_F(Routed, AConsoleRowOpensReadOnly) {
@@ -214,6 +226,64 @@ TEST_F(Routed, WhatCannotBeSearchedIsSaidAndNothingIsSent) {
     EXPECT_EQ(errors[0].toStdString(), "'10.1.0.0/19' tem 8192 endereços; uma busca vai até 4096.");
     EXPECT_FALSE(Main().ByAddress->Running());
     for (int n = 1; n <= 4; ++n) EXPECT_TRUE(Received(n).isEmpty()) << n;
+}
+
+TEST_F(Routed, TheBookBringsThemBackAfterARestartAndNamesThem) {
+    Start();
+    EXPECT_FALSE(Main().ByAddress->ProcurarNoCatalogo->isChecked()) << "an empty book";
+    ASSERT_TRUE(SearchFor("10.1.0.20-10.1.0.22"));
+    EXPECT_TRUE(Main().ByAddress->ProcurarNoCatalogo->isChecked()) << "on once the book has entries";
+    ASSERT_EQ(state.TotalEquipamentos, 2);
+
+    // "Nomear…" on board 1's row.
+    const int board = SlotOf("02:10:00:00:00:01");
+    Main().vlstedtrEquipamentos->setCurrentCell(board - 1, 0);
+    name = QString::fromUtf8("Painel 3 — sala");
+    Main().ByAddress->Nomear->trigger();
+    EXPECT_THAT(Main().ListActions->RowToolTip(board).toStdString(), ::testing::StartsWith("Nome: Painel 3 — sala\n"));
+
+    // A restart of the program: the first cycle brings them back by the book.
+    forms.reset();
+    state = DeviceState{};
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.TotalEquipamentos == 2; }, 6000)) << Status().toStdString();
+    EXPECT_THAT(Rows(), ::testing::ElementsAre("02:10:00:00:00:01 10.1.0.21", "02:10:00:00:00:02 10.1.0.22"));
+    // And every "Atualizar" does so too.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().ByAddress->Running() && !Status().isEmpty(); }, 6000));
+    QTest::mouseClick(Main().btnAtualizar, Qt::LeftButton);
+    EXPECT_EQ(state.TotalEquipamentos, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.TotalEquipamentos == 2; }, 6000));
+    EXPECT_THAT(Main().ListActions->RowToolTip(SlotOf("02:10:00:00:00:01")).toStdString(),
+                ::testing::HasSubstr("Nome: Painel 3 — sala"));
+
+    // The command line reads the same book (once the window has let the
+    // reply port go).
+    forms.reset();
+    QProcess orvalis;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QFileInfo(AddressBook::DefaultPath()).absoluteDir().absolutePath() + "/..");
+    orvalis.setProcessEnvironment(env);
+    orvalis.start(QStringLiteral(ORVALIS_PROGRAM), {"discover", "--to", "10.1.0.21", "-f", "json"});
+    ASSERT_TRUE(orvalis.waitForFinished(10000));
+    const QJsonArray found = QJsonDocument::fromJson(orvalis.readAllStandardOutput()).array();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].toObject()["name"].toString(), QString::fromUtf8("Painel 3 — sala"));
+}
+
+TEST_F(Routed, ADamagedBookIsKeptAsideAndSaidOnce) {
+    QDir().mkpath(QFileInfo(AddressBook::DefaultPath()).absolutePath());
+    QFile book(AddressBook::DefaultPath());
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write("{\"format\": \"orvalis-catalogo\"");
+    book.close();
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Status().isEmpty(); }, 6000));
+    EXPECT_THAT(Status().toStdString(), ::testing::StartsWith("Catálogo de endereços ilegível (JSON inválido"));
+    EXPECT_TRUE(QFileInfo::exists(AddressBook::DefaultPath() + ".danificado"));
+    QFile::remove(AddressBook::DefaultPath() + ".danificado");
+    QTest::mouseClick(Main().btnAtualizar, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Status().isEmpty(); }, 6000));
+    EXPECT_THAT(Status().toStdString(), ::testing::StartsWith("Nenhum equipamento respondeu")) << "said once";
 }
 
 }  // namespace
