@@ -25,6 +25,7 @@
 #include <gmock/gmock.h>
 
 #include "BoardPeer.h"
+#include "RoutedBoards.h"
 #include "app/ErrorBox.h"
 #include "discovery/AddressSearchActions.h"
 #include "discovery/DeviceListActions.h"
@@ -36,8 +37,6 @@ namespace {
 
 using testsupport::BoardPeer;
 
-QString Mac(int board) { return QString("02:10:00:00:00:%1").arg(board, 2, 10, QChar('0')); }
-
 class Routed : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,19 +47,8 @@ protected:
         });
         QFile::remove(AddressBook::DefaultPath());  // each case starts with an empty book
         DeviceListActions::SetSettingsFile(dir.filePath("OrvalisConfig.ini"));
-        const QStringList kinds[] = {{}, {}, {"--answer-to", "broadcast"}, {"--unicast", "ignore"}};
-        for (int n = 1; n <= 4; ++n) {
-            const QString fleet = dir.filePath(QString("board%1.json").arg(n));
-            QFile f(fleet);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(
-                QString(R"([{"mac": "%1", "ip": "10.1.0.2%2", "gateway": "10.1.0.254"}])").arg(Mac(n)).arg(n).toUtf8());
-            f.close();
-            boards.push_back(BoardPeer::Simulator(
-                QStringList{"--fleet", fleet, "--console-address", "0.0.0.0", "--quiet"} + kinds[n - 1],
-                qEnvironmentVariable(QString("ORVALIS_NS_BOARD%1").arg(n).toLatin1())));
-            ASSERT_TRUE(boards.back()->WaitReady());
-        }
+        boards = testsupport::StartRoutedBoards(dir);
+        ASSERT_EQ(boards.size(), 4u);
     }
     void TearDown() override {
         forms.reset();
@@ -110,12 +98,7 @@ protected:
         QDir().mkpath(folder);
         w->grab().save(folder + "/" + name + ".png");
     }
-    QStringList Received(int board) const {
-        QStringList udp;
-        for (const QString& line : boards[board - 1]->Log())
-            if (line.startsWith("udp ")) udp << line.section(' ', 2);
-        return udp;
-    }
+    QStringList Received(int board) const { return testsupport::ReceivedHex(*boards[board - 1]); }
 
     QTemporaryDir dir;
     DeviceState state;

@@ -10,9 +10,12 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <map>
+
 #include <gmock/gmock.h>
 
 #include "../../e2e/BoardPeer.h"
+#include "../../e2e/RoutedBoards.h"
 #include "OrvalisRun.h"
 
 namespace {
@@ -20,9 +23,11 @@ namespace {
 using orvalis::testsupport::BoardPeer;
 using orvalis::testsupport::Orvalis;
 using orvalis::testsupport::Outcome;
+using orvalis::testsupport::ReceivedHex;
+using orvalis::testsupport::StartRoutedBoards;
 using ::testing::HasSubstr;
 
-QString Mac(int board) { return QString("02:10:00:00:00:%1").arg(board, 2, 10, QChar('0')); }
+QString Mac(int board) { return orvalis::testsupport::RoutedMac(board); }
 
 class Routed : public ::testing::Test {
 protected:
@@ -31,19 +36,8 @@ protected:
     }
     // Starts the four boards.
     void StartBoards() {
-        const QStringList kinds[] = {{}, {}, {"--answer-to", "broadcast"}, {"--unicast", "ignore"}};
-        for (int n = 1; n <= 4; ++n) {
-            const QString fleet = dir.filePath(QString("board%1.json").arg(n));
-            QFile f(fleet);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(
-                QString(R"([{"mac": "%1", "ip": "10.1.0.2%2", "gateway": "10.1.0.254"}])").arg(Mac(n)).arg(n).toUtf8());
-            f.close();
-            boards.push_back(BoardPeer::Simulator(
-                QStringList{"--fleet", fleet, "--console-address", "0.0.0.0", "--quiet"} + kinds[n - 1],
-                qEnvironmentVariable(QString("ORVALIS_NS_BOARD%1").arg(n).toLatin1())));
-            ASSERT_TRUE(boards.back()->WaitReady());
-        }
+        boards = StartRoutedBoards(dir);
+        ASSERT_EQ(boards.size(), 4u);
     }
     // "MAC ip port" of every board of a JSON discovery, sorted.
     static std::vector<std::string> Rows(const Outcome& run) {
@@ -56,12 +50,7 @@ protected:
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    QStringList Received(int board) const {
-        QStringList udp;
-        for (const QString& line : boards[board - 1]->Log())
-            if (line.startsWith("udp ")) udp << line.section(' ', 2);
-        return udp;
-    }
+    QStringList Received(int board) const { return ReceivedHex(*boards[board - 1]); }
     QTemporaryDir dir;
     std::vector<std::unique_ptr<BoardPeer>> boards;
 };
@@ -119,6 +108,32 @@ TEST_F(Routed, ABoardThatOnlyHasAConsoleCannotBeWritten) {
     EXPECT_THAT(set.err.toStdString(),
                 HasSubstr("no board with MAC 02:10:00:00:00:03 answered at the addresses given"));
     EXPECT_TRUE(Received(3).filter(QRegularExpression("^4b542d5844")).isEmpty());
+}
+
+TEST_F(Routed, TheBookNamesTheBoardsDiscoverFinds) {
+    StartBoards();
+    ASSERT_EQ(Orvalis({"book", "add", "10.1.0.21-10.1.0.22"}).status, 0);
+    const Outcome named = Orvalis({"book", "name", "02-10-00-00-00-02", "Painel, \"B\""});
+    ASSERT_EQ(named.status, 0) << named.err.toStdString();
+    const Outcome list = Orvalis({"book", "list"});
+    EXPECT_EQ(list.out.toStdString(), "search 10.1.0.21-10.1.0.22\nboard 02:10:00:00:00:02 - Painel, \"B\"\n");
+
+    const Outcome json = Orvalis({"discover", "--to", "10.1.0.21-10.1.0.22", "-f", "json"});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    std::map<QString, QString> names;
+    for (const auto& v : QJsonDocument::fromJson(json.outBytes).array())
+        names[v.toObject()["mac"].toString()] = v.toObject()["name"].toString();
+    EXPECT_EQ(names, (std::map<QString, QString>{{Mac(1), ""}, {Mac(2), "Painel, \"B\""}}));
+
+    const Outcome csv = Orvalis({"discover", "--to", "10.1.0.22", "-f", "csv"});
+    const QStringList lines = csv.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << csv.out.toStdString();
+    EXPECT_TRUE(lines[0].trimmed().endsWith(",adapter,name")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].trimmed().endsWith(",lan,\"Painel, \"\"B\"\"\"")) << lines[1].toStdString();
+
+    EXPECT_EQ(Orvalis({"book", "remove", "02:10:00:00:00:02"}).status, 0);
+    EXPECT_EQ(Orvalis({"book", "remove", "02:10:00:00:00:02"}).status, 1) << "gone already";
+    EXPECT_EQ(Orvalis({"book", "list"}).out.toStdString(), "search 10.1.0.21-10.1.0.22\n");
 }
 
 TEST_F(Routed, TooManyAddressesAreRefusedBeforeAnythingIsSent) {
