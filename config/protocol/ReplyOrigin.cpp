@@ -17,7 +17,9 @@ std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
         text += "\nIP do equipamento " + text::Utf8From1252(boardIp) + ": ";
         text += InSubnet(*ip, *origin.adapter) ? "dentro da sub-rede do adaptador" : "fora da sub-rede do adaptador";
     }
-    if (origin.byAddress != 0) text += "\nencontrada em " + Dotted(origin.byAddress) + ", por endereço";
+    if (origin.byAddress != 0)
+        text += "\nencontrada em " + Dotted(origin.byAddress) +
+                ", por endereço\nA placa respondeu ao pedido enviado ao seu endereço, para o remetente.";
     return text;
 }
 

@@ -44,9 +44,12 @@ inline std::optional<std::uint32_t> InterfaceOf(const ReplyOrigin& origin) {
 // and is left out when the adapter is unknown or boardIp (the record's
 // Windows-1252 text) is no address. A board found by address adds
 //   encontrada em 10.1.0.23, por endereço
+//   A placa respondeu ao pedido enviado ao seu endereço, para o remetente.
 // A board the address book names starts with "Nome: Painel 3"; a console
-// without a discovery answer is that one line:
+// without a discovery answer is told in two lines:
 //   console TCP aberta em 10.1.0.23, sem resposta de descoberta
+//   A placa responde por broadcast, que não atravessa o roteador, ou não
+//   responde a pedidos enviados ao seu endereço.
 std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin);
 
 // A note for the tooltips on an adapter that a send did not reach:
