@@ -295,8 +295,11 @@ void TfrmConfiguracoes::btnOkClick() {
         const Tparametros before = slot;
         GravarParametros();
         if (Checked()) {
-            const std::vector<std::string> findings = WriteFindings(slot,
-                                                                    state_.Origens[state_.EquipamentoAtual].adapter);
+            // A board found by address lies behind a router: the adapter's
+            // subnet is not its own.
+            const ReplyOrigin& origin = state_.Origens[state_.EquipamentoAtual];
+            const std::vector<std::string> findings = WriteFindings(
+                slot, origin.byAddress != 0 ? std::nullopt : origin.adapter);
             if (!findings.empty()) {
                 QString text;
                 for (const std::string& f : findings) text += QString::fromStdString(f) + '\n';

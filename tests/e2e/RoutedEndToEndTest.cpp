@@ -27,6 +27,7 @@
 #include "BoardPeer.h"
 #include "RoutedBoards.h"
 #include "app/ErrorBox.h"
+#include "common/ConfigQuestion.h"
 #include "discovery/AddressSearchActions.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/Forms.h"
@@ -159,6 +160,14 @@ TEST_F(Routed, AConsoleRowOpensReadOnly) {
 
 TEST_F(Routed, AWriteGoesByUnicastAndTheConfirmingSearchShowsIt) {
     Start();
+    // Checked writes on: the board's address outside the PC's subnet is no
+    // finding behind a router, so no question holds the write.
+    Main().ListActions->VerificarEnvios->setChecked(true);
+    QStringList questions;
+    SetQuestionAnswerer([&](const QString& text) {
+        questions << text;
+        return false;
+    });
     ASSERT_TRUE(SearchFor("10.1.0.21-10.1.0.22"));
     const int board = SlotOf("02:10:00:00:00:01");
     ASSERT_GT(board, 0);
@@ -170,6 +179,8 @@ TEST_F(Routed, AWriteGoesByUnicastAndTheConfirmingSearchShowsIt) {
     QTest::keyClick(Dialog().medtLocPor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Dialog().medtLocPor, "4001");
     QTest::mouseClick(Dialog().btnOk, Qt::LeftButton);
+    SetQuestionAnswerer(nullptr);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
     ASSERT_FALSE(Dialog().isVisible());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !Received(1).filter(QRegularExpression("^4b542d5844021000000001")).isEmpty(); }, 3000));
