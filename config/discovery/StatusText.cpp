@@ -70,9 +70,15 @@ std::vector<std::vector<std::string>> StatusParts(const StatusFacts& f) {
     if (!f.listening) {
         parts.push_back(PortHeld(f.replyPort, f.portHolder));
     } else {
-        if (!f.cycleClosed) return parts;
+        if (!f.cycleClosed) {
+            if (!f.byAddress.empty()) parts.push_back({f.byAddress});
+            return parts;
+        }
         if (!f.writeCheck.empty()) parts.push_back(f.writeCheck);
-        parts.push_back(f.answered == 0 ? NoAnswer(f.replyPort, f.windows) : Answered(f.answered, f.listed));
+        if (!f.byAddress.empty())
+            parts.push_back({f.byAddress + "."});  // the latest search was by address: its sum says it all
+        else
+            parts.push_back(f.answered == 0 ? NoAnswer(f.replyPort, f.windows) : Answered(f.answered, f.listed));
         if (f.ipConflicts > 0) parts.push_back(Conflicts(f.ipConflicts));
     }
     if (!f.failedAdapters.empty()) parts.push_back(FailedAdapters(f.failedAdapters));

@@ -28,12 +28,16 @@ struct StatusFacts {
     // A note of the window's own (a console started from the list), until
     // the next cycle; comes before everything.
     std::string notice{};
+    // A search by address: its progress, or the sum of what it found (then
+    // in place of what the broadcast found).
+    std::string byAddress{};
 };
 
 // The text's parts, most important first (a checked write's outcome, the
 // held port or what the cycle found, the IP conflicts, the adapters that
 // failed), each as its forms from the whole to the shortest. None while a
-// cycle runs with the port open.
+// cycle runs with the port open, but for a search by address under way (its
+// progress).
 std::vector<std::vector<std::string>> StatusParts(const StatusFacts& facts);
 
 // Every part whole (what the tooltip and a screen reader get). Empty while a

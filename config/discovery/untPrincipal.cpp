@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "program/ConfigErrorBox.h"
+#include "discovery/AddressSearchActions.h"
 #include "discovery/ConsoleLaunch.h"
 #include "discovery/DeviceListActions.h"
 #include "discovery/StatusText.h"
@@ -30,6 +31,7 @@
 #include "app/ScreenFit.h"
 #include "qtcore/Text1252.h"
 #include "discovery/untAguarde.h"
+#include "text/Ipv4Text.h"
 
 namespace orvalis::config {
 
@@ -177,6 +179,11 @@ void TfrmPrincipal::BuildWindow() {
         UpdateStatus();
     });
 
+    ByAddress = new AddressSearchActions(this, arquivo, Sair1, ListActions->Menu, vlstedtrEquipamentos, state_,
+                                         sender_);
+    ByAddress->onStatusChanged = [this] { UpdateStatus(); };
+    ByAddress->onFinished = [this](const SearchOutcome& outcome) { AppendConsoles(outcome); };
+
     setFixedSize(kInnerWidth, kInnerHeight + menuBar()->sizeHint().height());
 }
 
@@ -231,6 +238,7 @@ void TfrmPrincipal::FormShow() {
             if (const std::string error = OpenListener(); !error.empty()) throw SocketError(error);
         }
         cycle_.Start();
+        ByAddress->SearchBook();
     } catch (const std::exception& e) {
         ShowErrorBox(this, e.what());
     }
@@ -252,9 +260,12 @@ void TfrmPrincipal::UpdateStatus() {
     // While a cycle runs with the port open the text is empty; a burst of
     // answers then costs nothing here.
     if (listener_.IsActive() && !cycleClosed_) {
-        // A cycle under way says nothing but the window's own note.
+        // A cycle under way says nothing but the window's own note and a
+        // search by address's progress.
         StatusFacts quiet;
         quiet.notice = notice_;
+        quiet.cycleClosed = false;
+        quiet.byAddress = ByAddress->Running() ? ByAddress->StatusPart() : "";
         if (QString::fromStdString(StatusText(quiet)) != StatusText1->toolTip()) ShowStatus(quiet);
         return;
     }
@@ -275,6 +286,7 @@ void TfrmPrincipal::UpdateStatus() {
 #endif
     facts.writeCheck = WriteCheckText();
     facts.notice = notice_;
+    facts.byAddress = ByAddress->StatusPart();
     if (QString::fromStdString(StatusText(facts)) != StatusText1->toolTip()) ShowStatus(facts);
 }
 
@@ -303,9 +315,11 @@ void TfrmPrincipal::ConfirmWrite(const SentToBoard& sent) {
     confirming_ = sent;
     confirmTimer_.SetEnabled(false);
     confirmTimer_.SetInterval(sent.kind == SentToBoard::Kind::Restart ? kRestartAnswerMs : kWriteAnswerMs);
-    confirmTimer_.OnTimer = [this] {
+    confirmTimer_.OnTimer = [this, address = sent.byAddress] {
         confirmTimer_.SetEnabled(false);
         StartCycle();
+        // A board found by address is asked there again.
+        if (address != 0) ByAddress->Search({AddressSpec{address, address}});
     };
     confirmTimer_.SetEnabled(true);
 }
@@ -367,9 +381,11 @@ void TfrmPrincipal::BringToFront() {
 }
 
 void TfrmPrincipal::btnAtualizarClick() {
+    ByAddress->ClearStatus();
     confirming_.reset();
     confirmTimer_.SetEnabled(false);
     StartCycle();
+    ByAddress->SearchBook();
 }
 
 void TfrmPrincipal::StartCycle() {
@@ -390,16 +406,47 @@ void TfrmPrincipal::vlstedtrEquipamentosDblClick() {
 }
 
 void TfrmPrincipal::IdUDPServer1UDPRead(const std::string& AData, const Arrival& ABinding) {
-    const ReplyOrigin origin = adapters_.OriginOf(ABinding);
+    ReplyOrigin origin = adapters_.OriginOf(ABinding);
+    if (ByAddress->Covers(ABinding.sourceAddress)) origin.byAddress = ABinding.sourceAddress;
     WireTrace::Program().Record(Direction::Received, origin.adapter ? AdapterText(*origin.adapter) : std::string(),
                                 ABinding.sourceAddress, ABinding.sourcePort, AData);
+    const int before = state_.TotalEquipamentos;
     cycle_.IdUDPServer1UDPRead(AData, origin);
+    for (int slot = before + 1; slot <= state_.TotalEquipamentos; ++slot) {
+        ByAddress->NameSlot(slot);
+        if (origin.byAddress != 0) ByAddress->Answered(origin.byAddress, state_.Equipamentos[slot].MACAdd);
+    }
     // Answers after the wait dialog closed change the count: one update for
     // a whole burst, once the event loop has a turn.
     if (cycleClosed_ && !statusPending_.isActive()) statusPending_.start();
 }
 
 // ------------------------------------------------------------ list, dialog
+
+void TfrmPrincipal::AppendConsoles(const SearchOutcome& outcome) {
+    for (std::uint32_t address : outcome.consoles) {
+        if (state_.TotalEquipamentos >= TEquipamentos::kSlots) break;
+        const int slot = ++state_.TotalEquipamentos;
+        Tparametros console;
+        console.LocIPAdd = text::Ipv4Text(address);
+        console.LocPor = std::to_string(kConsolePort);
+        // Lists without a known entry, as the dialog stores them.
+        for (std::string* index :
+             {&console.DHCP, &console.OpeMod, &console.SerBauRat, &console.SerPar, &console.SerDatBit})
+            *index = "-1";
+        state_.Equipamentos[slot] = console;
+        ReplyOrigin origin;
+        origin.sourceAddress = address;
+        origin.byAddress = address;
+        origin.consoleOnly = true;
+        origin.time = std::chrono::system_clock::now();
+        state_.Origins[slot] = origin;
+        // The key column names what the row is; the slot's MAC stays empty.
+        // "Abrir console" opens the row's address and port like any board's.
+        AppendDevice("(console TCP)", console.LocIPAdd);
+    }
+    UpdateStatus();
+}
 
 void TfrmPrincipal::ClearDevices() {
     listChanging_ = true;

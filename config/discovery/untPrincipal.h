@@ -27,7 +27,9 @@ class QTabWidget;
 
 namespace orvalis::config {
 
+class AddressSearchActions;
 class ConsoleLaunch;
+struct SearchOutcome;
 class DeviceListActions;
 class TfrmAguarde;
 
@@ -79,8 +81,9 @@ public:
     QTableWidget* vlstedtrEquipamentos = nullptr;
     QPushButton* btnAtualizar = nullptr;
     QAction* Sair1 = nullptr;
-    DeviceListActions* ListActions = nullptr;  // context menu, keys and tooltips of the list
-    ConsoleLaunch* ConsoleActions = nullptr;   // "Abrir console" in that menu
+    DeviceListActions* ListActions = nullptr;   // context menu, keys and tooltips of the list
+    ConsoleLaunch* ConsoleActions = nullptr;    // "Abrir console" in that menu
+    AddressSearchActions* ByAddress = nullptr;  // the search by address (F6)
     // The status bar's free width beside its panel: what the latest cycle
     // found, or why it found nothing. Also the status bar's accessible name.
     QLabel* StatusText1 = nullptr;
@@ -117,6 +120,9 @@ private:
 
     void BuildWindow();
     void ReportCurrentRow(int tableRow);
+    // A row of its own for each console a search by address found without a
+    // discovery answer: its slot holds the address and the console port.
+    void AppendConsoles(const SearchOutcome& outcome);
 
     DeviceState& state_;
     BroadcastSender sender_;

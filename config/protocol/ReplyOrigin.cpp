@@ -10,13 +10,19 @@
 namespace orvalis::config {
 
 std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin) {
-    std::string text = "Adaptador: " + (origin.adapter ? AdapterText(*origin.adapter) : std::string("desconhecido"));
+    if (origin.consoleOnly)
+        return "console TCP aberta em " + text::Ipv4Text(origin.byAddress) + ", sem resposta de descoberta";
+    std::string text = (origin.name.empty() ? std::string() : "Nome: " + origin.name + "\n") +
+                       "Adaptador: " + (origin.adapter ? AdapterText(*origin.adapter) : std::string("desconhecido"));
     if (origin.sourceAddress != 0) text += "\nResposta de " + text::Ipv4Text(origin.sourceAddress);
     const std::optional<std::uint32_t> ip = text::ParseIpv4(boardIp, text::Ipv4Form::Masked);
     if (origin.adapter && ip) {
         text += "\nIP do equipamento " + text::Utf8From1252(boardIp) + ": ";
         text += InSubnet(*ip, *origin.adapter) ? "dentro da sub-rede do adaptador" : "fora da sub-rede do adaptador";
     }
+    if (origin.byAddress != 0)
+        text += "\nencontrada em " + text::Ipv4Text(origin.byAddress) +
+                ", por endereço\nA placa respondeu ao pedido enviado ao seu endereço, para o remetente.";
     return text;
 }
 

@@ -20,6 +20,13 @@ struct ReplyOrigin {
     std::uint32_t sourceAddress = 0;        // host byte order; 0 when unknown
     std::uint16_t sourcePort = 0;
     std::chrono::system_clock::time_point time{};
+    // A search by address found it: the address asked (0: the broadcast
+    // found it). consoleOnly: nothing answered the request there, only the
+    // console port accepted; the slot then holds that address alone.
+    std::uint32_t byAddress = 0;
+    bool consoleOnly = false;
+    // The name the address book gives the board (UTF-8); empty: none.
+    std::string name;
 
     bool operator==(const ReplyOrigin&) const = default;
 };
@@ -37,7 +44,14 @@ inline std::optional<std::uint32_t> InterfaceOf(const ReplyOrigin& origin) {
 //   IP do equipamento 192.168.10.20: dentro da sub-rede do adaptador
 // The last line says "fora da sub-rede do adaptador" for a board outside it,
 // and is left out when the adapter is unknown or boardIp (the record's
-// Windows-1252 text) is no address.
+// Windows-1252 text) is no address. A board found by address adds
+//   encontrada em 10.1.0.23, por endereço
+//   A placa respondeu ao pedido enviado ao seu endereço, para o remetente.
+// A board the address book names starts with "Nome: Painel 3"; a console
+// without a discovery answer is told in two lines:
+//   console TCP aberta em 10.1.0.23, sem resposta de descoberta
+//   A placa responde por broadcast, que não atravessa o roteador, ou não
+//   responde a pedidos enviados ao seu endereço.
 std::string OriginText(const std::string& boardIp, const ReplyOrigin& origin);
 
 // A note for the tooltips on an adapter that a send did not reach:

@@ -122,9 +122,9 @@ void BroadcastSender::Send(std::string_view bytes, std::optional<std::uint32_t> 
 }
 
 void BroadcastSender::SendOnce(std::string_view bytes, const std::optional<system::Via>& via,
-                               const std::string& adapterText) {
+                               const std::string& adapterText, std::optional<std::uint32_t> address) {
     std::size_t sent = 0;
-    const system::Endpoint to{*text::ParseIpv4(host_), port_};
+    const system::Endpoint to{address ? *address : *text::ParseIpv4(host_), port_};
     const int error = via ? socket_.SendToVia(bytes, to, *via, sent) : socket_.SendTo(bytes, to, sent);
     if (error != 0) {
         if (error == system::kMessageTooLong) throw SocketError("Package Size Too Big.");
@@ -138,6 +138,11 @@ void BroadcastSender::SendVia(std::string_view bytes, const system::NetworkAdapt
     Open();
     if (!text::ParseIpv4(host_)) throw SocketError(SocketErrorText(system::kNoDestination));
     SendOnce(bytes, system::Via{adapter.index, adapter.address}, AdapterText(adapter));
+}
+
+void BroadcastSender::SendTo(std::string_view bytes, std::uint32_t address) {
+    Open();
+    SendOnce(bytes, std::nullopt, {}, address);
 }
 
 std::vector<BroadcastSender::Failure> BroadcastSender::Failures() const {

@@ -77,6 +77,9 @@ public:
     // Out of this adapter and no other, whatever it is; throws what the
     // send gives. Failures() is not touched.
     void SendVia(std::string_view bytes, const system::NetworkAdapter& adapter);
+    // To this address (host byte order) on the sender's port, by the way
+    // the routing picks: a unicast, or a subnet's directed broadcast.
+    void SendTo(std::string_view bytes, std::uint32_t address);
 
     // The adapters whose latest send failed, in interface order; a later
     // send that succeeds on one takes it off.
@@ -87,7 +90,8 @@ public:
 private:
     // Sends and, once sent, writes it to the wire trace (adapterText: "" for
     // the way the routing picks).
-    void SendOnce(std::string_view bytes, const std::optional<system::Via>& via, const std::string& adapterText);
+    void SendOnce(std::string_view bytes, const std::optional<system::Via>& via, const std::string& adapterText,
+                  std::optional<std::uint32_t> address = std::nullopt);
 
     std::string host_;
     std::uint16_t port_;

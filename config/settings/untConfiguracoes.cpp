@@ -19,6 +19,7 @@
 #include "settings/ControlTable.h"
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
+#include "protocol/AddressSearch.h"
 #include "protocol/ReplyOrigin.h"
 #include "protocol/UdpEndpoints.h"
 #include "app/ScreenFit.h"
@@ -205,6 +206,11 @@ void TfrmConfiguracoes::BuildButtonBar() {
     btnReset = MakeButton(pnl2, "btnReset", "Re-iniciar", "Re-inicializar o equipamento", 75);
     btnOk = MakeButton(pnl2, "btnOk", "Enviar", "Enviar parâmetros para o equipamento", 331);
     btnCancelar = MakeButton(pnl2, "btnCancelar", "Fechar", "Fechar a janela", 394);
+    lblSomenteLeitura = new QLabel(pnl2);
+    lblSomenteLeitura->setObjectName("lblSomenteLeitura");
+    lblSomenteLeitura->setGeometry(140, 4, 186, 36);
+    lblSomenteLeitura->setWordWrap(true);
+    lblSomenteLeitura->setVisible(false);
 }
 
 void TfrmConfiguracoes::Bind() {
@@ -268,6 +274,11 @@ void TfrmConfiguracoes::Fechar() { hide(); }
 // --- Handlers -----------------------------------------------------------------
 
 void TfrmConfiguracoes::FormShow() {
+    // A console without a discovery answer has no record to write to.
+    const bool readOnly = state_.EquipamentoAtual >= 1 && state_.Origins[state_.EquipamentoAtual].consoleOnly;
+    for (QPushButton* b : {btnOk, btnReset, btnDefault}) b->setEnabled(!readOnly);
+    lblSomenteLeitura->setText(readOnly ? QStringLiteral("Somente leitura: só o console TCP respondeu.") : QString());
+    lblSomenteLeitura->setVisible(readOnly);
     try {
         CarregarParametros();
     } catch (const std::exception& e) {
@@ -283,8 +294,11 @@ void TfrmConfiguracoes::btnOkClick() {
         const Tparametros before = slot;
         GravarParametros();
         if (Checked()) {
-            const std::vector<std::string> findings = WriteFindings(slot,
-                                                                    state_.Origins[state_.EquipamentoAtual].adapter);
+            // A board found by address lies behind a router: the adapter's
+            // subnet is not its own.
+            const ReplyOrigin& origin = state_.Origins[state_.EquipamentoAtual];
+            const std::vector<std::string> findings = WriteFindings(
+                slot, origin.byAddress != 0 ? std::nullopt : origin.adapter);
             if (!findings.empty()) {
                 QString text;
                 for (const std::string& f : findings) text += QString::fromStdString(f) + '\n';
@@ -295,7 +309,7 @@ void TfrmConfiguracoes::btnOkClick() {
             }
         }
         // On the adapter the board answered on, when it is known.
-        sender_.Send(AsBytes(CodificarParametros(slot)), InterfaceOf(state_.Origins[state_.EquipamentoAtual]));
+        SendToBoard(sender_, AsBytes(CodificarParametros(slot)), state_.Origins[state_.EquipamentoAtual]);
         Report({SentToBoard::Kind::Settings, slot.MACAdd, slot});
         Fechar();
     } catch (const std::exception& e) {
@@ -322,7 +336,7 @@ void TfrmConfiguracoes::btnDefaultClick() {
 void TfrmConfiguracoes::SendOrder(std::string_view command) {
     GravarMAC();
     const std::string& mac = state_.Equipamentos[state_.EquipamentoAtual].MACAdd;
-    sender_.Send(AsBytes(MontarComando(command, mac)), InterfaceOf(state_.Origins[state_.EquipamentoAtual]));
+    SendToBoard(sender_, AsBytes(MontarComando(command, mac)), state_.Origins[state_.EquipamentoAtual]);
     Report({command == kCommandReset ? SentToBoard::Kind::Restart : SentToBoard::Kind::Factory, mac, {}});
     Fechar();
 }

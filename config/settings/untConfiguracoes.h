@@ -32,8 +32,9 @@ class MaskedEdit;
 struct SentToBoard {
     enum class Kind { Settings, Restart, Factory };
     Kind kind = Kind::Settings;
-    std::string mac;      // the board's MAC address as the record holds it
-    Tparametros written;  // Settings: the record as sent
+    std::string mac;              // the board's MAC address as the record holds it
+    Tparametros written;          // Settings: the record as sent
+    std::uint32_t byAddress = 0;  // the board's address when a search by address found it
 };
 
 class TfrmConfiguracoes : public QDialog, private ConfigControls {
@@ -69,6 +70,9 @@ public:
     QWidget* tsOutros = nullptr;
     QFrame* pnl2 = nullptr;
 
+    // Shown in the button bar for a console that a search by address found
+    // without a discovery answer: nothing can be written to it.
+    QLabel* lblSomenteLeitura = nullptr;
     QLabel* lblMACAdd = nullptr;
     MaskedEdit* medtMACAdd = nullptr;
     QLabel* lblDHCP = nullptr;
@@ -127,8 +131,11 @@ private:
     // datagram for it, close.
     void SendOrder(std::string_view command);
     bool Checked() const { return checksEnabled_ && checksEnabled_(); }
-    void Report(const SentToBoard& sent) const {
-        if (Checked() && sent_) sent_(sent);
+    // A checked write, and any write to a board found by address (which
+    // only a search of its address can show again), is reported.
+    void Report(SentToBoard sent) const {
+        sent.byAddress = state_.Origins[state_.EquipamentoAtual].byAddress;
+        if ((Checked() || sent.byAddress != 0) && sent_) sent_(sent);
     }
 
     // Handlers.

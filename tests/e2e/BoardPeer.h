@@ -29,11 +29,13 @@ public:
             QStringList{QStringLiteral(ORVALIS_BOARD_PEER), "--fixture", fixture.fileName(), "--log", LogPath()} + args,
             netnsPid);
     }
-    // The simulator with simulatorArgs (its control commands and log on).
-    static std::unique_ptr<BoardPeer> Simulator(const QStringList& simulatorArgs) {
+    // The simulator with simulatorArgs (its control commands and log on),
+    // in the namespace of netnsPid when given.
+    static std::unique_ptr<BoardPeer> Simulator(const QStringList& simulatorArgs, const QString& netnsPid = {}) {
         std::unique_ptr<BoardPeer> peer(new BoardPeer);
-        peer->Start(QStringList{QStringLiteral(ORVALIS_SIMULATOR), "--control", "--log", peer->LogPath()} +
-                    simulatorArgs);
+        peer->Start(
+            QStringList{QStringLiteral(ORVALIS_SIMULATOR), "--control", "--log", peer->LogPath()} + simulatorArgs,
+            netnsPid);
         return peer;
     }
     ~BoardPeer() {

@@ -250,6 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadStart{"UnknownOption", {"--bogus"}, {}, "unrecognized arguments: --bogus"},
         BadStart{"NoBoards", {"-n", "0"}, {}, "--boards: from 1 to 10000"},
+        BadStart{"AnswerToNowhere", {"--answer-to", "router"}, {}, "--answer-to: invalid choice: 'router'"},
+        BadStart{"UnicastMaybe", {"--unicast", "maybe"}, {}, "--unicast: invalid choice: 'maybe'"},
         BadStart{"BoardsAndFleet", {"-n", "2", "--fleet", "x.json"}, {}, "not allowed with argument"},
         BadStart{
             "MissingFile", {"--fleet", "/nonexistent/fleet.json"}, {}, "^orvalis-simulator: /nonexistent/fleet.json: "},

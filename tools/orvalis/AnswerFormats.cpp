@@ -47,6 +47,7 @@ const std::vector<Key>& Keys() {
         {"data_bits_code", Json::Number, [](const Answer& a) { return a.record.SerDatBit; }},
         {"delay", Json::Number, [](const Answer& a) { return a.record.SerIntChaDel; }},
         {"adapter", Json::String, &AdapterName},
+        {"name", Json::String, [](const Answer& a) { return a.origin.name; }},
     };
     return keys;
 }

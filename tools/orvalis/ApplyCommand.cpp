@@ -1,5 +1,7 @@
 #include "orvalis/ApplyCommand.h"
 
+#include "orvalis/ByAddress.h"
+
 #include <algorithm>
 #include <iomanip>
 #include <map>
@@ -88,14 +90,16 @@ void WriteResults(const Context& c, const std::vector<Result>& results, bool dry
 }
 
 // Sends the writes (or prints them with dryRun), verifies, and returns the
-// results in the order of `boards`; all of it by `deadline`.
-std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, bool dryRun,
-                          Clock::time_point deadline) {
+// results in the order of `boards`; all of it by `deadline`. With
+// `byAddress` the board is asked and written by unicast (--to).
+std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, bool dryRun, Clock::time_point deadline,
+                          bool byAddress = false) {
     const auto left = [&] {
         return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
     };
     Discovery d;
     c.Open(d);
+    if (byAddress) KeepToBoardByAddress(c, d, boards.front().mac);
     std::vector<std::string> macs;
     for (const Wanted& w : boards) macs.push_back(w.mac);
     const auto found = Find(d, macs, std::min(c.Seconds("find", kFindTime), left()));
@@ -163,7 +167,7 @@ int Set(Context& c) {
     const auto deadline = Clock::now() + c.Seconds("wait", kFindTime + kVerifyTime);
     c.Format({"table", "json"});
     if (changes.empty()) throw UsageError("nothing to change; see orvalis set --help");
-    const auto results = Apply(c, {{mac, changes}}, false, deadline);
+    const auto results = Apply(c, {{mac, changes}}, false, deadline, c.Has("to"));
     WriteResults(c, results, false);
     return Status(results);
 }

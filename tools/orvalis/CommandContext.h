@@ -72,6 +72,11 @@ struct Context {
 
     bool Has(const char* name) const { return parser.isSet(QString::fromLatin1(name)); }
     std::string Value(const char* name) const { return parser.value(QString::fromLatin1(name)).toStdString(); }
+    std::vector<std::string> Values(const char* name) const {
+        std::vector<std::string> values;
+        for (const QString& v : parser.values(QString::fromLatin1(name))) values.push_back(v.toStdString());
+        return values;
+    }
     std::vector<std::string> Positional() const {
         std::vector<std::string> args;
         for (const QString& a : parser.positionalArguments()) args.push_back(a.toStdString());

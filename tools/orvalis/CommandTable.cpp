@@ -10,6 +10,8 @@
 #include <QCommandLineParser>
 
 #include "orvalis/ApplyCommand.h"
+#include "orvalis/BookCommand.h"
+#include "orvalis/ByAddress.h"
 #include "orvalis/CommandContext.h"
 #include "orvalis/Completions.h"
 #include "orvalis/Discovery.h"
@@ -101,6 +103,11 @@ int Discover(Context& c) {
         if (given != "," && given != ";") throw UsageError("option --separator: '" + given + "' is not ',' or ';'");
         separator = given[0];
     }
+    const bool byAddress = c.Has("to");
+    const std::vector<config::AddressSpec> specs = byAddress ? ToOption(c.Values("to"))
+                                                             : std::vector<config::AddressSpec>{};
+    if (byAddress && (c.Has("adapter") || c.Has("repeat") || watch))
+        throw UsageError("option --to searches by address: it goes with neither --adapter, --repeat nor --watch");
     Discovery d;
     if (c.Has("adapter")) d.KeepToAdapter(c.Value("adapter"));
     c.Open(d);
@@ -112,16 +119,24 @@ int Discover(Context& c) {
     }
     std::vector<Answer> answers;
     std::set<std::string> macs;
-    d.Request();
-    d.Collect(
-        wait,
-        [&](const Answer& a) {
-            answers.push_back(a);
-            macs.insert(a.record.MACAdd);
-            return expect > 0 && macs.size() >= expect;
-        },
-        kRequestEvery, repeat - 1);
+    AddressFindings findings;
+    if (byAddress) {
+        findings = SearchByAddress(d, specs);
+        answers = MergedByMac(findings.answers);
+        for (const Answer& a : answers) macs.insert(a.record.MACAdd);
+    } else {
+        d.Request();
+        d.Collect(
+            wait,
+            [&](const Answer& a) {
+                answers.push_back(a);
+                macs.insert(a.record.MACAdd);
+                return expect > 0 && macs.size() >= expect;
+            },
+            kRequestEvery, repeat - 1);
+    }
     if (repeat > 1) answers = MergedByMac(answers);
+    NameFromBook(answers);
     const bool header = !c.Has("no-header");
     if (format == "json") {
         WriteJson(c.out, answers);
@@ -136,7 +151,10 @@ int Discover(Context& c) {
     } else {
         WriteTable(c.out, answers, header);
     }
-    c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
+    if (byAddress)
+        NoteFindings(c, specs, findings);
+    else
+        c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
     if (macs.size() < expect) {
         c.Note("expected " + std::to_string(expect) + ", " + std::to_string(macs.size()) + " answered");
         return kBoardFailed;
@@ -162,6 +180,7 @@ int Order(Context& c, std::string_view command) {
     const bool json = c.Format({"table", "json"}) == "json";
     Discovery d;
     c.Open(d);
+    if (c.Has("to")) KeepToBoardByAddress(c, d, mac);
     const Answer board = FindOne(c, d, mac);
     d.Broadcast(config::AsBytes(BuildOrder(board.record, command)), config::InterfaceOf(board.origin));
     if (json)
@@ -186,6 +205,10 @@ int Factory(Context& c) {
 
 namespace {
 
+const Option kToOne{"to", "SPEC",
+                    "find the board by address (an address, a range A-B or a subnet A/N) and send to it by "
+                    "unicast; may be given several times",
+                    't'};
 const Option kFormatTable{"format",    "FORMAT", "table (the default) or json (one object per result)",
                           'f',         nullptr,  ValueKind::Words,
                           "table json"};
@@ -221,6 +244,7 @@ std::vector<Option> SetOptions() {
                        'w'});
     options.push_back({"find", "S", "of those, " + FindHelp("the board", " first")});
     options.push_back(kFormatTable);
+    options.push_back(kToOne);
     return options;
 }
 
@@ -230,7 +254,7 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"discover",
          "discover [-w S] [-e N] [-f table|csv|json|jsonl|export [--separator ';']] [-a NAME] [-r N]\n"
-         "         [--fields LIST] [--no-header]\n"
+         "         [--fields LIST] [--no-header] [-t SPEC]...\n"
          "discover --watch [--interval S] [-w S] [-f table|jsonl] [-a NAME] [--fields LIST] [--no-header]",
          "list the boards that answer",
          "Broadcasts the discovery request as OrvalisConfig does, on every adapter, and prints one row\n"
@@ -239,7 +263,10 @@ const std::vector<Command>& Commands() {
          "With --watch, searches again every S seconds of --interval and prints a line as each board\n"
          "appears, changes (IP, port or mode) or goes silent (no answer to two searches), with the\n"
          "time and the event (appeared, changed, silent), until Ctrl+C (exit status 0), the end of -w\n"
-         "S when given, or a reader of its output that has gone.",
+         "S when given, or a reader of its output that has gone.\n"
+         "With --to, asks each address of SPEC instead, by unicast, and a subnet also by its directed\n"
+         "broadcast (at most 4096 addresses, about 2000 a second); an address where no board answers\n"
+         "but TCP port 2051 accepts is noted as a console without discovery answer.",
          {{"wait", "S",
            "collect replies for S seconds" + DefaultSeconds(kFindTime) + "; with --watch, end after S seconds", 'w',
            "timeout"},
@@ -265,7 +292,11 @@ const std::vector<Command>& Commands() {
           {"separator", "SEP",
            "with --format export: split the fields at SEP, ',' (the default, for scripts) or ';' (what Excel on a "
            "Brazilian Windows opens in columns)",
-           0, nullptr, ValueKind::Words, ", ;"}},
+           0, nullptr, ValueKind::Words, ", ;"},
+          {"to", "SPEC",
+           "ask an address (10.1.0.23), a range (10.1.0.10-10.1.0.60) or a subnet (10.1.0.0/24) instead of "
+           "broadcasting; may be given several times",
+           't'}},
          &Discover},
         {"show",
          "show MAC [-w S] [-f table|json]",
@@ -276,7 +307,7 @@ const std::vector<Command>& Commands() {
          Operand::Mac},
         {"set",
          "set MAC [--ip A] [--mask M] [--gateway G] [--port P] [--mode server|client] [--remote-ip A] "
-         "[--remote-port P] [--dhcp on|off] [--inactivity MIN] [-w S] [-f table|json]",
+         "[--remote-port P] [--dhcp on|off] [--inactivity MIN] [-w S] [-f table|json] [-t SPEC]...",
          "change a board's network settings",
          "Discovers the board, builds the write datagram exactly as OrvalisConfig's \"Enviar\" would after\n"
          "the operator had changed these fields (every other field goes out as the board reported it,\n"
@@ -286,18 +317,19 @@ const std::vector<Command>& Commands() {
          "the board did not answer or did not take them.",
          SetOptions(), &Set, Operand::Mac},
         {"restart",
-         "restart MAC [-w S] [-f table|json]",
+         "restart MAC [-w S] [-f table|json] [-t SPEC]...",
          "order a board to restart",
-         "Discovers the board and broadcasts the RESET order for it.",
-         {FindOption("the board"), kFormatTable},
+         "Discovers the board and broadcasts the RESET order for it (with --to, sends it to the board's\n"
+         "address).",
+         {FindOption("the board"), kFormatTable, kToOne},
          &Restart,
          Operand::Mac},
         {"factory",
-         "factory MAC --yes [-w S] [-f table|json]",
+         "factory MAC --yes [-w S] [-f table|json] [-t SPEC]...",
          "return a board to its factory settings",
          "Discovers the board and broadcasts the DEFAU order for it, which returns every setting to its\n"
-         "factory value. Refuses without --yes.",
-         {{"yes", nullptr, "confirm", 'y'}, FindOption("the board"), kFormatTable},
+         "factory value (with --to, sends it to the board's address). Refuses without --yes.",
+         {{"yes", nullptr, "confirm", 'y'}, FindOption("the board"), kFormatTable, kToOne},
          &Factory,
          Operand::Mac},
         {"apply",
@@ -322,6 +354,16 @@ const std::vector<Command>& Commands() {
           kFormatTable},
          &ApplyFile,
          Operand::File},
+        {"book",
+         "book list|add SPEC...|remove SPEC|MAC...|name MAC [NAME] [-f table|json]",
+         "list or change the address book",
+         "The address book OrvalisConfig keeps for boards behind a router: the addresses, ranges and\n"
+         "subnets searched, which every \"Atualizar\" searches again, and each board found by address\n"
+         "with its name. list prints them; add keeps searches (SPEC as for discover --to); remove\n"
+         "takes a search or a board (by MAC) away; name gives a board a name (none: takes it away),\n"
+         "which discover prints as name.",
+         {kFormatTable},
+         &BookCommand},
         {"send",
          "send HOST[:PORT] [--crlf|--no-crlf] [-w S] [-f table|json] [--hex] [--send-hex BYTES]... "
          "[LINE...|-]\n"

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "protocol/AddressSpec.h"
 #include "protocol/Codec.h"
 #include "orvalis/OptionValues.h"
 #include "text/Ipv4Text.h"
@@ -100,6 +101,10 @@ std::string Hex(std::string_view bytes) {
 }
 
 void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex) {
+    if (address_) {
+        SendTo(datagram, *address_);
+        return;
+    }
     if (trace_)
         trace_("sent " + std::to_string(datagram.size()) + " bytes" +
                (interfaceIndex ? " on adapter " + std::to_string(*interfaceIndex) : std::string(" on every adapter")) +
@@ -109,6 +114,21 @@ void Discovery::Broadcast(std::string_view datagram, std::optional<std::uint32_t
     } catch (const config::SocketError& e) {
         throw Failure("cannot send: " + Utf8(Reason(e)));
     }
+}
+
+void Discovery::SendTo(std::string_view datagram, std::uint32_t address) {
+    if (trace_)
+        trace_("sent " + std::to_string(datagram.size()) + " bytes to " + text::Ipv4Text(address) + ": " +
+               Hex(datagram));
+    try {
+        sender_.SendTo(datagram, address);
+    } catch (const config::SocketError& e) {
+        throw Failure("cannot send to " + text::Ipv4Text(address) + ": " + e.what());
+    }
+}
+
+void Discovery::EndCollect() {
+    if (endCollect_) endCollect_();
 }
 
 void Discovery::Received(const std::string& datagram, const config::Arrival& arrival) {
@@ -136,6 +156,7 @@ bool Discovery::Collect(std::chrono::milliseconds limit, const std::function<boo
         return end;
     };
     done_ = false;
+    endCollect_ = [&] { loop.quit(); };
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);  // a coarse timer may end up to 5 % early
@@ -159,6 +180,7 @@ bool Discovery::Collect(std::chrono::milliseconds limit, const std::function<boo
     loop.exec();
     loop_ = nullptr;
     onAnswer_ = nullptr;
+    endCollect_ = nullptr;
     if (!error.empty()) throw Failure(error);
     return done_;
 }

@@ -38,12 +38,22 @@ public:
     // when there is none of that name.
     void KeepToAdapter(const std::string& name);
 
+    // Keeps to one board's address: the discovery request and every
+    // datagram Broadcast is given go to it by unicast instead.
+    void KeepToAddress(std::uint32_t address) { address_ = address; }
+
     // Broadcasts the discovery request: on every broadcast adapter, or on
     // the one kept to.
     void Request();
     // Broadcasts a datagram on the adapter with that interface index (where
     // a board's answer came in), or on every adapter when it is not known.
     void Broadcast(std::string_view datagram, std::optional<std::uint32_t> interfaceIndex = std::nullopt);
+
+    // Sends a datagram to one address (a board's, or a subnet's broadcast
+    // address) on the board port, by the way the routing picks.
+    void SendTo(std::string_view datagram, std::uint32_t address);
+    // Ends the Collect under way, as an answer that ends it would.
+    void EndCollect();
 
     // Hands every datagram sent and received to trace, as one line: "sent"
     // or "received", the size, where from, and the bytes in hex.
@@ -69,10 +79,12 @@ private:
     config::AdapterDirectory adapters_;
     std::optional<config::NetworkAdapter> only_;
     bool onlyBroadcasts_ = false;  // only_ is an adapter that can broadcast
+    std::optional<std::uint32_t> address_;
     std::function<bool(const Answer&)> onAnswer_;
     std::function<void(const std::string&)> trace_;
     bool done_ = false;
     QEventLoop* loop_ = nullptr;  // the Collect under way
+    std::function<void()> endCollect_;
 };
 
 // A socket error's text on one line, as the command line prints it after a

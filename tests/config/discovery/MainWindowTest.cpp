@@ -119,8 +119,11 @@ TEST_F(MainWindowTest, HasItsCaptionsAndGeometry) {
     const auto menus = window->menuBar()->actions();
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus[0]->text(), "Arquivo");
-    ASSERT_EQ(menus[0]->menu()->actions().size(), 1);
-    EXPECT_EQ(menus[0]->menu()->actions()[0]->text(), "&Sair");
+    QStringList arquivo;  // what shows of it while no search by address runs
+    for (QAction* a : menus[0]->menu()->actions())
+        if (a->isVisible()) arquivo << a->text();
+    EXPECT_EQ(arquivo, (QStringList{"Procurar por endereço…", "Procurar também no catálogo", "", "&Sair"}));
+    EXPECT_EQ(menus[0]->menu()->actions().back()->text(), "&Sair");
     EXPECT_EQ(window->statusBar()->height(), 19);
 
     auto* pages = window->findChild<QTabWidget*>("PageControl1");
@@ -662,8 +665,10 @@ TEST_F(DeviceListTest, CopiarPutsTheCurrentRowOnTheClipboardByKeyAndByMenu) {
     QMenu* menu = ContextMenu(3);
     ASSERT_TRUE(menu);
     QStringList items;
-    for (QAction* a : menu->actions()) items << a->text();
-    EXPECT_EQ(items, (QStringList{"Abrir console", "Copiar", "Exportar lista…", "", "Verificar envios"}));
+    for (QAction* a : menu->actions())
+        if (a->isVisible()) items << a->text();
+    EXPECT_EQ(items, (QStringList{"Abrir console", "Copiar", "Exportar lista…", "", "Verificar envios", "",
+                                  "Procurar por endereço…", "Nomear…"}));
     EXPECT_TRUE(Actions().Copiar->isEnabled());
     EXPECT_EQ(Actions().Copiar->shortcut(), QKeySequence(QKeySequence::Copy));
     Choose(menu, Actions().Copiar);

@@ -14,18 +14,14 @@
 #include <gmock/gmock.h>
 
 #include "../../e2e/BoardPeer.h"
-#include "../../support/ProgramRun.h"
+#include "OrvalisRun.h"
 
 namespace {
 
 using orvalis::testsupport::BoardPeer;
+using orvalis::testsupport::Orvalis;
+using orvalis::testsupport::Outcome;
 using ::testing::HasSubstr;
-
-using Outcome = orvalis::testsupport::ProgramRun;
-
-Outcome Orvalis(const QStringList& args) {
-    return orvalis::testsupport::RunProgram(QStringLiteral(ORVALIS_PROGRAM), args);
-}
 
 QStringList Received(const BoardPeer& peer) {
     QStringList udp;

@@ -21,17 +21,14 @@
 #include "../../config/protocol/UdpPeer.h"
 #include "../../support/ProgramRun.h"
 #include "../../e2e/BoardPeer.h"
+#include "OrvalisRun.h"
 
 namespace {
 
 using orvalis::testsupport::BoardPeer;
+using orvalis::testsupport::Orvalis;
+using orvalis::testsupport::Outcome;
 using ::testing::HasSubstr;
-
-using Outcome = orvalis::testsupport::ProgramRun;
-
-Outcome Orvalis(const QStringList& args, int limitMs = 30000, const QByteArray* input = nullptr) {
-    return orvalis::testsupport::RunProgram(QStringLiteral(ORVALIS_PROGRAM), args, {limitMs, input, {}});
-}
 
 const QByteArray kBoards = R"([
   {"mac": "00:1A:2B:00:00:01", "ip": "192.168.0.11", "serial": 11, "harid": "Caf\u00e9 \"A\""},
@@ -121,9 +118,9 @@ TEST_F(OrvalisEndToEnd, DiscoverAsJsonGivesEveryFieldWithStableKeys) {
     const QJsonObject c = boards[2].toObject();
     EXPECT_EQ(c["mask"].toString(), "255.0.0.0");
     EXPECT_EQ(c["port"].toInt(), 502);
-    const QStringList keys{"mac",         "ip",          "mask",           "gateway",  "port",   "mode", "remote_ip",
-                           "remote_port", "dhcp",        "inactivity",     "firmware", "serial", "date", "board_code",
-                           "baud_code",   "parity_code", "data_bits_code", "delay",    "adapter"};
+    const QStringList keys{"mac",         "ip",          "mask",           "gateway",  "port",    "mode", "remote_ip",
+                           "remote_port", "dhcp",        "inactivity",     "firmware", "serial",  "date", "board_code",
+                           "baud_code",   "parity_code", "data_bits_code", "delay",    "adapter", "name"};
     // And the inactivity timeout's former key, for one release.
     for (const auto& v : boards) EXPECT_EQ(v.toObject().keys().size(), keys.size() + 1);
     EXPECT_EQ(a["timeout"], a["inactivity"]);
@@ -208,7 +205,7 @@ TEST_F(OrvalisEndToEnd, ShowPrintsEveryFieldOfOneBoard) {
     const Outcome run = Orvalis({"show", "00:1a:2b:00:00:03"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.size(), 19);
+    EXPECT_EQ(lines.size(), 20);
     for (const char* line : {"mac: 00:1A:2B:00:00:03", "ip: 10.0.0.50", "mask: 255.0.0.0", "gateway: 10.0.0.1",
                              "port: 502", "serial: 1000", "date: 01/01/24", "board_code: ORV", "inactivity: 5"})
         EXPECT_TRUE(lines.contains(line)) << line;
@@ -632,9 +629,10 @@ TEST_F(OrvalisEndToEnd, EveryFormGivesItsOutputAndStatus) {
              const QJsonObject board = Json(run).object();
              EXPECT_EQ(board["mac"].toString(), "00:1A:2B:00:00:03");
              EXPECT_EQ(board["port"].toInt(), 502);
-             EXPECT_EQ(board.keys().size(), 22) << "19 keys, the former timeout, format and version";
+             EXPECT_EQ(board.keys().size(), 23) << "20 keys, the former timeout, format and version";
              EXPECT_EQ(board["format"].toString(), "orvalis-board");
              EXPECT_EQ(board["version"].toInt(), 1);
+             EXPECT_EQ(board["name"], QJsonValue("")) << "the address book names no board here";
          }},
         {"show, MAC as twelve digits",
          {"show", "001a2b000003", "--wait", "1"},
@@ -786,7 +784,7 @@ TEST_F(OrvalisEndToEnd, ControlCharactersFromABoardAreShownEscaped) {
     StartPeer(R"([{"mac": "00:1A:2B:00:00:07", "harid": "A\nB\u001b[2J"}])");
     const Outcome show = Orvalis({"show", "00:1A:2B:00:00:07"});
     ASSERT_EQ(show.status, 0) << show.err.toStdString();
-    EXPECT_EQ(show.out.count('\n'), 19) << "one line per key";
+    EXPECT_EQ(show.out.count('\n'), 20) << "one line per key";
     EXPECT_THAT(show.out.toStdString(), HasSubstr("\nboard_code: A\\nB\\x1B[2J\n"));
     // JSON keeps the text as it is.
     const Outcome json = Orvalis({"show", "00:1A:2B:00:00:07", "-f", "json"});

@@ -1,0 +1,49 @@
+#pragma once
+// The command line's search by address (--to SPEC): the specs read from the
+// option's values, the search run beside the listener, and what it found
+// told in notes.
+
+#include <string>
+#include <vector>
+
+#include "orvalis/Discovery.h"
+#include "orvalis/AnswerFormats.h"
+#include "protocol/AddressSearch.h"
+#include "protocol/AddressSpec.h"
+
+namespace orvalis::cli {
+
+struct Context;
+
+// The values of --to (or of another `where`) as address specs; UsageError
+// names what is wrong.
+std::vector<config::AddressSpec> ToOption(const std::vector<std::string>& values,
+                                          const std::string& where = "option --to");
+// The English text of a spec problem.
+std::string SpecProblemText(const config::SpecParse& parse);
+
+struct AddressFindings {
+    std::vector<Answer> answers;  // every board answer that came in meanwhile
+    config::SearchOutcome outcome;
+};
+
+// Searches the specs by unicast (and directed broadcast) on the opened
+// discovery; ends once every host has settled. A failed send throws
+// Failure.
+AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressSpec>& specs);
+
+// "3 boards by address; 1 console without discovery answer; 60 addresses
+// without answer".
+std::string FindingsSummary(const AddressFindings& findings);
+
+// The notes of a search: specs taken as their subnet, each console that
+// accepted without a discovery answer, and which way the boards answered.
+void NoteFindings(const Context& c, const std::vector<config::AddressSpec>& specs, const AddressFindings& findings);
+
+// For a command on one board given with --to: searches the specs, and keeps
+// the discovery to the address the board with this MAC answered from, so
+// that its requests and writes go there by unicast. Throws Failure when
+// that board did not answer.
+void KeepToBoardByAddress(const Context& c, Discovery& d, const std::string& mac);
+
+}  // namespace orvalis::cli
