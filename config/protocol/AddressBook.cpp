@@ -1,4 +1,5 @@
 #include "protocol/AddressBook.h"
+#include "qtcore/DamagedFile.h"
 #include "qtcore/UserSettings.h"
 #include "text/Ipv4Text.h"
 
@@ -115,13 +116,6 @@ QString AddressBook::DefaultPath() {
     return QFileInfo(app::UserSettings()->fileName()).absoluteDir().filePath(QStringLiteral("catalogo.json"));
 }
 
-QString BookAsideName(const QString& path) {
-    const QString base = path + QStringLiteral(".danificado");
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n) name = base + QLatin1Char('.') + QString::number(n);
-    return name;
-}
-
 std::optional<std::string> AddressBook::Open(const QString& path) {
     path_ = path;
     writable_ = true;
@@ -140,7 +134,7 @@ std::optional<std::string> AddressBook::Open(const QString& path) {
         }
     }
     file.close();
-    const QString aside = BookAsideName(path);
+    const QString aside = app::AsideName(path);
     const std::string notice = "Catálogo de endereços ilegível (" + why + ")";
     if (QFile::rename(path, aside)) return notice + "; guardado como " + aside.toStdString();
     writable_ = false;

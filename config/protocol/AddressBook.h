@@ -95,8 +95,4 @@ private:
     Book book_;
 };
 
-// Where a damaged `path` is kept: "<path>.danificado", or with ".2", ".3"...
-// after it when that name is taken.
-QString BookAsideName(const QString& path);
-
 }  // namespace orvalis::config

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "qtcore/DamagedFile.h"
 #include "qtcore/SequenceFile.h"
 #include "qtcore/Text1252.h"
 #include "qtcore/UserSettings.h"
@@ -16,13 +17,6 @@ namespace orvalis::manager {
 
 QString SequenceStore::DefaultPath() {
     return QDir(app::ApplicationDataFolder()).filePath(QStringLiteral("sequencias.json"));
-}
-
-QString AsideName(const QString& path) {
-    const QString base = path + QStringLiteral(".danificado");
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n) name = base + QLatin1Char('.') + QString::number(n);
-    return name;
 }
 
 std::optional<std::string> SequenceStore::Open(const QString& path) {
@@ -41,7 +35,7 @@ std::optional<std::string> SequenceStore::Open(const QString& path) {
         writable_ = false;
         return logentry::SequencesNotRead(e.what());
     } catch (const app::SequenceFileError& e) {
-        const QString aside = AsideName(path);
+        const QString aside = app::AsideName(path);
         const std::string why = logentry::UnreadableSequences(e.what());
         if (QFile::rename(path, aside)) return why + "; guardado como " + app::ToWindows1252(aside);
         writable_ = false;

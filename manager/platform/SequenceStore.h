@@ -48,8 +48,4 @@ private:
     void Write();
 };
 
-// Where a damaged `path` is kept: "<path>.danificado", or with ".2", ".3"...
-// after it when that name is taken.
-QString AsideName(const QString& path);
-
 }  // namespace orvalis::manager
