@@ -118,7 +118,7 @@ def with_netsh_stand_in():
     """The environment that runs the stand-in: wine otherwise prefers its own
     netsh to the file in system32."""
     env = wine_env()
-    env["WINEDLLOVERRIDES"] = "mscoree,mshtml=;netsh.exe=n"
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml=;netsh.exe=n;winemenubuilder.exe=d"
     return env
 
 
