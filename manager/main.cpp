@@ -35,6 +35,7 @@ struct ConsoleOptions {
     QString port;    // empty: the port field's own
     QString listen;  // [ADDRESS:]PORT: a wait for the board at start
     QString submac;
+    QString name;  // the board's, for the log
     std::uint64_t logLimit = orvalis::manager::LogLimit::kDefaultMiB;
 };
 
@@ -74,9 +75,13 @@ ConsoleOptions ReadCommandLine(int argc, char** argv) {
                                     QStringLiteral("Fills \"SUB MAC Address\" with PREFIX (the last three octets of "
                                                    "the board's MAC address, six hexadecimal digits)."),
                                     QStringLiteral("PREFIX"));
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  QStringLiteral("Starts the log with the board's NAME (OrvalisConfig gives the "
+                                                 "name its address book keeps)."),
+                                  QStringLiteral("NAME"));
     app::CommandLine commandLine("OrvalisManager", kDescription,
-                                 {log, reconnect, connectAtStart, listen, submac, logLimit});
-    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}, false, {}, {}, {}, {}};
+                                 {log, reconnect, connectAtStart, listen, submac, name, logLimit});
+    ConsoleOptions options{commandLine.Parse(app::Arguments(argc, argv)), {}, false, {}, {}, {}, {}, {}};
     if (options.line.run && commandLine.IsSet(QStringLiteral("log"))) {
         options.logFile = commandLine.Value(QStringLiteral("log"));
         if (options.logFile.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--log needs a file name"));
@@ -97,6 +102,8 @@ ConsoleOptions ReadCommandLine(int argc, char** argv) {
         if (!options.host.isEmpty())
             options.line = commandLine.Refuse(QStringLiteral("--connect and --listen exclude each other"));
     }
+    if (options.line.run && commandLine.IsSet(QStringLiteral("name")))
+        options.name = commandLine.Value(QStringLiteral("name"));
     if (options.line.run && commandLine.IsSet(QStringLiteral("submac"))) {
         options.submac = commandLine.Value(QStringLiteral("submac"));
         if (options.submac.isEmpty()) options.line = commandLine.Refuse(QStringLiteral("--submac needs a PREFIX"));
@@ -121,6 +128,7 @@ int main(int argc, char** argv) {
     Form1.SetReconnect(options.reconnect);
     Form1.SetLogLimit(options.logLimit);
     if (!options.submac.isEmpty()) Form1.SetSubMac(options.submac);
+    if (!options.name.isEmpty()) Form1.ShowBoardName(options.name);
     Form1.show();
     if (!options.host.isEmpty()) Form1.OpenAtStart(options.host, options.port);
     if (!options.listen.isEmpty()) Form1.ListenAtStart(options.listen);

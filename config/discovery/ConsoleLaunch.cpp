@@ -122,7 +122,10 @@ void ConsoleLaunch::AbrirConsoleClick() {
                                                              .arg(kConsoleProgram, shown.join(QStringLiteral("; ")))));
         return;
     }
-    const ConsoleStart start = ConsoleFor(state_.Equipamentos[row], LocalAddresses());
+    ConsoleStart start = ConsoleFor(state_.Equipamentos[row], LocalAddresses());
+    // A board the address book names: the console's log starts with it.
+    if (const std::string& name = state_.Origins[row].name; !name.empty())
+        start.arguments << QStringLiteral("--name") << QString::fromStdString(name);
     if (!start.notice.isEmpty()) status_(start.notice);
     const bool started = InstalledStarter() ? InstalledStarter()(program, start.arguments)
                                             : QProcess::startDetached(program, start.arguments);

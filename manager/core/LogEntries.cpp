@@ -26,6 +26,8 @@ std::string UnreadableSequences(std::string_view why) {
     return Info("Arquivo de sequ\xEAncias ileg\xEDvel (" + std::string(why) + ")");
 }
 
+std::string BoardName(std::string_view name) { return Info("Placa: " + std::string(name)); }
+
 // E3 "ã".
 std::string Waiting(std::uint16_t port) {
     return Info("Aguardando conex\xE3o na porta " + std::to_string(port) + "...");

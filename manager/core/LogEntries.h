@@ -44,6 +44,9 @@ std::string UnreadableSequences(std::string_view why);
 std::string SequencesNotRead(std::string_view why);
 // The window's log reached its limit of `mebibytes`: its oldest entries go.
 std::string LimitReached(std::uint64_t mebibytes);
+// The board's name, as OrvalisConfig's address book gives it (a console
+// started from its list).
+std::string BoardName(std::string_view name);
 // Any other note of the console (a sequence's start and end).
 std::string Info(std::string_view text);
 

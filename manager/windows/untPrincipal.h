@@ -81,6 +81,8 @@ public:
     bool Waiting() const { return srvsckt1.Listening(); }
     // Fills "SUB MAC Address" (--submac).
     void SetSubMac(const QString& prefix);
+    // --name: the log starts with the board's name.
+    void ShowBoardName(const QString& name);
     // What the status bar's first panel says of the connection.
     QString StatusText() const;
     // The boards of the last connections, kept per user (Up and Down in medt1).

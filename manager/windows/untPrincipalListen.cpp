@@ -5,6 +5,7 @@
 #include "windows/untPrincipal.h"
 
 #include "qtcore/Text1252.h"
+#include "qtcore/Text1252Exact.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/SequenceWindow.h"
@@ -64,6 +65,8 @@ void TForm1::srvsckt1Refused(system::Endpoint peer) {
 }
 
 void TForm1::SetSubMac(const QString& prefix) { edtSUBMAC->setText(prefix); }
+
+void TForm1::ShowBoardName(const QString& name) { AppendLog(logentry::BoardName(app::ToWindows1252Shown(name))); }
 
 QString TForm1::StatusText() const { return stat1State->text(); }
 

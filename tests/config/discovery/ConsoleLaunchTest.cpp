@@ -164,6 +164,17 @@ TEST_F(ConsoleLaunchWindow, CtrlEnterAndTheMenuEntryStartOneConsolePerBoard) {
     EXPECT_EQ(settingsOpened, 0) << "Ctrl+Enter opened the settings as Enter does";
 }
 
+// A board the address book names hands its name to the console's log.
+TEST_F(ConsoleLaunchWindow, ANamedBoardsConsoleIsGivenItsName) {
+    PlaceConsole();
+    state.Origins[1].name = "Painel 3 — sala";
+    Choose(1);
+    Entry()->trigger();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].second,
+              QStringList({"--connect", "192.168.0.101:2051", "--submac", "B91B95", "--name", u"Painel 3 — sala"_qs}));
+}
+
 TEST_F(ConsoleLaunchWindow, AMissingConsoleIsAnErrorBoxNamingWhereItWasLookedFor) {
     Choose(1);
     Entry()->trigger();

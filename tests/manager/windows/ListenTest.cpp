@@ -256,5 +256,13 @@ TEST_F(Listening, SubMacFillsTheField) {
     EXPECT_EQ(Get<QLineEdit>("edtSUBMAC")->text(), u"3C4D02"_qs);
 }
 
+// --name: the board's name heads the log, in the board's code page where
+// it has the characters ("—" is 0x97), shown as a code point where not.
+TEST_F(Listening, TheBoardsNameHeadsTheLog) {
+    form->ShowBoardName(u"Painel 3 — sala ✓"_qs);
+    ASSERT_EQ(form->Log().Entries().size(), 1u);
+    EXPECT_EQ(form->Log().Entries().front(), "[Info] Placa: Painel 3 \x97 sala <U+2713>");
+}
+
 }  // namespace
 }  // namespace orvalis::manager
