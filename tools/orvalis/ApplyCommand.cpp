@@ -99,7 +99,7 @@ std::vector<Result> Apply(const Context& c, const std::vector<Wanted>& boards, b
     };
     Discovery d;
     c.Open(d);
-    if (byAddress) KeepToBoardByAddress(c, d, boards.front().mac);
+    if (byAddress) KeepToBoardByAddress(c, d, boards.front().mac, left());
     std::vector<std::string> macs;
     for (const Wanted& w : boards) macs.push_back(w.mac);
     const auto found = Find(d, macs, std::min(c.Seconds("find", kFindTime), left()));

@@ -49,7 +49,8 @@ std::vector<config::AddressSpec> ToOption(const std::vector<std::string>& values
     return p.specs;
 }
 
-AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressSpec>& specs) {
+AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressSpec>& specs,
+                                std::chrono::milliseconds limit) {
     AddressFindings findings;
     std::string failure;
     bool finished = false;
@@ -68,12 +69,13 @@ AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressS
     search.onFailed = [&](const std::string& message) { failure = message; };
     // Started once the loop runs, so that its end finds the loop to end.
     QTimer::singleShot(0, [&] { search.Start(specs); });
-    d.Collect(std::chrono::hours(1), [&](const Answer& a) {
+    d.Collect(limit, [&](const Answer& a) {
         if (finished) return false;
         findings.answers.push_back(a);
         search.Answered(a.origin.sourceAddress);
         return false;
     });
+    if (!finished && search.Running()) search.Stop();  // the limit came first
     if (!failure.empty()) throw Failure(failure);
     return findings;
 }
@@ -95,9 +97,9 @@ void NoteFindings(const Context& c, const std::vector<config::AddressSpec>& spec
     c.Note(FindingsSummary(f));
 }
 
-void KeepToBoardByAddress(const Context& c, Discovery& d, const std::string& mac) {
+void KeepToBoardByAddress(const Context& c, Discovery& d, const std::string& mac, std::chrono::milliseconds limit) {
     const std::vector<config::AddressSpec> specs = ToOption(c.Values("to"));
-    const AddressFindings findings = SearchByAddress(d, specs);
+    const AddressFindings findings = SearchByAddress(d, specs, limit);
     for (const Answer& a : findings.answers)
         if (a.record.MACAdd == mac) {
             d.KeepToAddress(a.origin.sourceAddress);

@@ -4,6 +4,7 @@
 // told in notes.
 
 #include <string>
+#include <chrono>
 #include <vector>
 
 #include "orvalis/Discovery.h"
@@ -30,7 +31,10 @@ struct AddressFindings {
 // Searches the specs by unicast (and directed broadcast) on the opened
 // discovery; ends once every host has settled. A failed send throws
 // Failure.
-AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressSpec>& specs);
+// Ends by `limit` at the latest (-w): the addresses not asked by then are
+// not counted, and the outcome says it was stopped.
+AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressSpec>& specs,
+                                std::chrono::milliseconds limit = std::chrono::hours(1));
 
 // "3 boards by address; 1 console without discovery answer; 60 addresses
 // without answer".
@@ -43,7 +47,9 @@ void NoteFindings(const Context& c, const std::vector<config::AddressSpec>& spec
 // For a command on one board given with --to: searches the specs, and keeps
 // the discovery to the address the board with this MAC answered from, so
 // that its requests and writes go there by unicast. Throws Failure when
-// that board did not answer.
-void KeepToBoardByAddress(const Context& c, Discovery& d, const std::string& mac);
+// that board did not answer; the search ends by `limit` (what is left of
+// -w) at the latest.
+void KeepToBoardByAddress(const Context& c, Discovery& d, const std::string& mac,
+                          std::chrono::milliseconds limit = std::chrono::hours(1));
 
 }  // namespace orvalis::cli

@@ -121,7 +121,8 @@ int Discover(Context& c) {
     std::set<std::string> macs;
     AddressFindings findings;
     if (byAddress) {
-        findings = SearchByAddress(d, specs);
+        // -w bounds the search as it bounds a broadcast's answers.
+        findings = SearchByAddress(d, specs, c.Has("wait") ? wait : std::chrono::milliseconds(std::chrono::hours(1)));
         answers = MergedByMac(findings.answers);
         for (const Answer& a : answers) macs.insert(a.record.MACAdd);
     } else {
@@ -180,7 +181,8 @@ int Order(Context& c, std::string_view command) {
     const bool json = c.Format({"table", "json"}) == "json";
     Discovery d;
     c.Open(d);
-    if (c.Has("to")) KeepToBoardByAddress(c, d, mac);
+    if (c.Has("to"))
+        KeepToBoardByAddress(c, d, mac, c.Seconds("wait", std::chrono::milliseconds(std::chrono::hours(1))));
     const Answer board = FindOne(c, d, mac);
     d.Broadcast(config::AsBytes(BuildOrder(board.record, command)), config::InterfaceOf(board.origin));
     if (json)

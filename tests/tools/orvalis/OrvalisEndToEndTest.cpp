@@ -1004,6 +1004,11 @@ TEST_F(OrvalisEndToEnd, WaitBoundsTheWholeCommand) {
         {{"set", "00:1A:2B:00:00:09", "--port", "3001", "--wait", "1", "--find", "5"}, {}, 1000},
         {{"apply", "-", "-w", "1"}, "mac,port\n00:1A:2B:00:00:09,3001\n", 1000},
         {{"apply", "-", "-n", "-w", "0.6"}, "mac,port\n00:1A:2B:00:00:09,3001\n", 600},
+        // A search by address of 4,094 hosts (about 2 s paced) and the orders
+        // that search first: nothing inside the namespace answers them.
+        {{"discover", "--to", "10.77.0.0/20", "-w", "1"}, {}, 1000},
+        {{"restart", "00:1A:2B:00:00:09", "--to", "10.77.0.0/20", "-w", "1"}, {}, 1000},
+        {{"set", "00:1A:2B:00:00:09", "--port", "3001", "--to", "10.77.0.0/20", "--wait", "1"}, {}, 1000},
         // No route answers 10.9.9.9 inside the namespace: the connection's wait.
         {{"send", "10.9.9.9", "X", "-w", "1"}, {}, 1000},
     };
