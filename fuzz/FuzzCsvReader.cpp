@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kept.push_back(r);
             written += config::CsvLine(r);
         }
-    // A first field that begins with a byte order mark loses it on reading.
+    // A first field that begins with a byte order mark loses it on reading;
+    // one that begins with UTF-16's (FF FE or FE FF) makes the file UTF-16.
     if (written.compare(0, 3, "\xEF\xBB\xBF") == 0) return 0;
+    if (written.compare(0, 2, "\xFF\xFE") == 0 || written.compare(0, 2, "\xFE\xFF") == 0) return 0;
     // A first line with more semicolons than commas is read as a file split
     // at semicolons (what a pt-BR spreadsheet writes), which the writer's
     // comma-separated lines are not.
