@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "platform/LogText.h"
 
 using namespace orvalis::manager;

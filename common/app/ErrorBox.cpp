@@ -1,7 +1,7 @@
 #include "app/ErrorBox.h"
 
 #include "app/Questions.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "text/FullStop.h"
 
 namespace orvalis::app {

@@ -1,7 +1,7 @@
 #include "qtcore/SequenceFile.h"
 
-#include "qtcore/Text1252.h"
-#include "qtcore/Text1252Exact.h"
+#include "qtcore/QStringCodePage.h"
+#include "qtcore/QStringCodePageExact.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 // characters of 0x80-0x9F. The five bytes the code page leaves undefined
 // (81, 8D, 8F, 90, 9D) stand for the C1 controls of the same number, so that
 // every byte has a character and comes back from it. The one table of every
-// program; the QString boundary on top of it is qtcore/Text1252.h.
+// program; the QString boundary on top of it is qtcore/QStringCodePage.h.
 
 #include <array>
 #include <string>

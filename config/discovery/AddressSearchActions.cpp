@@ -7,7 +7,7 @@
 #include <QTableWidget>
 
 #include "app/Questions.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "qtcore/UserSettings.h"
 #include "program/ConfigErrorBox.h"
 #include "protocol/UdpEndpoints.h"

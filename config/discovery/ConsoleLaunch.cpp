@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QTableWidget>
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "program/ConfigErrorBox.h"
 #include "system/Interfaces.h"
 #include "system/Ipv4.h"

@@ -18,7 +18,7 @@
 #include "app/FileFolders.h"
 #include "app/Questions.h"
 #include "qtcore/UserSettings.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "system/LocalTime.h"
 
 namespace orvalis::config {

@@ -29,7 +29,7 @@
 #include "system/PortHolder.h"
 #include "text/Windows1252.h"
 #include "app/ScreenFit.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "discovery/untAguarde.h"
 #include "text/Ipv4Text.h"
 

@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 
 #include "settings/TextRules.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 
 namespace orvalis::config {
 

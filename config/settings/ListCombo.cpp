@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 
 namespace orvalis::config {
 

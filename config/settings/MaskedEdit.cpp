@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 
 namespace orvalis::config {
 

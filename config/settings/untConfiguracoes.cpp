@@ -23,7 +23,7 @@
 #include "protocol/ReplyOrigin.h"
 #include "protocol/UdpEndpoints.h"
 #include "app/ScreenFit.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 
 namespace orvalis::config {
 

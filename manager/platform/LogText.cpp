@@ -1,6 +1,6 @@
 #include "platform/LogText.h"
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 
 #include <array>
 

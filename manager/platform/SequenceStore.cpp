@@ -5,7 +5,7 @@
 
 #include "qtcore/DamagedFile.h"
 #include "qtcore/SequenceFile.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "qtcore/UserSettings.h"
 #include "core/LogEntries.h"
 

@@ -1,6 +1,6 @@
 #include "windows/LogMenu.h"
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "qtcore/TextFiles.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"

@@ -1,6 +1,6 @@
 #include "windows/LogView.h"
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "platform/LogText.h"
 #include "windows/LineLayout.h"
 #include "windows/LogViewAccessible.h"

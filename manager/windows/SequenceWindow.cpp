@@ -2,8 +2,8 @@
 
 #include "qtcore/SequenceFile.h"
 #include "core/LogEntries.h"
-#include "qtcore/Text1252.h"
-#include "qtcore/Text1252Exact.h"
+#include "qtcore/QStringCodePage.h"
+#include "qtcore/QStringCodePageExact.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
 

@@ -11,8 +11,8 @@
 #include "windows/RadioGroupBox.h"
 #include "windows/SequenceWindow.h"
 #include "app/ScreenFit.h"
-#include "qtcore/Text1252.h"
-#include "qtcore/Text1252Exact.h"
+#include "qtcore/QStringCodePage.h"
+#include "qtcore/QStringCodePageExact.h"
 #include "text/IntegerText.h"
 
 #include <QAction>

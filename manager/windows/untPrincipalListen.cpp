@@ -4,8 +4,8 @@
 
 #include "windows/untPrincipal.h"
 
-#include "qtcore/Text1252.h"
-#include "qtcore/Text1252Exact.h"
+#include "qtcore/QStringCodePage.h"
+#include "qtcore/QStringCodePageExact.h"
 #include "windows/Ask.h"
 #include "windows/ConsoleErrorBox.h"
 #include "windows/SequenceWindow.h"

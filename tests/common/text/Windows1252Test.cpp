@@ -1,7 +1,7 @@
 // The code page's table against Qt's own codec (ICU's, present on Linux):
 // every byte decoded, every UTF-16 unit encoded, through each way the
 // programs reach the table: the table itself, the QString boundary of the
-// widgets (qtcore/Text1252.h) and the UTF-8 of the CSV and the command line.
+// widgets (qtcore/QStringCodePage.h) and the UTF-8 of the CSV and the command line.
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "text/Windows1252.h"
 
 namespace {

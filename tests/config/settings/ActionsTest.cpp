@@ -16,7 +16,7 @@
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
 #include "app/ErrorBox.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "text/FullStop.h"
 #include "protocol/UdpEndpoints.h"
 #include "UdpReceiver.h"

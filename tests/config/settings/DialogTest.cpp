@@ -24,7 +24,7 @@
 #include "settings/ListCombo.h"
 #include "settings/MaskedEdit.h"
 #include "app/ErrorBox.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "protocol/UdpEndpoints.h"
 #include "settings/untConfiguracoes.h"
 #include "discovery/Forms.h"

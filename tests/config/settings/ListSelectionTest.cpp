@@ -11,7 +11,7 @@
 
 #include "settings/ListCombo.h"
 #include "settings/ListSelection.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "../../support/TypeKeys.h"
 
 namespace orvalis::config {

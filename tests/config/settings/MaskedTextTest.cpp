@@ -10,7 +10,7 @@
 #include "settings/ControlTable.h"
 #include "settings/MaskedEdit.h"
 #include "settings/MaskedText.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "../../support/TypeKeys.h"
 
 namespace orvalis::config {

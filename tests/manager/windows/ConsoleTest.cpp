@@ -4,7 +4,7 @@
 #include "ConsoleFixture.h"
 #include "../../support/CaptionsFit.h"
 #include "../../support/WithinReach.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "windows/LogView.h"
 #include "windows/NumberEdit.h"
 #include "windows/RadioGroupBox.h"

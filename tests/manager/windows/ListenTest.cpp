@@ -5,7 +5,7 @@
 #include "ConsoleLog.h"
 #include "LoopbackPeer.h"
 #include "app/Questions.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "system/Error.h"
 #include "system/Listener.h"
 #include "system/Stream.h"

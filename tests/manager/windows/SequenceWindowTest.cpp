@@ -8,7 +8,7 @@
 #include "LoopbackPeer.h"
 #include "app/ErrorBox.h"
 #include "qtcore/SequenceFile.h"
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 #include "windows/Ask.h"
 #include "windows/SequenceWindow.h"
 #include "windows/untPrincipal.h"

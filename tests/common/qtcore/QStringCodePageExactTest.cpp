@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "qtcore/SequenceFile.h"
-#include "qtcore/Text1252Exact.h"
+#include "qtcore/QStringCodePageExact.h"
 
 namespace orvalis::app {
 namespace {
@@ -16,7 +16,7 @@ using sequence::Sequence;
 using sequence::Step;
 using ::testing::HasSubstr;
 
-TEST(Text1252Exact, TheFirstCharacterWithoutAByteIsNamedWithItsPlace) {
+TEST(QStringCodePageExact, TheFirstCharacterWithoutAByteIsNamedWithItsPlace) {
     struct Case {
         QString text;
         std::optional<char32_t> codePoint;
@@ -57,7 +57,7 @@ TEST(Text1252Exact, TheFirstCharacterWithoutAByteIsNamedWithItsPlace) {
     }
 }
 
-TEST(Text1252Exact, NamesOutsideTheCodePageStayAsWrittenAndStayApart) {
+TEST(QStringCodePageExact, NamesOutsideTheCodePageStayAsWrittenAndStayApart) {
     const std::vector<Sequence> list{{"Teste \xE2\x9C\x93", {Step::Command("E;1S;L;")}},
                                      {"Teste \xE2\x9C\x97", {Step::Command("E;1S;D;")}},
                                      {"Rel\xC3\xA9s \xF0\x9F\x98\x80", {}}};
@@ -72,7 +72,7 @@ TEST(Text1252Exact, NamesOutsideTheCodePageStayAsWrittenAndStayApart) {
         EXPECT_TRUE(written.contains(QString::fromUtf8(name))) << name;
 }
 
-TEST(Text1252Exact, ACommandOrWaitOutsideTheCodePageRefusesTheFileNamingIt) {
+TEST(QStringCodePageExact, ACommandOrWaitOutsideTheCodePageRefusesTheFileNamingIt) {
     for (const auto& [step, where] :
          {std::pair{R"({"command": "E;\u2713;"})",
                     "sequ\xEAncia 1, passo 1: \"command\": o caractere U+2713 (posi\xE7\xE3o 3)"},

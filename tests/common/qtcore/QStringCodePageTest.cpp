@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 
 namespace orvalis::app {
 namespace {
 
-TEST(Text1252, FieldTextToBytesAndBack) {
+TEST(QStringCodePage, FieldTextToBytesAndBack) {
     EXPECT_EQ(ToWindows1252(u"B91B95;ação€"_qs), "B91B95;a\xE7\xE3o\x80");
     EXPECT_EQ(ToWindows1252(u"ł\U0001F600x"_qs), "???x");  // no byte for these: one "?" per UTF-16 unit
     EXPECT_EQ(FromWindows1252("a\xE7\xE3o\x80"), u"ação€"_qs);

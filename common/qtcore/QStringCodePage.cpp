@@ -1,4 +1,4 @@
-#include "qtcore/Text1252.h"
+#include "qtcore/QStringCodePage.h"
 
 #include "text/Windows1252.h"
 

@@ -1,4 +1,4 @@
-#include "qtcore/Text1252Exact.h"
+#include "qtcore/QStringCodePageExact.h"
 
 #include <cstdio>
 
