@@ -1,11 +1,13 @@
 // Start-up, measured from outside: each program is started on an X server of
-// the benchmark's own (Xvfb) as a user starts it, and timed from fork/exec
+// the benchmark's own (Xvfb), with a session bus and a runtime folder of its
+// own, as a user's desktop starts it, and timed from fork/exec
 // to the map of its first window, as the X server reports it; its peak
 // memory (VmHWM) is read at that moment, and it is then asked to end. Ten
 // rounds of a bare Qt Widgets program with one similar window, OrvalisConfig
 // and OrvalisManager in turn, so that a change of the machine's load falls
 // on all three; each program's medians against the bare program's.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -39,27 +41,33 @@ long ProcessStatusKb(pid_t pid, const std::string& key) {
     return -1;
 }
 
-// An X server of the benchmark's own, ended with it; its display's number.
-int StartXServer() {
+// A server of the benchmark's own, ended with it, that writes where it
+// can be reached as one line to the descriptor given after `fdOption`; that line.
+std::string StartServer(const char* program, const std::string& fdOption, const std::vector<std::string>& more) {
     int fds[2];
-    if (::pipe(fds) != 0) return -1;
+    if (::pipe(fds) != 0) return {};
     const pid_t server = ::fork();
     if (server == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                 "-noreset", static_cast<char*>(nullptr));
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 2);
+        std::vector<std::string> words = {program, fdOption, std::to_string(fds[1])};
+        words.insert(words.end(), more.begin(), more.end());
+        std::vector<char*> args;
+        for (std::string& w : words) args.push_back(w.data());
+        args.push_back(nullptr);
+        ::execvp(program, args.data());
         ::_exit(127);
     }
     ::close(fds[1]);
     std::string text;
-    char buffer[32];
+    char buffer[256];
     ssize_t n;
     while (text.find('\n') == std::string::npos && (n = ::read(fds[0], buffer, sizeof buffer)) > 0)
         text.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
-    return text.empty() ? -1 : std::atoi(text.c_str());
+    return text.substr(0, text.find('\n'));
 }
 
 double MonotonicMs() {
@@ -160,9 +168,18 @@ int main(int, char** argv) {
     const std::vector<std::string> names = {"bare Qt Widgets window", "OrvalisConfig", "OrvalisManager"};
     const std::vector<std::string> programs = {dir + "startup_bare", dir + "../config/discovery/OrvalisConfig",
                                                dir + "../manager/OrvalisManager"};
-    const int number = StartXServer();
-    if (number < 0) return Report("startup", false, "no X server (Xvfb) started") ? 0 : 1;
-    const std::string display = ":" + std::to_string(number);
+    const std::string number = StartServer("Xvfb", "-displayfd",
+                                           {"-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+    if (number.empty()) return Report("startup", false, "no X server (Xvfb) started") ? 0 : 1;
+    const std::string display = ":" + number;
+    // The desktop's session bus (without one, each program would start a bus
+    // of its own through dbus-launch) and runtime folder.
+    const std::string bus = StartServer("dbus-daemon", "--print-address", {"--session", "--nofork"});
+    if (bus.empty()) return Report("startup", false, "no session bus (dbus-daemon) started") ? 0 : 1;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    char runtime[] = "/tmp/bench-startup-XXXXXX";
+    if (!::mkdtemp(runtime)) return Report("startup", false, "no runtime folder") ? 0 : 1;
+    ::setenv("XDG_RUNTIME_DIR", runtime, 1);
     Screen screen(display);
     if (!screen.Ok()) return Report("startup", false, "no connection to the X server " + display) ? 0 : 1;
     std::vector<Runs> runs(programs.size());
@@ -190,5 +207,6 @@ int main(int, char** argv) {
                           Format("%.1f MiB vs bare %.1f MiB: %.2fx (target <= 1.1x)", Median(run.kb) / 1024,
                                  Median(bare.kb) / 1024, memory));
     }
+    ::rmdir(runtime);  // the programs' lock files are gone with them
     return allPass ? 0 : 1;
 }
