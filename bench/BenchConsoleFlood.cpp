@@ -248,6 +248,7 @@ struct FloodRun {
     std::size_t logged = 0;
     std::vector<double> lateness;          // of each 1 ms tick, in ms
     double firstMiBMs = 0, lastMiBMs = 0;  // UI thread per MiB, first and last quarter (0: too few)
+    double quarterMs[4] = {};              // UI thread per MiB in each quarter
     double cpuMs = 0;                      // the UI thread's CPU time over the flood
 };
 
@@ -301,6 +302,9 @@ FloodRun Flood(TForm1& form, std::size_t total, bool breaks, const std::function
         const std::size_t n = mibAt.size(), q = n / 4;
         run.firstMiBMs = (mibAt[q - 1] - startCpu) / static_cast<double>(q);
         run.lastMiBMs = (mibAt[n - 1] - mibAt[n - 1 - q]) / static_cast<double>(q);
+        for (std::size_t k = 0; k < 4; ++k)
+            run.quarterMs[k] = (mibAt[(k + 1) * q - 1] - (k == 0 ? startCpu : mibAt[k * q - 1])) /
+                               static_cast<double>(q);
     }
     return run;
 }
@@ -636,7 +640,7 @@ int main(int argc, char** argv) {
         // machine's load falls on both.
         const TimeLimit limit("flood", 300);
         Bare bare;
-        std::vector<double> console, p99, worst, costRatio, cpu;
+        std::vector<double> console, p99, worst, costRatio, cpu, quarters[4];
         bool everyByte = true;
         long peakKb = 0;
         for (int r = 0; r < repeats; ++r) {
@@ -655,6 +659,7 @@ int main(int argc, char** argv) {
             p99.push_back(Percentile(run.lateness, 99));
             worst.push_back(run.lateness.empty() ? 0 : *std::max_element(run.lateness.begin(), run.lateness.end()));
             if (run.firstMiBMs > 0) costRatio.push_back(run.lastMiBMs / run.firstMiBMs);
+            for (std::size_t k = 0; k < 4; ++k) quarters[k].push_back(run.quarterMs[k]);
         }
         allPass &= Report("flood: every byte logged", everyByte,
                           Format("%.0f bytes in each of %.0f repeats", static_cast<double>(total), repeats));
@@ -666,6 +671,11 @@ int main(int argc, char** argv) {
         allPass &= Report("flood: 1 ms timer lateness p99", Median(p99) < 16,
                           "p99 of each repeat " + Spread(p99, "ms", "%.1f") + "; worst tick " +
                               Spread(worst, "ms", "%.1f") + " (target: median p99 < 16 ms)");
+        // The first quarter's blocks may be ones the cleared log kept (up
+        // to 64 MiB, their pages still there); the later ones are fresh memory.
+        Note("  UI thread per MiB, each quarter's median",
+             Format("%.3f, %.3f, %.3f, %.3f ms", Median(quarters[0]), Median(quarters[1]), Median(quarters[2]),
+                    Median(quarters[3])));
         allPass &= Report("flood: cost of the last MiB vs the first",
                           costRatio.size() == static_cast<std::size_t>(repeats) && Median(costRatio) <= 1.5,
                           "UI thread per MiB, last quarter vs first, each repeat " + Spread(costRatio, "x") +
