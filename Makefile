@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 NETNS := scripts/netns
 
-.PHONY: deps deps-run deps-package build build-run build-asan test test-default test-asan test-windows windows run run-manager run-reconnect clean fuzz bench
+.PHONY: deps deps-run deps-package build build-run build-asan test test-default test-asan test-windows windows run run-manager run-reconnect clean fuzz bench bench-beside-load
 
 deps:
 	scripts/install-deps test
@@ -101,26 +101,47 @@ fuzz: deps
 	  else cat build/fuzz/$$0.log; echo "== $$0: FAILED (build/fuzz/$$0.log)"; exit 255; fi'
 
 # Performance measurements (not part of the tests): each prints its targets
-# with PASS or FAIL against a baseline measured in the same run.
-BENCHES := bench_discovery bench_storm bench_console_flood bench_startup
+# with PASS or FAIL against a baseline measured in the same run. Each program
+# has a time limit in seconds (after the colon; the soaks' own length comes
+# on top) and fails with a message when it runs out, so nothing left waiting
+# (a question box, a peer that never sends) holds the run. BENCH_LOAD=N runs
+# them beside N plain CPU loops (no disk, no network) kept busy for the whole
+# run; bench-beside-load runs them alone and then beside half the cores busy.
+BENCHES := bench_discovery:120 bench_storm:240 bench_console_flood:600 bench_startup:180
 # The console's soaks, of ordinary traffic and of a board's 35-byte line
 # every 2 ms, in seconds each (the field's figures were taken over 20
 # minutes: SOAK_SECONDS=1200).
 SOAK_SECONDS ?= 120
+BENCH_LOAD ?= 0
 
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	@echo "== $$(date -u '+%Y-%m-%d %H:%M UTC'), $$(nproc) cores"
+	@echo "== $$(date -u '+%Y-%m-%d %H:%M UTC'), $$(nproc) cores, beside $(BENCH_LOAD) busy CPU loops"
+	loops=""; trap 'for p in $$loops; do kill $$p 2>/dev/null; done' EXIT INT TERM; \
+	for i in $$(seq 1 $(BENCH_LOAD)); do sh -c 'while :; do :; done' & loops="$$loops $$!"; done; \
 	settings=$$(mktemp -d); export ORVALIS_SETTINGS_DIR=$$settings; \
-	status=0; failed=""; for b in $(BENCHES) "bench_console_flood --soak $(SOAK_SECONDS)" "bench_console_flood --line-soak $(SOAK_SECONDS)"; do \
-	  echo "== $$b (load before:$$(uptime | sed 's/.*load average://'))"; \
-	  $(NETNS) build/bench/bench/$$b 2>/dev/null || { status=1; failed="$$failed ($$b)"; }; \
+	status=0; failed=""; \
+	for entry in $(BENCHES) "bench_console_flood --soak $(SOAK_SECONDS):$$(($(SOAK_SECONDS) + 60))" \
+	    "bench_console_flood --line-soak $(SOAK_SECONDS):$$(($(SOAK_SECONDS) + 60))"; do \
+	  b=$${entry%:*}; limit=$${entry##*:}; \
+	  echo "== $$b (limit $$limit s; load before:$$(uptime | sed 's/.*load average://'))"; \
+	  timeout -k 10 $$limit $(NETNS) build/bench/bench/$$b 2>/dev/null; rc=$$?; \
+	  if [ $$rc = 124 ] || [ $$rc = 137 ]; then echo "== $$b: FAIL, no result within its limit of $$limit s (stopped)"; fi; \
+	  [ $$rc = 0 ] || { status=1; failed="$$failed ($$b)"; }; \
 	done; \
 	echo "== load after:$$(uptime | sed 's/.*load average://')"; \
 	rm -rf "$$settings"; \
 	if [ $$status = 0 ]; then echo "== bench: every target PASS"; else echo "== bench: FAIL in$$failed"; fi; \
 	exit $$status
+
+# make bench alone, then beside half the machine's cores busy (rounded up).
+bench-beside-load:
+	alone=0; loaded=0; \
+	$(MAKE) --no-print-directory bench || alone=1; \
+	$(MAKE) --no-print-directory bench BENCH_LOAD=$$(( ($$(nproc) + 1) / 2 )) || loaded=1; \
+	echo "== alone: $$([ $$alone = 0 ] && echo PASS || echo FAIL); beside half the cores busy: $$([ $$loaded = 0 ] && echo PASS || echo FAIL)"; \
+	[ $$alone = 0 ] && [ $$loaded = 0 ]
 
 # Windows: both programs built with MinGW against a Qt cross-built from
 # Debian's source (scripts/build-qt-mingw: once, then from its cache), and

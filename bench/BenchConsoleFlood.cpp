@@ -1,9 +1,11 @@
-// A console flood: a board sends 64 MiB (--mib) as fast as loopback allows,
-// in lines of about 100 bytes, to a bare reader (a recv loop that drops what
-// it reads) and to the real console window, in turn, nine times (--repeats):
-// a change of the machine's load falls on both. The console must have every
-// byte logged and the last one on screen within 3x the bare reader's time
-// (and under PacketSender's command-line client's 1.8 s, measured beside it
+// A console flood: a board sends 256 MiB (--mib) as fast as loopback allows,
+// in lines of about 100 bytes, to two bare readers (a recv loop that drops
+// what it reads, and one that keeps it: reads it into fresh memory, as the
+// log must) and to the real console window, in turn, nine times
+// (--repeats): a change of the machine's load falls on all three. The
+// console must have every byte logged and the last one on screen within
+// 1.3x the keeping reader's time and 3x the dropping reader's (and under
+// PacketSender's command-line client's 1.8 s for 64 MiB, measured beside it
 // on this machine), stay responsive (a 1 ms timer's lateness, p99 < 16 ms),
 // log the last megabyte as cheaply as the first, and peak within 1.5x the
 // logged bytes plus its idle footprint. Each target is judged on the median
@@ -12,19 +14,24 @@
 // Then floods of a quarter of that size without a line break; then the flood
 // with a screen reader's share (every announcement taken as the
 // accessibility bridge takes it, and the text polled every 50 ms as a screen
-// reader polls it), in turn with the bare reader; one accessible read of the
-// last 600 characters after a new entry on the flood's log; and the flood
-// with the file log on, in turn with the same flood without. --only flood,
+// reader polls it), in turn with both bare readers; one accessible read of
+// the last 600 characters after a new entry on the flood's log; and the
+// flood with the file log on, in turn with the same flood without followed
+// at once by a plain write loop of the file's bytes into the same folder
+// (their sum is what the file log's flood cannot go below). --only flood,
 // unbroken, reader or filelog runs one of these parts (to profile it).
 //
 // With --soak SECONDS it runs ordinary traffic instead (a command every 10 ms,
 // each answered by the board) and checks that memory grows by no more than
 // the log's own bytes. With --line-soak SECONDS the board sends one 35-byte
-// line every 2 ms, and the program's memory beyond its idle footprint is
-// held against the text logged.
+// line every 2 ms with the file log on, and the program's memory beyond its
+// idle footprint is held against the text logged, as a fixed cost and a
+// slope (a line fitted to the memory sampled every second).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,7 +77,7 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-constexpr std::size_t kTotal = 64u << 20;
+constexpr std::size_t kTotal = 256u << 20;
 constexpr std::size_t kMiB = 1u << 20;
 
 // A listening socket on a free loopback port.
@@ -154,18 +161,39 @@ int ConnectTo(std::uint16_t port) {
     return fd;
 }
 
-// The bare reader: every byte of the flood read and dropped.
-double BareReaderMs(std::size_t total) {
+// The bare readers: every byte of the flood read, 256 KiB a call at most
+// (as the console reads), and dropped; or kept, read straight into fresh
+// memory of the flood's size, mapped before the clock starts and given back
+// after it stops.
+double BareReaderMs(std::size_t total, bool keep = false) {
     Flooder flooder(false, total);
+    constexpr std::size_t kRead = 256 * 1024;
+    std::vector<char> buffer(kRead);
+    void* kept = keep ? ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) : nullptr;
+    if (kept == MAP_FAILED) return HUGE_VAL;
     const double start = NowMs();
     const int fd = ConnectTo(flooder.port);
-    std::vector<char> buffer(256 * 1024);
     std::size_t got = 0;
-    for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) got += static_cast<std::size_t>(n);
+    for (ssize_t n;;) {
+        char* into = keep ? static_cast<char*>(kept) + got : buffer.data();
+        const std::size_t room = keep ? std::min(kRead, total - got) : kRead;
+        if (room == 0 || (n = ::recv(fd, into, room, 0)) <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
     const double ms = NowMs() - start;
     ::close(fd);
+    if (kept) ::munmap(kept, total);
     return got == total ? ms : HUGE_VAL;
 }
+
+// Both bare readers of one repeat, in turn.
+struct Bare {
+    std::vector<double> dropping, keeping;
+    void Measure(std::size_t total) {
+        dropping.push_back(BareReaderMs(total));
+        keeping.push_back(BareReaderMs(total, true));
+    }
+};
 
 void OpenTo(TForm1& form, std::uint16_t port) {
     form.findChild<QLineEdit*>("medt1")->setText("127.0.0.1");
@@ -220,6 +248,7 @@ struct FloodRun {
     std::size_t logged = 0;
     std::vector<double> lateness;          // of each 1 ms tick, in ms
     double firstMiBMs = 0, lastMiBMs = 0;  // UI thread per MiB, first and last quarter (0: too few)
+    double quarterMs[4] = {};              // UI thread per MiB in each quarter
     double cpuMs = 0;                      // the UI thread's CPU time over the flood
 };
 
@@ -273,6 +302,9 @@ FloodRun Flood(TForm1& form, std::size_t total, bool breaks, const std::function
         const std::size_t n = mibAt.size(), q = n / 4;
         run.firstMiBMs = (mibAt[q - 1] - startCpu) / static_cast<double>(q);
         run.lastMiBMs = (mibAt[n - 1] - mibAt[n - 1 - q]) / static_cast<double>(q);
+        for (std::size_t k = 0; k < 4; ++k)
+            run.quarterMs[k] = (mibAt[(k + 1) * q - 1] - (k == 0 ? startCpu : mibAt[k * q - 1])) /
+                               static_cast<double>(q);
     }
     return run;
 }
@@ -286,20 +318,34 @@ std::string Seconds(const std::vector<double>& ms) {
     return Spread(s, "s", "%.3f");
 }
 
-// The console's times against the bare reader's, measured in turn:
-// "median A s vs B s: Rx; console min ..., bare min ..., each pair ...".
-std::string AgainstBare(const std::vector<double>& console, const std::vector<double>& bare) {
+// The console's times against a baseline's, measured in turn:
+// "median A s vs B s: Rx; console min ..., <name> min ..., each pair ...".
+std::string AgainstBare(const std::vector<double>& console, const std::vector<double>& bare,
+                        const char* name = "bare reader") {
     std::vector<double> pairs;
     std::string each;
     for (std::size_t i = 0; i < console.size() && i < bare.size(); ++i) {
         pairs.push_back(console[i] / bare[i]);
         each += Format(" %.3f/%.3f", console[i] / 1000, bare[i] / 1000);
     }
-    Note("  each repeat, console/bare (s)", each);
-    return Format("median %.3f s vs %.3f s: %.1fx", Median(console) / 1000, Median(bare) / 1000,
+    Note((std::string("  each repeat, console/") + name + " (s)").c_str(), each);
+    return Format("median %.3f s vs %.3f s: %.2fx", Median(console) / 1000, Median(bare) / 1000,
                   Median(console) / Median(bare)) +
-           "; console " + Seconds(console) + "; bare reader " + Seconds(bare) + "; each pair " +
-           Spread(pairs, "x", "%.1f");
+           "; console " + Seconds(console) + "; " + name + " " + Seconds(bare) + "; each pair " +
+           Spread(pairs, "x", "%.2f");
+}
+
+// The two targets of a flood against the bare readers of the same repeats:
+// within 1.3x the keeping reader's median, and 3x the dropping reader's.
+bool AgainstBareReaders(const std::string& what, const std::vector<double>& console, const Bare& bare,
+                        const std::string& more = "") {
+    bool pass = Report(
+        (what + " vs keeping reader").c_str(), Median(console) <= 1.3 * Median(bare.keeping),
+        AgainstBare(console, bare.keeping, "keeping reader") + more + " (target: median <= 1.3x the keeping reader's)");
+    pass &= Report(
+        (what + " vs dropping reader").c_str(), Median(console) <= 3 * Median(bare.dropping),
+        AgainstBare(console, bare.dropping, "dropping reader") + " (target: median <= 3x the dropping reader's)");
+    return pass;
 }
 
 // What a screen reader costs the console: each announcement taken as the
@@ -346,10 +392,11 @@ bool ScreenReaderFloods(TForm1& form, std::size_t total, int repeats) {
     bool allPass = true;
     auto* view = form.findChild<LogView*>("mmo1");
     TrafficLog& log = const_cast<TrafficLog&>(form.Log());
-    std::vector<double> bare, console, events, heard, cpu;
+    Bare bare;
+    std::vector<double> console, events, heard, cpu;
     std::unique_ptr<ScreenReader> reader;
     for (int r = 0; r < repeats; ++r) {
-        bare.push_back(BareReaderMs(total));
+        bare.Measure(total);
         reader.reset();
         const FloodRun run = Flood(form, total, true, [&] { reader = std::make_unique<ScreenReader>(view); });
         console.push_back(TimeOf(run));
@@ -358,10 +405,9 @@ bool ScreenReaderFloods(TForm1& form, std::size_t total, int repeats) {
         heard.push_back(static_cast<double>(reader->CharactersHeard()));
     }
     Note("  the window's thread, CPU per flood", Spread(cpu, "ms", "%.0f"));
-    allPass &= Report(
-        "flood with a screen reader: logged and shown vs bare reader", Median(console) <= 3 * Median(bare),
-        AgainstBare(console, bare) + Format("; %.0f repeats; announcements ", repeats) + Spread(events, "", "%.0f") +
-            ", characters heard " + Spread(heard, "", "%.0f") + " (target: median <= 3x the bare reader's)");
+    allPass &= AgainstBareReaders("flood with a screen reader: logged, shown", console, bare,
+                                  Format("; %.0f repeats; announcements ", repeats) + Spread(events, "", "%.0f") +
+                                      ", characters heard " + Spread(heard, "", "%.0f"));
     // One read after each of 21 new entries, on the flood's log.
     std::vector<double> reads;
     bool right = true;
@@ -380,12 +426,43 @@ bool ScreenReaderFloods(TForm1& form, std::size_t total, int repeats) {
     return allPass;
 }
 
-// The flood with the file log on, in turn with the same flood without
-// (which of the two goes first alternates, so that a change of load falls
-// on both): the median of each against the other's.
+// A plain write loop: `bytes` of the flood's lines written to a new file in
+// `folder`, 256 KiB a call, and closed; its time in ms (the file is removed
+// after the clock stops).
+double WriteLoopMs(const QString& folder, double bytes) {
+    const std::string path = QDir(folder).filePath(QStringLiteral("bench-write-%1.log").arg(::getpid())).toStdString();
+    std::string chunk;
+    for (int line = 0; chunk.size() < 256 * 1024; ++line) {
+        std::string l = "00:00:00.000 [Rxd] B91B95;ES;" + std::to_string(line) + ";";
+        l.resize(110, 'x');
+        chunk += l + "\r\n";
+    }
+    chunk.resize(256 * 1024);
+    const double start = NowMs();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return HUGE_VAL;
+    auto left = static_cast<std::size_t>(bytes);
+    bool ok = true;
+    while (ok && left > 0) {
+        const std::size_t n = std::min(left, chunk.size());
+        ok = ::write(fd, chunk.data(), n) == static_cast<ssize_t>(n);
+        left -= n;
+    }
+    ok = ::close(fd) == 0 && ok;
+    const double ms = NowMs() - start;
+    ::unlink(path.c_str());
+    return ok ? ms : HUGE_VAL;
+}
+
+// The flood with the file log on, in turn with its floor: the same flood
+// without, followed at once by a plain write loop of as many bytes as the
+// file log wrote, into the same folder (which of the two goes first
+// alternates, so that a change of load falls on both): the median of the
+// one against the median of the floor's sums.
 bool FileLogFloods(TForm1& form, std::size_t total, int repeats) {
-    const QString path = QDir::temp().filePath(QStringLiteral("bench-console-flood-%1.log").arg(::getpid()));
-    std::vector<double> plain, withFile;
+    const QString folder = QDir::tempPath();
+    const QString path = QDir(folder).filePath(QStringLiteral("bench-console-flood-%1.log").arg(::getpid()));
+    std::vector<double> plain, writes, floor, withFile;
     bool fileOn = true, written = true;
     double fileBytes = 0;
     const auto fileFlood = [&] {
@@ -399,27 +476,61 @@ bool FileLogFloods(TForm1& form, std::size_t total, int repeats) {
         written = written && fileBytes > static_cast<double>(total);
         QFile::remove(path);
     };
-    for (int r = 0; r < repeats; ++r) {
-        if (r % 2 == 1) fileFlood();
+    // The floor needs the file's size: the first repeat starts with the file log.
+    const auto floorRun = [&] {
         plain.push_back(TimeOf(Flood(form, total, true)));
+        writes.push_back(WriteLoopMs(folder, fileBytes));
+        floor.push_back(plain.back() + writes.back());
+    };
+    for (int r = 0; r < repeats; ++r) {
         if (r % 2 == 0) fileFlood();
+        floorRun();
+        if (r % 2 == 1) fileFlood();
     }
     std::vector<double> pairs;
-    for (std::size_t i = 0; i < plain.size(); ++i) pairs.push_back(withFile[i] / plain[i]);
-    return Report("flood with the file log on vs the same flood without",
-                  fileOn && written && !form.FileLogOn() && Median(withFile) <= 1.5 * Median(plain),
-                  Format("median %.3f s vs %.3f s: %.2fx", Median(withFile) / 1000, Median(plain) / 1000,
-                         Median(withFile) / Median(plain)) +
-                      "; with " + Seconds(withFile) + "; without " + Seconds(plain) + "; each pair " +
-                      Spread(pairs, "x") + Format("; %.0f MiB written (target: median <= 1.5x)", fileBytes / kMiB));
+    for (std::size_t i = 0; i < floor.size(); ++i) pairs.push_back(withFile[i] / floor[i]);
+    Note("  the flood without the file log",
+         Seconds(plain) + Format("; with it %.2fx", Median(withFile) / Median(plain)));
+    Note("  a plain write loop of the file's bytes",
+         Seconds(writes) + Format(" for %.0f MiB into ", fileBytes / kMiB) + folder.toStdString());
+    return Report("flood with the file log on vs without plus a plain write",
+                  fileOn && written && !form.FileLogOn() && Median(withFile) <= 1.15 * Median(floor),
+                  Format("median %.3f s vs %.3f s: %.2fx", Median(withFile) / 1000, Median(floor) / 1000,
+                         Median(withFile) / Median(floor)) +
+                      "; with " + Seconds(withFile) + "; without plus write " + Seconds(floor) + "; each pair " +
+                      Spread(pairs, "x") + " (target: median <= 1.15x)");
 }
 
-// The field's long shift: one 35-byte line every 2 ms for `seconds`; the
-// program's memory beyond its idle footprint against the text logged.
+// The straight line through (x, y) by least squares: y = fixed + slope * x.
+struct Line {
+    double fixed = 0, slope = 0;
+};
+Line Fit(const std::vector<double>& x, const std::vector<double>& y) {
+    const auto n = static_cast<double>(x.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    const double d = n * sxx - sx * sx;
+    if (x.size() < 2 || d == 0) return {};
+    const double slope = (n * sxy - sx * sy) / d;
+    return {(sy - slope * sx) / n, slope};
+}
+
+// The field's long shift: one 35-byte line every 2 ms for `seconds`, with
+// the file log on; the program's memory beyond its idle footprint against
+// the text logged, in all and as a line fitted to a sample every second: its
+// fixed cost (where it meets no text) and its slope (memory per byte of text).
 int LineSoak(TForm1& form, double seconds) {
     QTest::qWait(200);
     const double idleKb = static_cast<double>(StatusKb("VmRSS"));
     const struct mallinfo2 idleHeap = mallinfo2();
+    const QString file = QDir::temp().filePath(QStringLiteral("bench-line-soak-%1.log").arg(::getpid()));
+    QFile::remove(file);
+    form.StartFileLog(file);
     std::uint16_t port = 0;
     const int listen = ListenOnLoopback(&port);
     std::atomic<bool> stop{false};
@@ -435,17 +546,30 @@ int LineSoak(TForm1& form, double seconds) {
         ::close(c);
     });
     OpenTo(form, port);
+    const TrafficLog& log = form.Log();
+    std::vector<double> textAt, beyondAt;  // kB, once a second
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        textAt.push_back(static_cast<double>(log.BytesLogged()) / 1024);
+        beyondAt.push_back(static_cast<double>(StatusKb("VmRSS")) - idleKb);
+    });
+    sample.start(1000);
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
+    sample.stop();
     stop = true;
     board.join();
     ::close(listen);
     QTest::qWait(100);
     const double endKb = static_cast<double>(StatusKb("VmRSS"));
-    const TrafficLog& log = form.Log();
     const double textKb = static_cast<double>(log.BytesLogged()) / 1024;
     const double ratio = (endKb - idleKb) / textKb;
+    const Line line = Fit(textAt, beyondAt);
+    const bool fileOn = form.FileLogOn();
+    form.findChild<QAction*>("actGravar")->trigger();  // "Gravar em arquivo…" again: stops it
+    const double fileKb = static_cast<double>(QFileInfo(file).size()) / 1024;
+    QFile::remove(file);
     Note("line soak: traffic",
          Format("%.0f s, %.0f entries, %.0f kB of text", seconds, static_cast<double>(log.EntryCount()), textKb));
     const struct mallinfo2 heap = mallinfo2();
@@ -456,11 +580,17 @@ int LineSoak(TForm1& form, double seconds) {
                 static_cast<double>(idleHeap.uordblks) / 1024, static_cast<double>(heap.uordblks) / 1024,
                 static_cast<double>(idleHeap.fordblks) / 1024, static_cast<double>(heap.fordblks) / 1024,
                 static_cast<double>(idleHeap.hblkhd) / 1024, static_cast<double>(heap.hblkhd) / 1024));
-    const bool pass = Report("line soak: memory beyond the idle program vs the text", ratio <= 1.5,
-                             Format("RSS idle %.0f kB, end %.0f kB: %.0f kB beyond, %.2fx the text, %.1f bytes an "
-                                    "entry beyond the text (target <= 1.5x)",
-                                    idleKb, endKb, endKb - idleKb, ratio,
-                                    (endKb - idleKb - textKb) * 1024 / static_cast<double>(log.EntryCount())));
+    bool pass = Report("line soak: memory beyond the idle program vs the text", ratio <= 1.5,
+                       Format("RSS idle %.0f kB, end %.0f kB: %.0f kB beyond, %.2fx the text, %.1f bytes an "
+                              "entry beyond the text; file log %.0f kB (target <= 1.5x)",
+                              idleKb, endKb, endKb - idleKb, ratio,
+                              (endKb - idleKb - textKb) * 1024 / static_cast<double>(log.EntryCount()), fileKb));
+    pass &= Report("line soak: fixed cost", fileOn && fileKb > textKb && line.fixed <= 2048,
+                   Format("%.0f kB beyond the idle program where the fitted line meets no text, over %.0f samples "
+                          "(target <= 2048 kB)",
+                          line.fixed, static_cast<double>(textAt.size())));
+    pass &= Report("line soak: slope", line.slope <= 1.2,
+                   Format("%.3f kB of memory per kB of text (target <= 1.2x)", line.slope));
     form.findChild<QPushButton*>("btn2")->click();
     return pass ? 0 : 1;
 }
@@ -491,8 +621,14 @@ int main(int argc, char** argv) {
     TForm1 form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 2;
-    if (soakSeconds > 0) return Soak(form, soakSeconds);
-    if (lineSoakSeconds > 0) return LineSoak(form, lineSoakSeconds);
+    if (soakSeconds > 0) {
+        const TimeLimit limit("soak", soakSeconds + 30);
+        return Soak(form, soakSeconds);
+    }
+    if (lineSoakSeconds > 0) {
+        const TimeLimit limit("line soak", lineSoakSeconds + 30);
+        return LineSoak(form, lineSoakSeconds);
+    }
     QTest::qWait(200);
     const long idleKb = StatusKb("VmRSS");
     bool allPass = true;
@@ -502,11 +638,13 @@ int main(int argc, char** argv) {
     if (part("flood")) {
         // The bare reader and the console in turn, so that a change of the
         // machine's load falls on both.
-        std::vector<double> bare, console, p99, worst, costRatio, cpu;
+        const TimeLimit limit("flood", 300);
+        Bare bare;
+        std::vector<double> console, p99, worst, costRatio, cpu, quarters[4];
         bool everyByte = true;
         long peakKb = 0;
         for (int r = 0; r < repeats; ++r) {
-            bare.push_back(BareReaderMs(total));
+            bare.Measure(total);
             const FloodRun run = Flood(form, total, true);
             if (r == 0) {
                 peakKb = StatusKb("VmHWM");  // later repeats keep the cleared log for undo
@@ -521,18 +659,23 @@ int main(int argc, char** argv) {
             p99.push_back(Percentile(run.lateness, 99));
             worst.push_back(run.lateness.empty() ? 0 : *std::max_element(run.lateness.begin(), run.lateness.end()));
             if (run.firstMiBMs > 0) costRatio.push_back(run.lastMiBMs / run.firstMiBMs);
+            for (std::size_t k = 0; k < 4; ++k) quarters[k].push_back(run.quarterMs[k]);
         }
         allPass &= Report("flood: every byte logged", everyByte,
                           Format("%.0f bytes in each of %.0f repeats", static_cast<double>(total), repeats));
         Note("  the window's thread, CPU per flood", Spread(cpu, "ms", "%.0f"));
         const double limitMs = 1800 * mib / 64;
-        allPass &= Report("flood: logged and shown vs bare reader",
-                          Median(console) <= 3 * Median(bare) && Median(console) < limitMs,
-                          AgainstBare(console, bare) +
-                              Format(" (target: median <= 3x the bare reader's, and < %.2f s)", limitMs / 1000));
+        allPass &= AgainstBareReaders("flood: logged and shown", console, bare);
+        allPass &= Report("flood: logged and shown, absolute", Median(console) < limitMs,
+                          Format("median %.3f s (target < %.2f s)", Median(console) / 1000, limitMs / 1000));
         allPass &= Report("flood: 1 ms timer lateness p99", Median(p99) < 16,
                           "p99 of each repeat " + Spread(p99, "ms", "%.1f") + "; worst tick " +
                               Spread(worst, "ms", "%.1f") + " (target: median p99 < 16 ms)");
+        // The first quarter's blocks may be ones the cleared log kept (up
+        // to 64 MiB, their pages still there); the later ones are fresh memory.
+        Note("  UI thread per MiB, each quarter's median",
+             Format("%.3f, %.3f, %.3f, %.3f ms", Median(quarters[0]), Median(quarters[1]), Median(quarters[2]),
+                    Median(quarters[3])));
         allPass &= Report("flood: cost of the last MiB vs the first",
                           costRatio.size() == static_cast<std::size_t>(repeats) && Median(costRatio) <= 1.5,
                           "UI thread per MiB, last quarter vs first, each repeat " + Spread(costRatio, "x") +
@@ -544,6 +687,7 @@ int main(int argc, char** argv) {
     }
     if (part("unbroken")) {
         // Then floods without a line break: every Read is one line of up to 256 KiB.
+        const TimeLimit limit("flood without line breaks", 300);
         std::vector<double> times, p99, worst;
         bool everyByte = true;
         const std::size_t unbroken = std::max<std::size_t>(kMiB, total / 4);
@@ -559,8 +703,14 @@ int main(int argc, char** argv) {
                               "; p99 of each repeat " + Spread(p99, "ms", "%.1f") + "; worst tick " +
                               Spread(worst, "ms", "%.1f") + " (target: median p99 < 16 ms)");
     }
-    if (part("reader")) allPass &= ScreenReaderFloods(form, total, repeats);
-    if (part("filelog")) allPass &= FileLogFloods(form, total, repeats);
+    if (part("reader")) {
+        const TimeLimit limit("flood with a screen reader", 300);
+        allPass &= ScreenReaderFloods(form, total, repeats);
+    }
+    if (part("filelog")) {
+        const TimeLimit limit("flood with the file log", 300);
+        allPass &= FileLogFloods(form, total, repeats);
+    }
     form.findChild<QPushButton*>("btn2")->click();
     return allPass ? 0 : 1;
 }

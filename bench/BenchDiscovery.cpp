@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
 
     // ---------------------------------------------------------- the burst
     {
+        const TimeLimit limit("burst", 90);
         DeviceState state;
         TfrmPrincipal window(state, EndpointAddresses{"127.0.0.1", sinkPort, 0});
         TfrmAguarde aguarde(&window);
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
 
     // -------------------------------------------------------- many cycles
     {
+        const TimeLimit limit("1000 cycles of 255 answers", 90);
         DeviceState state;
         TfrmPrincipal window(state, EndpointAddresses{"127.0.0.1", sinkPort, 0});
         TfrmAguarde aguarde(&window);

@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
     const double seconds = qEnvironmentVariableIsSet("ORVALIS_STORM_SECONDS")
                                ? qEnvironmentVariable("ORVALIS_STORM_SECONDS").toDouble()
                                : 60.0;
+    const TimeLimit limit("storm", seconds + 120);
     std::vector<std::string> errors;
     orvalis::app::SetResponder([&](const orvalis::app::Question& q) {
         if (q.kind == orvalis::app::QuestionKind::Error) errors.push_back(q.text.toStdString());

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvalis::bench {
@@ -63,5 +67,38 @@ inline std::string Spread(const std::vector<double>& values, const char* unit, c
     std::snprintf(buffer, sizeof buffer, f.c_str(), *low, unit, Median(values), unit, *high, unit);
     return buffer;
 }
+
+// A part's time limit: if it is still running after `seconds` (a question
+// box left open, a peer that never sends, a flood that never ends), the
+// program prints the part's FAIL and ends at once with status 3.
+class TimeLimit {
+public:
+    TimeLimit(std::string what, double seconds) : what_(std::move(what)) {
+        thread_ = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (done_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return finished_; })) return;
+            std::printf("%-40s FAIL  no result within its time limit of %.0f s\n", what_.c_str(), seconds);
+            std::fflush(stdout);
+            std::_Exit(3);
+        });
+    }
+    ~TimeLimit() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
+
+private:
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
 
 }  // namespace orvalis::bench

@@ -1,12 +1,11 @@
 // The baseline: a bare Qt Widgets program with one window built the same
-// way (an application, a main window with a menu, a page and a list).
+// way as the programs' (an application, a main window with a menu, a page
+// and a list), shown until it is ended.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTableWidget>
-
-#include "StartupProbe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,7 +15,6 @@ int main(int argc, char** argv) {
     pages->addTab(new QTableWidget(1, 2), "Equipamentos");
     window.setCentralWidget(pages);
     window.setFixedSize(624, 442);
-    orvalis::bench::ShownProbe probe(&window);
     window.show();
     return QApplication::exec();
 }

@@ -2,22 +2,29 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QIcon>
 
-#include "app/OutlineFont.h"
 #include "app/Translations.h"
+#include "app/WindowIcon.h"
 #include "program/ConfigErrorBox.h"
 #include "discovery/DeviceListActions.h"
 
 namespace orvalis::config {
 
-QFont ProgramFont() { return app::OutlineFont({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}, 11); }
+// Both faces are outline faces wherever they are present, so the first
+// present is the face: Qt's own matching takes it, with no look through the
+// font database at start.
+QFont ProgramFont() {
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    return font;
+}
 
 void SetUpApplication() {
     app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("orvalis-config"), QIcon(QStringLiteral(":/icons/orvalis-config.png"))));
+    app::SetWindowIconAfterStart(QStringLiteral("orvalis-config"), QStringLiteral(":/icons/orvalis-config.png"));
     QApplication::setFont(ProgramFont());
     QApplication::setQuitOnLastWindowClosed(false);
 }

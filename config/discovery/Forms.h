@@ -16,8 +16,8 @@ namespace orvalis::config {
 QFont ProgramFont();
 
 // OrvalisConfig's start-up in its QApplication, as main() does it (for the
-// program, the start-up benchmark and the screenshots alike): the Qt
-// translations, the application's name and window icon, the program's face,
+// program and the screenshots alike): the Qt translations, the application's
+// name and window icon (set once the event loop runs), the program's face,
 // and no end when the last window closes (the main window's closing ends it).
 void SetUpApplication();
 

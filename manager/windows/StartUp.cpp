@@ -1,9 +1,9 @@
 #include "windows/StartUp.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include "app/Translations.h"
+#include "app/WindowIcon.h"
 #include "windows/ConsoleErrorBox.h"
 
 namespace orvalis::manager {
@@ -11,8 +11,7 @@ namespace orvalis::manager {
 void SetUpApplication() {
     app::LoadQtTranslations();
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("orvalis-manager"), QIcon(QStringLiteral(":/icons/orvalis-manager.png"))));
+    app::SetWindowIconAfterStart(QStringLiteral("orvalis-manager"), QStringLiteral(":/icons/orvalis-manager.png"));
 }
 
 }  // namespace orvalis::manager
