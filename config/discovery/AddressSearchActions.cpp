@@ -100,16 +100,16 @@ void AddressSearchActions::ProcurarPorEnderecoClick() {
     const QString text = Ask(window_, QStringLiteral("endereço"), last_);
     if (text.trimmed().isEmpty()) return;
     last_ = text;
-    const SpecParse parse = ParseAddressSpecs({text.toStdString()});
+    const RangeParse parse = ParseAddressRanges({text.toStdString()});
     if (!parse.Ok()) {
         ShowErrorBox(window_, app::ToWindows1252(QString::fromStdString(ProblemText(parse))));
         return;
     }
     const bool wasEmpty = book_.Get().Empty();
-    for (const AddressSpec& s : parse.specs) Keep([&] { book_.AddSearch(s); });
+    for (const AddressRange& s : parse.ranges) Keep([&] { book_.AddSearch(s); });
     // The first entry turns the book's search on, unless the user chose.
     if (wasEmpty && !app::UserSettings()->contains(kBookKey)) ProcurarNoCatalogo->setChecked(true);
-    Search(parse.specs);
+    Search(parse.ranges);
 }
 
 void AddressSearchActions::NomearClick() {
@@ -126,8 +126,8 @@ void AddressSearchActions::NomearClick() {
 
 void AddressSearchActions::SearchBook() {
     if (!ProcurarNoCatalogo->isChecked() || book_.Get().Empty()) return;
-    const std::vector<AddressSpec> specs = book_.Specs();
-    if (!specs.empty()) Search(specs);
+    const std::vector<AddressRange> ranges = book_.Ranges();
+    if (!ranges.empty()) Search(ranges);
 }
 
 void AddressSearchActions::NameSlot(int slot) {
@@ -146,10 +146,10 @@ void AddressSearchActions::Keep(const std::function<void()>& change) {
 
 void AddressSearchActions::PararClick() { search_.Stop(); }
 
-void AddressSearchActions::Search(const std::vector<AddressSpec>& specs) {
+void AddressSearchActions::Search(const std::vector<AddressRange>& ranges) {
     macs_.clear();
     ShowRunning(true);
-    search_.Start(specs);
+    search_.Start(ranges);
 }
 
 void AddressSearchActions::Answered(std::uint32_t source, const std::string& mac) {
@@ -170,19 +170,19 @@ void AddressSearchActions::ShowRunning(bool running) {
     Parar->setEnabled(running);  // Escape means nothing otherwise
 }
 
-std::string AddressSearchActions::ProblemText(const SpecParse& p) {
+std::string AddressSearchActions::ProblemText(const RangeParse& p) {
     const std::string part = "'" + p.part + "'";
     switch (p.problem) {
-    case SpecProblem::None: return {};
-    case SpecProblem::Empty:
+    case RangeProblem::None: return {};
+    case RangeProblem::Empty:
         return "Digite um endereço, um intervalo (10.1.0.10-10.1.0.60) ou uma sub-rede (10.1.0.0/24).";
-    case SpecProblem::NotAnAddress: return part + " não é um endereço IPv4.";
-    case SpecProblem::BadPrefix: return part + " não é um prefixo de sub-rede (de 0 a 32).";
-    case SpecProblem::Backwards: return "O intervalo " + part + " termina antes de começar.";
-    case SpecProblem::Broadcast: return part + " é o broadcast de \"Atualizar\": digite os endereços das placas.";
-    case SpecProblem::Unusable:
+    case RangeProblem::NotAnAddress: return part + " não é um endereço IPv4.";
+    case RangeProblem::BadPrefix: return part + " não é um prefixo de sub-rede (de 0 a 32).";
+    case RangeProblem::Backwards: return "O intervalo " + part + " termina antes de começar.";
+    case RangeProblem::Broadcast: return part + " é o broadcast de \"Atualizar\": digite os endereços das placas.";
+    case RangeProblem::Unusable:
         return part + " tem endereços que não são de placas (0.x.x.x, multicast ou reservados).";
-    case SpecProblem::TooMany:
+    case RangeProblem::TooMany:
         return part + " tem " + std::to_string(p.count) + " endereços; uma busca vai até " +
                std::to_string(kMostSearchAddresses) + ".";
     }

@@ -55,8 +55,8 @@ public:
     void NameSlot(int slot);
     const AddressBook& Book() const { return book_; }
 
-    // Searches these specs (a search under way is stopped first).
-    void Search(const std::vector<AddressSpec>& specs);
+    // Searches these ranges (a search under way is stopped first).
+    void Search(const std::vector<AddressRange>& ranges);
     bool Running() const { return search_.Running(); }
     // Whether a reply from this address belongs to the search under way.
     bool Covers(std::uint32_t address) const { return search_.Covers(address); }
@@ -69,8 +69,8 @@ public:
     // Forgets the sum of the latest search ("Atualizar" starts afresh).
     void ClearStatus() { status_.clear(); }
 
-    // The Portuguese text of a spec problem (UTF-8).
-    static std::string ProblemText(const SpecParse& parse);
+    // The Portuguese text of a range problem (UTF-8).
+    static std::string ProblemText(const RangeParse& parse);
     // "3 placas por endereço; 1 console sem resposta de descoberta; 60
     // endereços sem resposta", after "Busca interrompida: " when stopped.
     static std::string SumText(std::size_t boards, const SearchOutcome& outcome);

@@ -319,7 +319,7 @@ void TfrmPrincipal::ConfirmWrite(const SentToBoard& sent) {
         confirmTimer_.SetEnabled(false);
         StartCycle();
         // A board found by address is asked there again.
-        if (address != 0) ByAddress->Search({AddressSpec{address, address}});
+        if (address != 0) ByAddress->Search({AddressRange{address, address}});
     };
     confirmTimer_.SetEnabled(true);
 }

@@ -60,11 +60,11 @@ Book ParseBook(const QByteArray& json) {
         const std::string where = "busca " + std::to_string(i + 1);
         if (!searchArray.at(i).isString()) Bad(where + ": não é um texto");
         const std::string text = searchArray.at(i).toString().toStdString();
-        const SpecParse p = ParseAddressSpec(text);
+        const RangeParse p = ParseAddressRange(text);
         if (!p.Ok()) Bad(where + ": \"" + text + "\" não é um endereço, intervalo ou sub-rede");
-        if (std::count(book.searches.begin(), book.searches.end(), p.specs[0].Text()))
+        if (std::count(book.searches.begin(), book.searches.end(), p.ranges[0].Text()))
             Bad(where + ": repetida \"" + text + "\"");
-        book.searches.push_back(p.specs[0].Text());
+        book.searches.push_back(p.ranges[0].Text());
     }
     const QJsonArray boardArray = boards.toArray();
     for (qsizetype i = 0; i < boardArray.size(); ++i) {
@@ -149,8 +149,8 @@ void AddressBook::Save() {
         Bad(path_.toStdString() + ": " + file.errorString().toStdString());
 }
 
-bool AddressBook::AddSearch(const AddressSpec& spec) {
-    const std::string text = spec.Text();
+bool AddressBook::AddSearch(const AddressRange& range) {
+    const std::string text = range.Text();
     if (std::count(book_.searches.begin(), book_.searches.end(), text)) return false;
     book_.searches.push_back(text);
     Save();
@@ -184,8 +184,8 @@ void AddressBook::Name(const std::string& mac, const std::string& name) {
 }
 
 bool AddressBook::Remove(const std::string& searchOrMac) {
-    const SpecParse p = ParseAddressSpec(searchOrMac);
-    const std::string text = p.Ok() ? p.specs[0].Text() : searchOrMac;
+    const RangeParse p = ParseAddressRange(searchOrMac);
+    const std::string text = p.Ok() ? p.ranges[0].Text() : searchOrMac;
     const std::string key = Upper(searchOrMac);
     const auto searches = std::erase(book_.searches, text);
     const auto boards = std::erase_if(book_.boards, [&](const BookBoard& b) { return b.mac == key; });
@@ -201,18 +201,18 @@ std::string AddressBook::NameOf(const std::string& mac) const {
     return {};
 }
 
-std::vector<AddressSpec> AddressBook::Specs() const {
-    std::vector<AddressSpec> specs;
+std::vector<AddressRange> AddressBook::Ranges() const {
+    std::vector<AddressRange> ranges;
     for (const std::string& s : book_.searches) {
-        const SpecParse p = ParseAddressSpec(s);
-        if (p.Ok()) specs.push_back(p.specs[0]);
+        const RangeParse p = ParseAddressRange(s);
+        if (p.Ok()) ranges.push_back(p.ranges[0]);
     }
     for (const BookBoard& b : book_.boards)
-        if (b.address != 0) specs.push_back(AddressSpec{b.address, b.address});
+        if (b.address != 0) ranges.push_back(AddressRange{b.address, b.address});
     // More than one search takes: the first ones, up to the limit.
-    std::vector<AddressSpec> within;
+    std::vector<AddressRange> within;
     std::uint64_t count = 0;
-    for (const AddressSpec& s : specs) {
+    for (const AddressRange& s : ranges) {
         if (count + s.Count() > kMostSearchAddresses) continue;
         count += s.Count();
         within.push_back(s);

@@ -25,7 +25,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "protocol/AddressSpec.h"
+#include "protocol/AddressRange.h"
 
 namespace orvalis::config {
 
@@ -72,7 +72,7 @@ public:
     // Each change writes the file; throws BookFileError when it cannot
     // (the change is kept in memory all the same).
     // A search, in its plain form; false when it was there already.
-    bool AddSearch(const AddressSpec& spec);
+    bool AddSearch(const AddressRange& range);
     // A board found by address: added, or its address brought up to date.
     bool Found(const std::string& mac, std::uint32_t address);
     // Names a board (an empty name takes the name away); a board not in
@@ -85,7 +85,7 @@ public:
     // The name given to the board with that MAC; empty when none.
     std::string NameOf(const std::string& mac) const;
     // What an "Atualizar" searches: every search and every board's address.
-    std::vector<AddressSpec> Specs() const;
+    std::vector<AddressRange> Ranges() const;
 
 private:
     void Save();

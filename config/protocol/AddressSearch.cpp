@@ -33,17 +33,17 @@ AddressSearch::~AddressSearch() {
     Stop();
 }
 
-void AddressSearch::Start(const std::vector<AddressSpec>& specs) {
+void AddressSearch::Start(const std::vector<AddressRange>& ranges) {
     if (running_) {
         auto finished = std::move(onFinished);
         Stop();
         onFinished = std::move(finished);
     }
-    specs_ = specs;
-    hosts_ = SearchHosts(specs);
+    ranges_ = ranges;
+    hosts_ = SearchHosts(ranges);
     hostSet_ = std::set<std::uint32_t>(hosts_.begin(), hosts_.end());
     broadcasts_.clear();
-    for (const AddressSpec& s : specs)
+    for (const AddressRange& s : ranges)
         if (const auto b = s.DirectedBroadcast();
             b && !hostSet_.count(*b) && std::find(broadcasts_.begin(), broadcasts_.end(), *b) == broadcasts_.end())
             broadcasts_.push_back(*b);
@@ -67,7 +67,7 @@ void AddressSearch::Answered(std::uint32_t source) {
 
 bool AddressSearch::Covers(std::uint32_t address) const {
     if (!running_) return false;
-    for (const AddressSpec& s : specs_)
+    for (const AddressRange& s : ranges_)
         if (address >= s.first && address <= s.last) return true;
     return false;
 }

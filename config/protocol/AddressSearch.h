@@ -1,6 +1,6 @@
 #pragma once
 // A search by address: the discovery request sent by unicast to every host
-// of the address specs (and as a directed broadcast to each subnet's
+// of the address ranges (and as a directed broadcast to each subnet's
 // broadcast address), paced, and for each host that no board answered from,
 // a look at its console port: a TCP connection opened and closed again
 // without a byte sent. Each host ends in one of three outcomes: a board
@@ -21,7 +21,7 @@
 
 #include <QTimer>
 
-#include "protocol/AddressSpec.h"
+#include "protocol/AddressRange.h"
 #include "protocol/ReplyOrigin.h"
 #include "system/Stream.h"
 
@@ -62,9 +62,9 @@ public:
     AddressSearch(const AddressSearch&) = delete;
     AddressSearch& operator=(const AddressSearch&) = delete;
 
-    // Starts a search of these specs (already parsed and within the limit);
+    // Starts a search of these ranges (already parsed and within the limit);
     // a search under way is stopped first, without onFinished.
-    void Start(const std::vector<AddressSpec>& specs);
+    void Start(const std::vector<AddressRange>& ranges);
     // A reply came from this address. Outside a search it is ignored.
     void Answered(std::uint32_t source);
     // Ends the search at once: hosts not yet settled count as silent.
@@ -109,7 +109,7 @@ private:
     std::vector<std::uint32_t> answered_;
     std::set<std::uint32_t> consoles_;
     std::vector<std::unique_ptr<Attempt>> attempts_;
-    std::vector<AddressSpec> specs_;
+    std::vector<AddressRange> ranges_;
 };
 
 }  // namespace orvalis::config

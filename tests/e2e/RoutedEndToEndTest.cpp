@@ -69,9 +69,9 @@ protected:
     TfrmPrincipal& Main() { return forms->frmPrincipal; }
     TfrmConfiguracoes& Dialog() { return forms->frmConfiguracoes; }
     QString Status() { return Main().StatusText1->toolTip(); }  // whole, as a screen reader gets it
-    // Types `spec` into "Procurar por endereço…" (F6) and waits for the end.
-    bool SearchFor(const QString& spec) {
-        typed = spec;
+    // Types `range` into "Procurar por endereço…" (F6) and waits for the end.
+    bool SearchFor(const QString& range) {
+        typed = range;
         Main().activateWindow();
         if (!QTest::qWaitForWindowActive(&Main())) return false;
         QTest::keyClick(&Main(), Qt::Key_F6);

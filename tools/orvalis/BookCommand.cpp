@@ -59,9 +59,9 @@ int BookCommand(Context& c) {
     }
     if (action == "add") {
         if (rest.empty()) throw UsageError("book add: expected SPEC...");
-        const std::vector<config::AddressSpec> specs = ToOption(rest, "book add");
+        const std::vector<config::AddressRange> ranges = ToOption(rest, "book add");
         config::AddressBook book = Opened(&c);
-        for (const config::AddressSpec& s : specs)
+        for (const config::AddressRange& s : ranges)
             Save([&] {
                 if (!book.AddSearch(s)) c.Note(s.Text() + " is in the book already");
             });

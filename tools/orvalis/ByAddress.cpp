@@ -24,32 +24,32 @@ std::size_t DistinctBoards(const std::vector<Answer>& answers) {
 
 }  // namespace
 
-std::string SpecProblemText(const config::SpecParse& p) {
-    using config::SpecProblem;
+std::string RangeProblemText(const config::RangeParse& p) {
+    using config::RangeProblem;
     const std::string part = "'" + p.part + "'";
     switch (p.problem) {
-    case SpecProblem::None: return {};
-    case SpecProblem::Empty: return "no address given (an address, a range A-B or a subnet A/N)";
-    case SpecProblem::NotAnAddress: return part + " is not an IPv4 address";
-    case SpecProblem::BadPrefix: return part + " is not a prefix length from 0 to 32";
-    case SpecProblem::Backwards: return "the range " + part + " ends before it starts";
-    case SpecProblem::Broadcast:
+    case RangeProblem::None: return {};
+    case RangeProblem::Empty: return "no address given (an address, a range A-B or a subnet A/N)";
+    case RangeProblem::NotAnAddress: return part + " is not an IPv4 address";
+    case RangeProblem::BadPrefix: return part + " is not a prefix length from 0 to 32";
+    case RangeProblem::Backwards: return "the range " + part + " ends before it starts";
+    case RangeProblem::Broadcast:
         return part + " is the broadcast of every search; give the boards' addresses, range or subnet";
-    case SpecProblem::Unusable: return part + " holds addresses that name no board (0.x.x.x, multicast or reserved)";
-    case SpecProblem::TooMany:
+    case RangeProblem::Unusable: return part + " holds addresses that name no board (0.x.x.x, multicast or reserved)";
+    case RangeProblem::TooMany:
         return part + " covers " + std::to_string(p.count) + " addresses; a search covers at most " +
                std::to_string(config::kMostSearchAddresses);
     }
     return {};
 }
 
-std::vector<config::AddressSpec> ToOption(const std::vector<std::string>& values, const std::string& where) {
-    const config::SpecParse p = config::ParseAddressSpecs(values);
-    if (!p.Ok()) throw UsageError(where + ": " + SpecProblemText(p));
-    return p.specs;
+std::vector<config::AddressRange> ToOption(const std::vector<std::string>& values, const std::string& where) {
+    const config::RangeParse p = config::ParseAddressRanges(values);
+    if (!p.Ok()) throw UsageError(where + ": " + RangeProblemText(p));
+    return p.ranges;
 }
 
-AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressSpec>& specs,
+AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressRange>& ranges,
                                 std::chrono::milliseconds limit) {
     AddressFindings findings;
     std::string failure;
@@ -68,7 +68,7 @@ AddressFindings SearchByAddress(Discovery& d, const std::vector<config::AddressS
     };
     search.onFailed = [&](const std::string& message) { failure = message; };
     // Started once the loop runs, so that its end finds the loop to end.
-    QTimer::singleShot(0, [&] { search.Start(specs); });
+    QTimer::singleShot(0, [&] { search.Start(ranges); });
     d.Collect(limit, [&](const Answer& a) {
         if (finished) return false;
         findings.answers.push_back(a);
@@ -86,8 +86,8 @@ std::string FindingsSummary(const AddressFindings& f) {
            Plural(f.outcome.silent, "address", "addresses") + " without answer";
 }
 
-void NoteFindings(const Context& c, const std::vector<config::AddressSpec>& specs, const AddressFindings& f) {
-    for (const config::AddressSpec& s : specs)
+void NoteFindings(const Context& c, const std::vector<config::AddressRange>& ranges, const AddressFindings& f) {
+    for (const config::AddressRange& s : ranges)
         if (s.hostPartSet) c.Note("searched the subnet " + s.Text() + " (the address given has its host part set)");
     for (std::uint32_t a : f.outcome.consoles)
         c.Note("TCP console open at " + text::Ipv4Text(a) +
@@ -98,8 +98,8 @@ void NoteFindings(const Context& c, const std::vector<config::AddressSpec>& spec
 }
 
 void KeepToBoardByAddress(const Context& c, Discovery& d, const std::string& mac, std::chrono::milliseconds limit) {
-    const std::vector<config::AddressSpec> specs = ToOption(c.Values("to"));
-    const AddressFindings findings = SearchByAddress(d, specs, limit);
+    const std::vector<config::AddressRange> ranges = ToOption(c.Values("to"));
+    const AddressFindings findings = SearchByAddress(d, ranges, limit);
     for (const Answer& a : findings.answers)
         if (a.record.MACAdd == mac) {
             d.KeepToAddress(a.origin.sourceAddress);

@@ -104,8 +104,8 @@ int Discover(Context& c) {
         separator = given[0];
     }
     const bool byAddress = c.Has("to");
-    const std::vector<config::AddressSpec> specs = byAddress ? ToOption(c.Values("to"))
-                                                             : std::vector<config::AddressSpec>{};
+    const std::vector<config::AddressRange> ranges = byAddress ? ToOption(c.Values("to"))
+                                                               : std::vector<config::AddressRange>{};
     if (byAddress && (c.Has("adapter") || c.Has("repeat") || watch))
         throw UsageError("option --to searches by address: it goes with neither --adapter, --repeat nor --watch");
     Discovery d;
@@ -122,7 +122,7 @@ int Discover(Context& c) {
     AddressFindings findings;
     if (byAddress) {
         // -w bounds the search as it bounds a broadcast's answers.
-        findings = SearchByAddress(d, specs, c.Has("wait") ? wait : std::chrono::milliseconds(std::chrono::hours(1)));
+        findings = SearchByAddress(d, ranges, c.Has("wait") ? wait : std::chrono::milliseconds(std::chrono::hours(1)));
         answers = MergedByMac(findings.answers);
         for (const Answer& a : answers) macs.insert(a.record.MACAdd);
     } else {
@@ -153,7 +153,7 @@ int Discover(Context& c) {
         WriteTable(c.out, answers, header);
     }
     if (byAddress)
-        NoteFindings(c, specs, findings);
+        NoteFindings(c, ranges, findings);
     else
         c.Note(std::to_string(answers.size()) + (answers.size() == 1 ? " board answered" : " boards answered"));
     if (macs.size() < expect) {

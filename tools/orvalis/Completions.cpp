@@ -165,11 +165,11 @@ std::string ZshOption(const Option& o) {
             action = "_net_interfaces";
         value = ":" + std::string(o.valueName) + ":" + action;
     }
-    const std::string spec = Quoted("[" + ZshDescription(o.help) + "]" + value);
+    const std::string described = Quoted("[" + ZshDescription(o.help) + "]" + value);
     const std::string name = std::string("--") + o.name;
-    if (!o.shortName) return "'" + name + spec.substr(1);
+    if (!o.shortName) return "'" + name + described.substr(1);
     const std::string shortName = std::string("-") + o.shortName;
-    return Quoted("(" + shortName + " " + name + ")") + "{" + shortName + "," + name + "}" + spec;
+    return Quoted("(" + shortName + " " + name + ")") + "{" + shortName + "," + name + "}" + described;
 }
 
 std::string Zsh() {

@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "protocol/AddressSpec.h"
+#include "protocol/AddressRange.h"
 #include "protocol/Codec.h"
 #include "orvalis/OptionValues.h"
 #include "text/Ipv4Text.h"

@@ -45,7 +45,7 @@ TEST(AddressStatus, EachProblemOfWhatWasTypedIsSaid) {
         {"224.0.0.0/24", "'224.0.0.0/24' tem endereços que não são de placas (0.x.x.x, multicast ou reservados)."},
         {"10.1.0.0/19", "'10.1.0.0/19' tem 8192 endereços; uma busca vai até 4096."},
     };
-    for (const auto& c : cases) EXPECT_EQ(AddressSearchActions::ProblemText(ParseAddressSpecs({c.typed})), c.text);
+    for (const auto& c : cases) EXPECT_EQ(AddressSearchActions::ProblemText(ParseAddressRanges({c.typed})), c.text);
 }
 
 TEST(AddressStatus, TheSearchTakesThePlaceOfTheCyclesText) {

@@ -85,8 +85,8 @@ TEST(AddressBook, ChangesAreWrittenThroughAndReadBackAtTheNextStart) {
     EXPECT_EQ(book.Open(path), std::nullopt);
     EXPECT_TRUE(book.Get().Empty());
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(book.AddSearch(ParseAddressSpec("10.1.0.23/24").specs[0]));
-    EXPECT_FALSE(book.AddSearch(ParseAddressSpec("10.1.0.0/24").specs[0])) << "the same subnet";
+    EXPECT_TRUE(book.AddSearch(ParseAddressRange("10.1.0.23/24").ranges[0]));
+    EXPECT_FALSE(book.AddSearch(ParseAddressRange("10.1.0.0/24").ranges[0])) << "the same subnet";
     EXPECT_TRUE(book.Found("02:10:00:00:00:01", *text::ParseIpv4("10.1.0.21")));
     EXPECT_FALSE(book.Found("02:10:00:00:00:01", *text::ParseIpv4("10.1.0.21")));
     EXPECT_TRUE(book.Found("02:10:00:00:00:01", *text::ParseIpv4("10.1.0.31"))) << "moved";
@@ -98,9 +98,9 @@ TEST(AddressBook, ChangesAreWrittenThroughAndReadBackAtTheNextStart) {
     EXPECT_EQ(again.Get().searches, std::vector<std::string>{"10.1.0.0/24"});
     EXPECT_EQ(again.NameOf("02:10:00:00:00:01"), "Painel 3");
     EXPECT_EQ(again.NameOf("02:10:00:00:00:09"), "Sem endereço");
-    std::vector<std::string> specs;
-    for (const auto& s : again.Specs()) specs.push_back(s.Text());
-    EXPECT_EQ(specs, (std::vector<std::string>{"10.1.0.0/24", "10.1.0.31"}));
+    std::vector<std::string> ranges;
+    for (const auto& s : again.Ranges()) ranges.push_back(s.Text());
+    EXPECT_EQ(ranges, (std::vector<std::string>{"10.1.0.0/24", "10.1.0.31"}));
 
     EXPECT_TRUE(again.Remove("10.1.0.0/24"));
     EXPECT_TRUE(again.Remove("02:10:00:00:00:09"));
@@ -126,7 +126,7 @@ TEST(AddressBook, AnUnreadableFileIsKeptAsideAndReportedOnce) {
     EXPECT_EQ(Contents(path + ".danificado"), "older");
     EXPECT_TRUE(book.Get().Empty());
 
-    book.AddSearch(ParseAddressSpec("10.1.0.5").specs[0]);  // a fresh file, the damaged one untouched
+    book.AddSearch(ParseAddressRange("10.1.0.5").ranges[0]);  // a fresh file, the damaged one untouched
     EXPECT_EQ(ParseBook(Contents(path)).searches, std::vector<std::string>{"10.1.0.5"});
     EXPECT_EQ(Contents(aside), R"({"format": "orvalis-catalogo", "version": 1, "sear)");
     AddressBook again;

@@ -20,10 +20,10 @@ using std::chrono::milliseconds;
 
 std::uint32_t At(const char* dotted) { return *text::ParseIpv4(dotted); }
 
-std::vector<AddressSpec> Specs(std::vector<std::string> texts) {
-    const SpecParse p = ParseAddressSpecs(texts);
+std::vector<AddressRange> Ranges(std::vector<std::string> texts) {
+    const RangeParse p = ParseAddressRanges(texts);
     EXPECT_TRUE(p.Ok()) << texts.front();
-    return p.specs;
+    return p.ranges;
 }
 
 struct SearchFixture : ::testing::Test {
@@ -59,9 +59,9 @@ struct SearchFixture : ::testing::Test {
         search->onFinished = [this](const SearchOutcome& o) { outcome = o; };
         search->onProgress = [this](std::size_t s, std::size_t t) { progress.emplace_back(s, t); };
     }
-    bool Run(std::vector<std::string> specs, int limitMs = 5000) {
+    bool Run(std::vector<std::string> ranges, int limitMs = 5000) {
         Make();
-        search->Start(Specs(std::move(specs)));
+        search->Start(Ranges(std::move(ranges)));
         return QTest::qWaitFor([&] { return outcome.has_value(); }, limitMs);
     }
 };
@@ -123,7 +123,7 @@ TEST_F(SearchFixture, RequestsArePacedAboutTwoThousandASecond) {
 
 TEST_F(SearchFixture, StopEndsItAtOnce) {
     Make();
-    search->Start(Specs({"127.0.16.0/22"}));
+    search->Start(Ranges({"127.0.16.0/22"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() > 50; }, 2000));
     search->Stop();
     ASSERT_TRUE(outcome.has_value());
@@ -141,7 +141,7 @@ TEST_F(SearchFixture, AFailedSendEndsTheSearchWithItsMessage) {
         pace);
     search->onFailed = [&](const std::string& m) { failure = m; };
     search->onFinished = [&](const SearchOutcome& o) { outcome = o; };
-    search->Start(Specs({"10.1.0.0/24"}));
+    search->Start(Ranges({"10.1.0.0/24"}));
     EXPECT_EQ(failure, "Socket Error # 101\r\nNetwork is unreachable.");
     ASSERT_TRUE(outcome.has_value());
     EXPECT_TRUE(outcome->stopped);

@@ -1,4 +1,4 @@
-#include "protocol/AddressSpec.h"
+#include "protocol/AddressRange.h"
 
 #include <set>
 
@@ -24,8 +24,8 @@ bool Usable(std::uint32_t address) {
     return top != 0 && top < 224;
 }
 
-SpecParse Problem(SpecProblem problem, std::string_view part, std::uint64_t count = 0) {
-    SpecParse p;
+RangeParse Problem(RangeProblem problem, std::string_view part, std::uint64_t count = 0) {
+    RangeParse p;
     p.problem = problem;
     p.part = std::string(part);
     p.count = count;
@@ -34,7 +34,7 @@ SpecParse Problem(SpecProblem problem, std::string_view part, std::uint64_t coun
 
 }  // namespace
 
-std::vector<std::uint32_t> AddressSpec::Hosts() const {
+std::vector<std::uint32_t> AddressRange::Hosts() const {
     std::uint32_t from = first;
     std::uint32_t to = last;
     if (IsSubnet() && prefix < 31) {
@@ -47,62 +47,62 @@ std::vector<std::uint32_t> AddressSpec::Hosts() const {
     return hosts;
 }
 
-std::optional<std::uint32_t> AddressSpec::DirectedBroadcast() const {
+std::optional<std::uint32_t> AddressRange::DirectedBroadcast() const {
     if (!IsSubnet() || prefix >= 31) return std::nullopt;
     return last;
 }
 
-std::string AddressSpec::Text() const {
+std::string AddressRange::Text() const {
     if (IsSubnet()) return text::Ipv4Text(first) + "/" + std::to_string(prefix);
     if (first == last) return text::Ipv4Text(first);
     return text::Ipv4Text(first) + "-" + text::Ipv4Text(last);
 }
 
-SpecParse ParseAddressSpec(std::string_view text) {
+RangeParse ParseAddressRange(std::string_view text) {
     text = Trimmed(text);
-    if (text.empty()) return Problem(SpecProblem::Empty, text);
-    AddressSpec spec;
+    if (text.empty()) return Problem(RangeProblem::Empty, text);
+    AddressRange range;
     if (const auto slash = text.find('/'); slash != std::string_view::npos) {
         const std::string_view base = Trimmed(text.substr(0, slash));
         const std::string_view length = Trimmed(text.substr(slash + 1));
         const auto address = text::ParseIpv4(base);
-        if (!address) return Problem(SpecProblem::NotAnAddress, base);
+        if (!address) return Problem(RangeProblem::NotAnAddress, base);
         int prefix = 0;
-        if (length.empty() || length.size() > 2) return Problem(SpecProblem::BadPrefix, length);
+        if (length.empty() || length.size() > 2) return Problem(RangeProblem::BadPrefix, length);
         for (char c : length) {
-            if (c < '0' || c > '9') return Problem(SpecProblem::BadPrefix, length);
+            if (c < '0' || c > '9') return Problem(RangeProblem::BadPrefix, length);
             prefix = prefix * 10 + (c - '0');
         }
-        if (prefix > 32) return Problem(SpecProblem::BadPrefix, length);
-        spec.prefix = prefix;
-        spec.first = *address & Mask(prefix);
-        spec.hostPartSet = spec.first != *address;
-        spec.last = spec.first | ~Mask(prefix);
+        if (prefix > 32) return Problem(RangeProblem::BadPrefix, length);
+        range.prefix = prefix;
+        range.first = *address & Mask(prefix);
+        range.hostPartSet = range.first != *address;
+        range.last = range.first | ~Mask(prefix);
     } else if (const auto dash = text.find('-'); dash != std::string_view::npos) {
         const std::string_view from = Trimmed(text.substr(0, dash));
         const std::string_view to = Trimmed(text.substr(dash + 1));
         const auto first = text::ParseIpv4(from);
-        if (!first) return Problem(SpecProblem::NotAnAddress, from);
+        if (!first) return Problem(RangeProblem::NotAnAddress, from);
         const auto last = text::ParseIpv4(to);
-        if (!last) return Problem(SpecProblem::NotAnAddress, to);
-        if (*last < *first) return Problem(SpecProblem::Backwards, text);
-        spec.first = *first;
-        spec.last = *last;
+        if (!last) return Problem(RangeProblem::NotAnAddress, to);
+        if (*last < *first) return Problem(RangeProblem::Backwards, text);
+        range.first = *first;
+        range.last = *last;
     } else {
         const auto address = text::ParseIpv4(text);
-        if (!address) return Problem(SpecProblem::NotAnAddress, text);
-        if (*address == 0xFFFFFFFFu) return Problem(SpecProblem::Broadcast, text);
-        spec.first = spec.last = *address;
+        if (!address) return Problem(RangeProblem::NotAnAddress, text);
+        if (*address == 0xFFFFFFFFu) return Problem(RangeProblem::Broadcast, text);
+        range.first = range.last = *address;
     }
-    if (!Usable(spec.first) || !Usable(spec.last)) return Problem(SpecProblem::Unusable, text);
-    if (spec.Count() > kMostSearchAddresses) return Problem(SpecProblem::TooMany, text, spec.Count());
-    SpecParse parsed;
-    parsed.specs.push_back(spec);
+    if (!Usable(range.first) || !Usable(range.last)) return Problem(RangeProblem::Unusable, text);
+    if (range.Count() > kMostSearchAddresses) return Problem(RangeProblem::TooMany, text, range.Count());
+    RangeParse parsed;
+    parsed.ranges.push_back(range);
     return parsed;
 }
 
-SpecParse ParseAddressSpecs(const std::vector<std::string>& texts) {
-    SpecParse all;
+RangeParse ParseAddressRanges(const std::vector<std::string>& texts) {
+    RangeParse all;
     std::uint64_t count = 0;
     for (const std::string& text : texts) {
         std::size_t start = 0;
@@ -118,25 +118,25 @@ SpecParse ParseAddressSpecs(const std::vector<std::string>& texts) {
             // A separator at the end or doubled adds nothing; a text of
             // blanks alone is still refused.
             if (Trimmed(piece).empty() && pieces.size() > 1) continue;
-            SpecParse one = ParseAddressSpec(piece);
+            RangeParse one = ParseAddressRange(piece);
             if (!one.Ok()) return one;
-            count += one.specs.front().Count();
-            all.specs.push_back(one.specs.front());
+            count += one.ranges.front().Count();
+            all.ranges.push_back(one.ranges.front());
         }
     }
-    if (all.specs.empty()) return Problem(SpecProblem::Empty, "");
+    if (all.ranges.empty()) return Problem(RangeProblem::Empty, "");
     if (count > kMostSearchAddresses) {
         std::string joined;
         for (const std::string& t : texts) joined += (joined.empty() ? "" : ", ") + t;
-        return Problem(SpecProblem::TooMany, joined, count);
+        return Problem(RangeProblem::TooMany, joined, count);
     }
     return all;
 }
 
-std::vector<std::uint32_t> SearchHosts(const std::vector<AddressSpec>& specs) {
+std::vector<std::uint32_t> SearchHosts(const std::vector<AddressRange>& ranges) {
     std::vector<std::uint32_t> hosts;
     std::set<std::uint32_t> seen;
-    for (const AddressSpec& s : specs)
+    for (const AddressRange& s : ranges)
         for (std::uint32_t a : s.Hosts())
             if (seen.insert(a).second) hosts.push_back(a);
     return hosts;

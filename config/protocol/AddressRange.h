@@ -22,7 +22,7 @@ namespace orvalis::config {
 // counted whole.
 inline constexpr std::uint64_t kMostSearchAddresses = 4096;
 
-struct AddressSpec {
+struct AddressRange {
     std::uint32_t first = 0;  // host byte order, inclusive
     std::uint32_t last = 0;
     int prefix = -1;           // a subnet's prefix length; -1 for an address or a range
@@ -38,10 +38,10 @@ struct AddressSpec {
     // As it would be typed: "10.1.0.23", "10.1.0.10-10.1.0.60", "10.1.0.0/24".
     std::string Text() const;
 
-    bool operator==(const AddressSpec&) const = default;
+    bool operator==(const AddressRange&) const = default;
 };
 
-enum class SpecProblem {
+enum class RangeProblem {
     None,
     Empty,         // nothing typed
     NotAnAddress,  // `part` is no dotted IPv4 address
@@ -52,22 +52,22 @@ enum class SpecProblem {
     TooMany,       // more than kMostSearchAddresses; `count` says how many
 };
 
-struct SpecParse {
-    std::vector<AddressSpec> specs;
-    SpecProblem problem = SpecProblem::None;
+struct RangeParse {
+    std::vector<AddressRange> ranges;
+    RangeProblem problem = RangeProblem::None;
     std::string part;         // the piece of text the problem is in
     std::uint64_t count = 0;  // TooMany: the addresses asked for
 
-    bool Ok() const { return problem == SpecProblem::None; }
+    bool Ok() const { return problem == RangeProblem::None; }
 };
 
 // One address, range or subnet.
-SpecParse ParseAddressSpec(std::string_view text);
+RangeParse ParseAddressRange(std::string_view text);
 // Several, each one a text of its own or several in one text separated by
 // "," or ";"; together at most kMostSearchAddresses addresses.
-SpecParse ParseAddressSpecs(const std::vector<std::string>& texts);
+RangeParse ParseAddressRanges(const std::vector<std::string>& texts);
 
-// Every host address of the specs, each once, in the order given.
-std::vector<std::uint32_t> SearchHosts(const std::vector<AddressSpec>& specs);
+// Every host address of the ranges, each once, in the order given.
+std::vector<std::uint32_t> SearchHosts(const std::vector<AddressRange>& ranges);
 
 }  // namespace orvalis::config
