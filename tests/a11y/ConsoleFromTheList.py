@@ -26,51 +26,17 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
+import atspi_support
+from atspi_support import check, failures, find, pump  # noqa: E402
+
+
+def wait_for(condition, seconds=15.0):
+    return atspi_support.wait_for(condition, seconds, 0.05)
+
 CONSOLE = "Dravik Orvalis Manager"
 CONFIG = "Orvalis Line, Ethernet Config"
 CONTROL_MASK = 1 << 2  # X's ControlMask
 RETURN = 0xFF0D
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def wait_for(condition, seconds=15.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        pump()
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    return condition()
-
-
-def find(root, role, name=None, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.getRoleName() == role and (name is None or root.name == name):
-            return root
-        for i in range(root.childCount):
-            hit = find(root.getChildAtIndex(i), role, name, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
 
 
 def applications(name):

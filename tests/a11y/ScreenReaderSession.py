@@ -23,22 +23,16 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
+from atspi_support import check, failures, find, pump, wait_for  # noqa: E402
+
 MENU = ["Copiar", "Selecionar tudo", "", "Reconectar automaticamente", "Aguardar conexão da placa…", "", "Localizar…", "Localizar próxima", "Desfazer limpeza", "",
         "Mostrar hora", "Salvar como…", "Gravar em arquivo…"]
 TIME = re.compile(r"^\d\d:\d\d:\d\d\.\d{3} ")
 LARGE = 16 << 20        # bytes of the large log
 READ_LIMIT_MS = 50.0    # one read over the bus, after a new entry on it
 
-failures = []
 events = {}
 shown_menus = []  # the popup menus that said they are showing, as a screen reader learns of them
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 def on_event(event):
@@ -50,38 +44,6 @@ def on_event(event):
             shown_menus.append(event.source)
     except Exception:
         pass
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def wait_for(condition, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        pump()
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.01)
-    return condition()
-
-
-def find(root, role, name=None, depth=0):
-    if root is None or depth > 30:
-        return None
-    try:
-        if root.getRoleName() == role and (name is None or root.name == name):
-            return root
-        for i in range(root.childCount):
-            hit = find(root.getChildAtIndex(i), role, name, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:
-        return None
-    return None
 
 
 def press(accessible, action):
