@@ -20,4 +20,9 @@ struct HostPort {
 
 HostPort SplitHostPort(std::string_view text);
 
+// "[ADDRESS:]PORT", where to wait for a board that dials: the text after the
+// last colon, or the whole text, is the port (always given); the host is the
+// address before it, empty when none.
+HostPort SplitListenAt(std::string_view text);
+
 }  // namespace orvalis::text

@@ -1,6 +1,8 @@
 #include "core/ConnectionStatus.h"
 
 #include "core/Errors.h"
+#include "text/HostPort.h"
+#include "text/Ipv4Text.h"
 
 #include <algorithm>
 
@@ -22,34 +24,20 @@ bool Digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A dotted IPv4 address: four decimal numbers 0 to 255.
-bool DottedAddress(std::string_view text, std::uint32_t& address) {
-    address = 0;
-    for (int part = 0; part < 4; ++part) {
-        const std::size_t dot = part < 3 ? text.find('.') : text.size();
-        if (dot == std::string_view::npos) return false;
-        const std::string_view number = text.substr(0, dot);
-        if (!Digits(number) || number.size() > 3) return false;
-        const int value = std::stoi(std::string(number));
-        if (value > 255) return false;
-        address = address << 8 | static_cast<std::uint32_t>(value);
-        text.remove_prefix(part < 3 ? dot + 1 : dot);
-    }
-    return true;
-}
-
 }  // namespace
 
 ListenAt ParseListenAt(std::string_view text) {
-    const std::size_t colon = text.rfind(':');
-    const std::string_view port = colon == std::string_view::npos ? text : text.substr(colon + 1);
+    const text::HostPort given = text::SplitListenAt(text);
+    const std::string& port = *given.port;
     ListenAt at;
-    if (!Digits(port) || port.size() > 5 || std::stoi(std::string(port)) < 1 || std::stoi(std::string(port)) > 65535)
-        throw SocketError("Porta inv\xE1lida: '" + std::string(port) + "' (use de 1 a 65535)");
-    at.port = static_cast<std::uint16_t>(std::stoi(std::string(port)));
-    if (colon != std::string_view::npos && !DottedAddress(text.substr(0, colon), at.address))
-        throw SocketError("Endere\xE7o inv\xE1lido para a porta " + std::string(port) + ": '" +
-                          std::string(text.substr(0, colon)) + "'");
+    if (!Digits(port) || port.size() > 5 || std::stoi(port) < 1 || std::stoi(port) > 65535)
+        throw SocketError("Porta inv\xE1lida: '" + port + "' (use de 1 a 65535)");
+    at.port = static_cast<std::uint16_t>(std::stoi(port));
+    if (text.find(':') != std::string_view::npos) {
+        const auto address = text::ParseIpv4(given.host);
+        if (!address) throw SocketError("Endere\xE7o inv\xE1lido para a porta " + port + ": '" + given.host + "'");
+        at.address = *address;
+    }
     return at;
 }
 

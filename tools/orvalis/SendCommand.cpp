@@ -240,11 +240,10 @@ int Send(Context& c) {
     std::uint32_t listenAddress = system::kAnyAddress;
     if (listening) {
         const std::string given = c.Value("listen");
-        const auto colon = given.rfind(':');
-        port = static_cast<std::uint16_t>(
-            std::stoi(ParsePort("--listen", colon == std::string::npos ? given : given.substr(colon + 1))));
-        if (colon != std::string::npos && colon > 0) {
-            const auto address = text::ParseIpv4(given.substr(0, colon));
+        const text::HostPort at = text::SplitListenAt(given);
+        port = static_cast<std::uint16_t>(std::stoi(ParsePort("--listen", *at.port)));
+        if (!at.host.empty()) {
+            const auto address = text::ParseIpv4(at.host);
             if (!address) Refuse("--listen", given, "[ADDRESS:]PORT with a dotted ADDRESS of this PC");
             listenAddress = *address;
         }

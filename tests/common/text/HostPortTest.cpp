@@ -1,4 +1,5 @@
-// HOST[:PORT] as the console's --connect and the command line's send read it.
+// HOST[:PORT] as the console's --connect and the command line's send read
+// it, and [ADDRESS:]PORT as their --listen does.
 #include "text/HostPort.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,22 @@ TEST(HostPort, SplitsAtTheLastColon) {
     };
     for (const Case& c : cases) {
         const HostPort got = SplitHostPort(c.text);
+        EXPECT_EQ(got.host, c.host) << c.text;
+        EXPECT_EQ(got.port, c.port) << c.text;
+        EXPECT_EQ(got.Complete(), c.complete) << c.text;
+    }
+}
+
+// [ADDRESS:]PORT as the console's --listen and send --listen read it: a
+// lone text is the port.
+TEST(HostPort, ListenAtTakesTheLoneTextAsThePort) {
+    const Case cases[] = {
+        {"3000", "", "3000", false},  {"127.0.0.1:3000", "127.0.0.1", "3000", true},
+        {":3000", "", "3000", false}, {"127.0.0.1:", "127.0.0.1", "", false},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        const HostPort got = SplitListenAt(c.text);
         EXPECT_EQ(got.host, c.host) << c.text;
         EXPECT_EQ(got.port, c.port) << c.text;
         EXPECT_EQ(got.Complete(), c.complete) << c.text;
